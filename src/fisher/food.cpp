@@ -1,0 +1,71 @@
+#include "fisher/food.h"
+
+#include "fisher/player.h"
+#include "sea/fish.h"
+#include "shell/assets.h"
+#include "shell/frame_loop.h"
+
+#include <cmath>
+#include <cstring>
+
+FoodPellet FoodRing[kFoodSlots];
+std::int32_t nextFood = 0;
+
+void resetFood() {
+  for (FoodPellet &p : FoodRing)
+    p = FoodPellet{0, 0, 0, 7, 10};
+  nextFood = 0;
+}
+
+void resetFoodState() {
+  std::memset(FoodRing, 0, sizeof FoodRing);
+  nextFood = 0;
+}
+
+void dropFood() {
+  if (KeyHoldCounters[KeyW] != 1)
+    return;
+  // The slot is taken even if its pellet is still falling.
+  FoodPellet &p = FoodRing[nextFood];
+  p.active = 1;
+  p.x = player.x;
+  p.y = 150;
+  platform::playSound(assets.foodSound, platform::PlayBackground, 1);
+  nextFood = nextFood + 1 == kFoodSlots ? 0 : nextFood + 1;
+}
+
+void feedFish() {
+  for (FoodPellet &p : FoodRing) {
+    for (int i = 0; i < kFishSlots && p.active == 1; ++i) {
+      Fish &f = FishPool[i];
+      if (f.alive != 1)
+        continue;
+      const double dx = static_cast<double>(p.x) - f.x;
+      const double dy = static_cast<double>(p.y) - f.y;
+      const double distance = std::sqrt(dx * dx + dy * dy);
+      const std::int32_t limit = p.radius + f.radius;
+      if (distance <= limit) {
+        p.active = 0;
+        if (f.kind < Shark) {
+          f.kind += 1;
+          f.fed = 1;
+        }
+      }
+    }
+  }
+}
+
+void movePellets() {
+  for (FoodPellet &p : FoodRing) {
+    if (p.active == 1)
+      p.y += p.vy;
+    if (p.y >= 600)
+      p.active = 0;
+  }
+}
+
+void drawPellets() {
+  for (const FoodPellet &p : FoodRing)
+    if (p.active == 1)
+      platform::drawPictureCentred(p.x, p.y, 1.0, 0.0, assets.foodImage, 1, 0);
+}

@@ -1,0 +1,91 @@
+#include "fisher/net.h"
+
+#include "fisher/player.h"
+#include "sea/fish.h"
+#include "shell/assets.h"
+#include "shell/frame_loop.h"
+
+#include <cmath>
+#include <cstdint>
+
+Net net = {NetIdle, 0, 0, 0, 0, 0, 0};
+
+void resetNet() {
+  net.state = NetIdle;
+  net.x = 0;
+  net.y = 0;
+  net.speed = 10;
+  net.reach = 70;
+  net.sprite = assets.netTiles[0];
+  net.haul = 0;
+}
+
+void resetNetState() { net = Net{NetIdle, 0, 0, 0, 0, 0, 0}; }
+
+std::int64_t haulPoints(std::int32_t haul) {
+  const std::int64_t h = haul;
+  // A haul above ~2,600 would pass 64 bits; no sea holds that many fish.
+  if (h > 2000)
+    return INT64_MAX;
+  return h * h * h * h * 100;
+}
+
+void addToScore(std::int64_t points) {
+  // 69 fish in one haul already pass the 32-bit range; the score line and the
+  // hi-score file keep 32 bits, so the score stops at the top instead of
+  // wrapping round to a negative number.
+  const std::int64_t sum = static_cast<std::int64_t>(score) + points;
+  score = sum > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(sum);
+}
+
+void throwNet() {
+  // Q is read directly, so holding it throws again right after each haul.
+  if (platform::isKeyDown(KeyQ) != 0 && net.state == NetIdle) {
+    net.state = NetSinking;
+    net.x = player.x;
+    net.y = 150;
+    platform::playSound(assets.throwSound, platform::PlayBackground, 1);
+  }
+}
+
+void catchFish() {
+  if (net.state != NetSinking)
+    return;
+  for (Fish &f : FishPool) {
+    if (f.alive != 1)
+      continue;
+    const double dx = static_cast<double>(net.x) - f.x;
+    const double dy = static_cast<double>(net.y) - f.y;
+    const double distance = std::sqrt(dx * dx + dy * dy);
+    const std::int32_t limit = f.radius + net.reach;
+    if (distance <= limit) {
+      f.alive = 0;
+      net.haul += 1;
+    }
+  }
+}
+
+void moveNet() {
+  if (net.y >= 500) {
+    net.state = NetRising;
+    net.sprite = assets.netTiles[1];
+    net.y -= net.speed;
+  } else if (net.state == NetSinking) {
+    net.y += net.speed;
+  } else if (net.state == NetRising) {
+    net.y -= net.speed;
+  }
+  if (net.y == 150)
+    platform::playSound(assets.haulSound, platform::PlayBackground, 1);
+  if (net.y <= 100) {
+    addToScore(haulPoints(net.haul));
+    net.state = NetIdle;
+    net.haul = 0;
+    net.sprite = assets.netTiles[0];
+  }
+}
+
+void drawNet() {
+  if (net.state != NetIdle)
+    platform::drawPictureCentred(net.x, net.y, 1.0, 0.0, net.sprite, 1, 0);
+}

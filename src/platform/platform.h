@@ -1,0 +1,72 @@
+// The one door between the game and the machine. Every call the game makes to
+// the window, the keyboard, pictures, text, sound or the random generator goes
+// through these functions; two backends implement them (a real window, and a
+// headless one for the simulator and the tests), chosen at link time.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+using Handle = std::int32_t;  // images, sounds, fonts; -1 and 0 are never valid
+using Colour = std::uint32_t; // 0x00RRGGBB
+
+constexpr Handle kNoHandle = -1;
+
+enum PlayMode : int {
+  PlayBackground = 1, // returns at once, plays once
+  PlayLoop = 3,       // repeats until stopped
+};
+
+// --- library, window, frame -------------------------------------------------
+void chooseWindowed(int windowed);
+// 0 on success, -1 on failure; after a failure every other call fails.
+int startLibrary();
+// Stops all sound, closes the window, releases everything. Harmless twice.
+int endLibrary();
+int drawToBackBuffer();
+int setScreenMode(int width, int height, int bitsPerPixel, int refreshHz);
+// Shows the back buffer (which keeps its content) and paces the game on a
+// 60 Hz clock. Non-zero once the library has ended or the window is closed.
+int present();
+// Non-zero once the window was closed or the library ended.
+int processMessages();
+int clearBackBuffer();
+
+// --- keyboard, by DirectInput scan code --------------------------------------
+int readKeyboard(std::uint8_t keys[256]);
+int isKeyDown(int scanCode);
+
+// --- pictures ------------------------------------------------------------------
+Handle loadPicture(const char *path);
+// Fills out[0..count) with one handle per tile, row by row. 0, or -1 on failure,
+// in which case every handle in out is invalid.
+int loadPictureTiles(const char *path, int count, int across, int rows,
+                     int tileWidth, int tileHeight, Handle *out);
+int drawPicture(int x, int y, Handle picture, int transparent);
+int drawPictureCentred(int x, int y, double scale, double angle,
+                       Handle picture, int transparent, int mirrored);
+
+// --- text ----------------------------------------------------------------------
+// type 2 is antialiased without an edge; -1 means "default" for the others.
+Handle createFont(const char *face, int size, int thickness, int type,
+                  int charset, int edgeWidth, int italic);
+int drawTextInFont(int x, int y, const char *text, Colour colour, Handle font,
+                   Colour edgeColour, int vertical);
+int drawFormattedText(int x, int y, Colour colour, const char *format, ...)
+    __attribute__((format(printf, 4, 5)));
+Colour colourFromRgb(int red, int green, int blue);
+
+// --- sound -----------------------------------------------------------------------
+Handle loadSound(const char *path, int copies);
+int playSound(Handle sound, int mode, int fromStart);
+// 1 while any copy plays, 0 when none does, -1 for an invalid handle.
+int isSoundPlaying(Handle sound);
+int stopSound(Handle sound);
+
+// --- random ----------------------------------------------------------------------
+void seedRandom(std::uint32_t seed);
+// Uniform integer from 0 to n inclusive.
+int randomUpTo(int n);
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#include "sea/motion.h"
+
+#include "sea/fish.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.1415; // the curves were tuned with this value
+
+// Single-precision step, truncated toward zero, as the fish have always moved.
+std::int32_t stepSingle(std::int32_t at, float speed) {
+  const float moved = static_cast<float>(at) + speed;
+  return static_cast<std::int32_t>(moved);
+}
+
+} // namespace
+
+void moveFish() {
+  for (Fish &f : FishPool) {
+    if (f.alive != 1)
+      continue;
+
+    f.x = stepSingle(f.x, f.vx);
+
+    if (f.kind >= 2 && (f.x <= 50 || f.x >= 760 || f.age % 400 == 0)) {
+      f.vx = -f.vx;
+      f.mirrored = f.mirrored == 0 ? 1 : 0;
+    }
+
+    if (f.kind <= 2) {
+      f.y = stepSingle(f.y, f.vy);
+    } else if (f.kind == 3) {
+      const double a = f.age * kPi;
+      double d = std::sin(a / 800.0) * static_cast<double>(f.vy) * 2.0;
+      d = d * std::sin(a / 1600.0) * 2.0;
+      d = d * std::sin(a / 500.0);
+      f.y = static_cast<std::int32_t>(static_cast<double>(f.y) + d);
+    } else {
+      const double a = f.age * kPi;
+      const double d = std::sin(a / 300.0) * static_cast<double>(f.vy) * 5.0;
+      f.y = static_cast<std::int32_t>(static_cast<double>(f.y) + d);
+    }
+
+    if (f.kind >= 2 && f.age % 600 == 0)
+      f.vy = -f.vy;
+
+    if (f.kind >= 2 && f.y <= 180) {
+      f.vy = -f.vy;
+      f.y = 180;
+    }
+    if (f.kind >= 2 && f.y >= 570) {
+      f.vy = -f.vy;
+      f.y = 570;
+      continue;
+    }
+    if (f.kind == 1 && f.y >= 580)
+      f.vy = 0.0f;
+  }
+}

@@ -1,0 +1,108 @@
+#include "sea/play_tick.h"
+
+#include "fisher/food.h"
+#include "fisher/net.h"
+#include "fisher/player.h"
+#include "platform/platform.h"
+#include "sea/fish.h"
+#include "sea/motion.h"
+#include "shell/assets.h"
+#include "shell/frame_loop.h"
+
+std::int32_t roundClock = 0;
+std::uint8_t readyPending = 1;
+
+namespace {
+
+void drawReady() {
+  platform::drawTextInFont(300, 300, "R E A D Y", assets.white,
+                           assets.readyFont, 0, 0);
+}
+
+// The first tick of a round holds the picture for 99 extra presentations,
+// then lets ten eggs sink onto the floor.
+void readyWave() {
+  drawReady();
+  if (roundClock + 1 < 100) {
+    for (std::int32_t i = 0; i < 99 - roundClock; ++i) {
+      platform::present();
+      drawReady();
+    }
+  }
+  for (int i = 0; i < 10; ++i) {
+    const int r = platform::randomUpTo(600); // drawn even with no free slot
+    spawnEgg(r + 100, 580);
+  }
+  readyPending = 0;
+}
+
+void checkAllGone() {
+  int free = 0;
+  for (const Fish &f : FishPool)
+    if (f.alive == 0)
+      ++free;
+  if (free == kFishSlots)
+    Scene = SceneAllGone;
+}
+
+void checkTimeLimit() {
+  // Equality: a round re-entered past the limit (the G key) never times out.
+  if (roundClock == kRoundTicks) {
+    Scene = SceneRoundEnd;
+    platform::playSound(assets.whistleSound, platform::PlayBackground, 1);
+  }
+  if (roundClock < INT32_MAX)
+    roundClock += 1;
+}
+
+} // namespace
+
+void playTick() {
+  if (platform::isSoundPlaying(assets.playMusic) != 1)
+    platform::playSound(assets.playMusic, platform::PlayLoop, 1);
+  platform::drawPicture(0, 0, assets.backImage, 1);
+  platform::drawFormattedText(200, 5, platform::colourFromRgb(155, 155, 155),
+                              "TIME: %d / 90", roundClock / 30);
+
+  throwNet();
+  dropFood();
+  catchFish();
+  feedFish();
+
+  movePlayer();
+  movePellets();
+  moveNet();
+
+  animatePlayer();
+  drawPlayer();
+  drawNet();
+  drawPellets();
+  drawScore();
+
+  if (readyPending == 1)
+    readyWave();
+
+  if (KeyHoldCounters[KeyP] == 1)
+    spawnEgg(300, 400);
+  if (KeyHoldCounters[KeyO] == 1) {
+    // Slot 0, whether anything lives there or not.
+    FishPool[0].kind += 1;
+    FishPool[0].fed = 1;
+  }
+
+  moveFish();
+  growFish();
+  layEggs();
+  animateFish(12);
+  sharksEat();
+  drawFish();
+  animateFish(6);
+
+  checkAllGone();
+  checkTimeLimit();
+}
+
+void resetPlayTickState() {
+  roundClock = 0;
+  readyPending = 1;
+}

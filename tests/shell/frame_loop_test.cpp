@@ -1,0 +1,207 @@
+#include "shell_fixture.h"
+
+#include "fisher/player.h"
+#include "sea/fish.h"
+#include "sea/play_tick.h"
+#include "shell/title.h"
+
+using platform::headless::CallKind;
+
+namespace {
+
+class FrameLoopTest : public ShellTest {
+protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    startGame();
+    // Distinct stand-ins, so the recorded calls say which entry was used.
+    assets.titleMusic = 9001;
+    assets.playMusic = 9002;
+    assets.confirmSound = 9003;
+    assets.whistleSound = 9004;
+    assets.titleImage = 9101;
+    assets.backImage = 9102;
+  }
+};
+
+TEST_F(FrameLoopTest, EveryOrdinaryTickPresentsTwice) {
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(platform::headless::presentCount(), 2);
+  ASSERT_TRUE(tick({KeyZ})); // Start
+  EXPECT_EQ(platform::headless::presentCount(), 2);
+  ASSERT_TRUE(tick()); // round start
+  EXPECT_EQ(platform::headless::presentCount(), 2);
+  ASSERT_TRUE(tick()); // first play tick: the READY wave
+  EXPECT_EQ(platform::headless::presentCount(), 101);
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(platform::headless::presentCount(), 2);
+}
+
+TEST_F(FrameLoopTest, HoldCountersCountConsecutiveTicksAndDropToZero) {
+  const int expected[] = {1, 2, 3};
+  for (int want : expected) {
+    ASSERT_TRUE(tick({KeyW}));
+    EXPECT_EQ(KeyHoldCounters[KeyW], want);
+  }
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(KeyHoldCounters[KeyW], 0);
+  ASSERT_TRUE(tick({KeyW}));
+  EXPECT_EQ(KeyHoldCounters[KeyW], 1);
+}
+
+TEST_F(FrameLoopTest, StartPassesThroughOneBlackTickIntoPlay) {
+  ASSERT_TRUE(tick({KeyZ}));
+  EXPECT_EQ(Scene, SceneRoundStart);
+  EXPECT_EQ(playsOf(assets.confirmSound), 1);
+
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(Scene, ScenePlay);
+  // The round start draws nothing: the picture is the cleared buffer.
+  EXPECT_EQ(calls(CallKind::At).size(), 0u);
+  EXPECT_EQ(calls(CallKind::Text).size(), 0u);
+  EXPECT_EQ(calls(CallKind::Stop).size(), 1u);
+  EXPECT_EQ(calls(CallKind::Stop)[0].handle, assets.titleMusic);
+  EXPECT_EQ(roundClock, 0);
+  EXPECT_EQ(readyPending, 1);
+  EXPECT_EQ(player.x, 400);
+
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(readyPending, 0);
+  int eggs = 0;
+  for (const Fish &f : FishPool)
+    eggs += f.alive;
+  EXPECT_EQ(eggs, 10);
+}
+
+TEST_F(FrameLoopTest, TimeUpShowsOneBlackTickBeforeTheResult) {
+  ASSERT_TRUE(tick({KeyZ}));
+  ASSERT_TRUE(tick());
+  roundClock = kRoundTicks; // jump to the last play tick
+  readyPending = 0;
+  spawnEgg(400, 580);
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(Scene, SceneRoundEnd);
+  EXPECT_EQ(playsOf(assets.whistleSound), 1);
+  ASSERT_TRUE(tick()); // round end: black
+  EXPECT_EQ(calls(CallKind::At).size(), 0u);
+  EXPECT_EQ(Scene, SceneResult);
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(Scene, SceneResult);
+}
+
+TEST_F(FrameLoopTest, EmptySeaShowsTwoBlackTicksBeforeTheResult) {
+  ASSERT_TRUE(tick({KeyZ}));
+  ASSERT_TRUE(tick());
+  ASSERT_TRUE(tick()); // READY: ten eggs
+  for (Fish &f : FishPool)
+    f.alive = 0;
+  ASSERT_TRUE(tick());
+  EXPECT_EQ(Scene, SceneAllGone);
+  for (int black = 0; black < 2; ++black) {
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(calls(CallKind::At).size(), 0u);
+  }
+  EXPECT_EQ(Scene, SceneResult);
+}
+
+TEST_F(FrameLoopTest, ShortcutKeysActAfterTheSceneStep) {
+  // G on the title: this tick still draws the title, play comes next.
+  ASSERT_TRUE(tick({KeyG}));
+  EXPECT_EQ(Scene, ScenePlay);
+  ASSERT_EQ(calls(CallKind::At).size(), 5u);
+  EXPECT_EQ(calls(CallKind::At)[0].handle, assets.titleImage);
+
+  // Escape wins over G on the same tick.
+  ASSERT_TRUE(tick({KeyG, KeyEscape}));
+  EXPECT_EQ(Scene, SceneTitle);
+}
+
+TEST_F(FrameLoopTest, GAtProgramStartPlaysOnProgramStartState) {
+  ASSERT_TRUE(tick({KeyG}));
+  ASSERT_TRUE(tick());
+  // No round start ran: READY still fires (its flag starts at 1), the fisher
+  // has no speed, and nobody stopped the title music.
+  EXPECT_EQ(readyPending, 0);
+  EXPECT_EQ(platform::headless::presentCount(), 101);
+  EXPECT_EQ(player.speed, 0);
+  EXPECT_EQ(calls(CallKind::Stop).size(), 0u);
+  ASSERT_TRUE(tick({KeyRight}));
+  EXPECT_EQ(player.x, 0);
+}
+
+TEST_F(FrameLoopTest, GHeldOnTheLastTickKeepsTheRoundGoing) {
+  ASSERT_TRUE(tick({KeyZ}));
+  ASSERT_TRUE(tick());
+  roundClock = kRoundTicks;
+  readyPending = 0;
+  spawnEgg(400, 580);
+  ASSERT_TRUE(tick({KeyG}));
+  EXPECT_EQ(Scene, ScenePlay);
+  for (int i = 0; i < 5; ++i)
+    ASSERT_TRUE(tick());
+  EXPECT_EQ(Scene, ScenePlay); // past the limit only an empty sea ends it
+}
+
+TEST_F(FrameLoopTest, EscapeDuringPlayLeavesWithoutRoundEnd) {
+  ASSERT_TRUE(tick({KeyZ}));
+  ASSERT_TRUE(tick());
+  ASSERT_TRUE(tick());
+  ASSERT_TRUE(tick({KeyEscape}));
+  EXPECT_EQ(Scene, SceneTitle);
+  ASSERT_TRUE(tick());
+  // Title music again; the play music was never stopped.
+  EXPECT_EQ(calls(CallKind::Stop).size(), 0u);
+  EXPECT_EQ(playsOf(assets.titleMusic), 1);
+}
+
+TEST_F(FrameLoopTest, ExitEndsTheLoopAtTheNextPresentation) {
+  ASSERT_TRUE(tick({KeyDown}));
+  ASSERT_TRUE(tick());
+  ASSERT_TRUE(tick({KeyDown}));
+  ASSERT_TRUE(tick());
+  ASSERT_EQ(menuSelection, 2);
+  // The Exit tick itself runs to its end against the ended library.
+  ASSERT_TRUE(tick({KeyZ, KeyG, KeyEscape}));
+  EXPECT_EQ(platform::headless::presentCount(), 2);
+  EXPECT_EQ(Scene, SceneTitle); // the shortcut queries answer "up" now
+  EXPECT_FALSE(tick());
+  endGame(); // a second end is harmless
+}
+
+TEST_F(FrameLoopTest, ClosingTheWindowEndsTheLoopBeforeAnythingIsDrawn) {
+  ASSERT_TRUE(tick());
+  platform::headless::closeWindowAtNextMessages();
+  EXPECT_FALSE(tick());
+  EXPECT_EQ(platform::headless::presentCount(), 1);
+  EXPECT_EQ(platform::headless::callCount(), 0);
+}
+
+TEST_F(FrameLoopTest, ClosingDuringReadyEndsTheLoopOnlyAfterTheWave) {
+  ASSERT_TRUE(tick({KeyZ}));
+  ASSERT_TRUE(tick());
+  ASSERT_TRUE(tick()); // the wave handles no messages
+  EXPECT_EQ(platform::headless::presentCount(), 101);
+  platform::headless::closeWindowAtNextMessages();
+  EXPECT_FALSE(tick());
+}
+
+TEST_F(FrameLoopTest, UnknownSceneDoesNothing) {
+  Scene = 5;
+  ASSERT_TRUE(tick({KeyZ}));
+  EXPECT_EQ(Scene, 5);
+  EXPECT_EQ(platform::headless::callCount(), 0);
+}
+
+TEST(FrameLoopStart, AFailedStartEndsWithoutATick) {
+  platform::headless::resetForTest();
+  resetGameState();
+  // Ending before the loop makes every later call fail, as a failed start
+  // does: the first presentation reports it and nothing runs.
+  startGame();
+  platform::endLibrary();
+  EXPECT_FALSE(runTick());
+  EXPECT_EQ(Scene, SceneTitle);
+  platform::headless::resetForTest();
+}
+
+} // namespace
