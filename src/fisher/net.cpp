@@ -33,9 +33,11 @@ std::int64_t haulPoints(std::int32_t haul) {
 void addToScore(std::int64_t points) {
   // 69 fish in one haul already pass the 32-bit range; the score line and the
   // hi-score file keep 32 bits, so the score stops at the top instead of
-  // wrapping round to a negative number.
-  const std::int64_t sum = static_cast<std::int64_t>(score) + points;
-  score = sum > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(sum);
+  // wrapping round to a negative number. The points are compared with the room
+  // left rather than summed first: a haul too big for 64 bits arrives as
+  // INT64_MAX, and adding to that would overflow.
+  const std::int64_t room = std::int64_t{INT32_MAX} - score;
+  score = points > room ? INT32_MAX : static_cast<std::int32_t>(score + points);
 }
 
 void throwNet() {

@@ -23,9 +23,11 @@ struct Single {
 // Load order matters to nobody but is kept stable so handles are reproducible.
 const Sheet kSheets[] = {
     {"eggTiles", "Image/egg2.png", assets.eggTiles, 4, 4, 1, 32, 32},
-    {"youngFishTiles", "Image/loligyo2.png", assets.youngFishTiles, 4, 4, 1, 64, 64},
+    {"youngFishTiles", "Image/loligyo2.png", assets.youngFishTiles, 4, 4, 1, 64,
+     64},
     {"tunaTiles", "Image/maguro2.png", assets.tunaTiles, 4, 4, 1, 96, 96},
-    {"sharkTiles", "Image/same_senpai2.png", assets.sharkTiles, 4, 4, 1, 192, 96},
+    {"sharkTiles", "Image/same_senpai2.png", assets.sharkTiles, 4, 4, 1, 192,
+     96},
     {"netTiles", "Image/ami.png", assets.netTiles, 2, 2, 1, 128, 128},
     {"playerTiles", "Image/player2.png", assets.playerTiles, 12, 6, 2, 96, 96},
 };

@@ -61,10 +61,10 @@ bool saveHiScore(std::int32_t best) {
   // the write would lose the best score. Write a fresh file, flush it to disk
   // and rename it over the old one instead.
   const std::uint32_t value = static_cast<std::uint32_t>(best);
-  const unsigned char bytes[4] = {
-      static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-      static_cast<unsigned char>(value >> 16),
-      static_cast<unsigned char>(value >> 24)};
+  const unsigned char bytes[4] = {static_cast<unsigned char>(value),
+                                  static_cast<unsigned char>(value >> 8),
+                                  static_cast<unsigned char>(value >> 16),
+                                  static_cast<unsigned char>(value >> 24)};
   std::FILE *file = std::fopen(kHiScoreTemp, "wb");
   if (file == nullptr)
     return false;
@@ -107,7 +107,8 @@ void resultScreen() {
   platform::drawFormattedText(200, 250, platform::colourFromRgb(255, 255, 255),
                               "ハイスコア　%d", hiScore);
   platform::drawFormattedText(200, 450, platform::colourFromRgb(255, 255, 255),
-                              "%s", verdictNewBest == 1 ? kNewBest : kNoNewBest);
+                              "%s",
+                              verdictNewBest == 1 ? kNewBest : kNoNewBest);
 }
 
 void resetResultState() {

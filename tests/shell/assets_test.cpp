@@ -49,10 +49,10 @@ TEST_F(ShellTest, RealDataLoadsCompletely) {
                    assets.startImage, assets.highscoreImage, assets.exitImage,
                    assets.cursorImage, assets.gameoverImage})
     EXPECT_TRUE(platform::headless::isLoadedPicture(h));
-  for (Handle h : {assets.titleMusic, assets.playMusic, assets.whistleSound,
-                   assets.foodSound, assets.throwSound, assets.haulSound,
-                   assets.sharkSound, assets.applauseSound,
-                   assets.confirmSound})
+  for (Handle h :
+       {assets.titleMusic, assets.playMusic, assets.whistleSound,
+        assets.foodSound, assets.throwSound, assets.haulSound,
+        assets.sharkSound, assets.applauseSound, assets.confirmSound})
     EXPECT_TRUE(platform::headless::isLoadedSound(h));
   EXPECT_NE(assets.readyFont, platform::kNoHandle);
 }

@@ -51,12 +51,11 @@ TEST_P(HiScoreLoadTest, ReadsWhatTheFileHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HiScoreLoadTest,
-    ::testing::Values(
-        LoadCase{"Empty", {}, 0}, LoadCase{"OneByte", {0x2a}, 42},
-        LoadCase{"ThreeBytes", {0x01, 0x02, 0x03}, 0x030201},
-        LoadCase{"Exact", {0x78, 0x56, 0x34, 0x12}, 0x12345678},
-        LoadCase{"Longer", {0x10, 0, 0, 0, 0xff, 0xff}, 16},
-        LoadCase{"Negative", {0xff, 0xff, 0xff, 0xff}, -1}),
+    ::testing::Values(LoadCase{"Empty", {}, 0}, LoadCase{"OneByte", {0x2a}, 42},
+                      LoadCase{"ThreeBytes", {0x01, 0x02, 0x03}, 0x030201},
+                      LoadCase{"Exact", {0x78, 0x56, 0x34, 0x12}, 0x12345678},
+                      LoadCase{"Longer", {0x10, 0, 0, 0, 0xff, 0xff}, 16},
+                      LoadCase{"Negative", {0xff, 0xff, 0xff, 0xff}, -1}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, MissingOrDirectoryHiScoreReadsAsZero) {

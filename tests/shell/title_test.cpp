@@ -8,9 +8,9 @@ struct MenuCase {
   const char *name;
   int from;
   bool up, down, z;
-  int selection;   // after the tick
-  int scene;       // after the tick
-  int cursorRow;   // where the tick's picture shows the cursor
+  int selection; // after the tick
+  int scene;     // after the tick
+  int cursorRow; // where the tick's picture shows the cursor
 };
 
 class TitleMenuTest : public ShellTest,

@@ -1,0 +1,96 @@
+// How much of the 33.3 ms tick the game itself uses, in the heaviest sea the
+// pool allows: 300 fish (100 of them sharks), 50 pellets falling and the net
+// sinking through the crowd.
+#include "fisher/food.h"
+#include "fisher/net.h"
+#include "fisher/player.h"
+#include "platform/headless.h"
+#include "sea/fish.h"
+#include "sea/play_tick.h"
+#include "shell/assets.h"
+#include "shell/frame_loop.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+struct Sea {
+  Fish fish[kFishSlots];
+  FoodPellet food[kFoodSlots];
+  Net net;
+  Player player;
+};
+
+Sea crowded;
+
+void startHeadless(bool render) {
+  platform::headless::resetForTest();
+  resetGameState();
+  std::filesystem::current_path(SEAHAUL_SOURCE_DIR); // Image/ and Music/
+  platform::headless::setRendering(render);
+  startGame();
+  startRound();
+  readyPending = 0;
+  roundClock = 600;
+  for (int i = 0; i < kFishSlots; ++i) {
+    spawnEgg(60 + (i * 37) % 680, 190 + (i * 53) % 370);
+    Fish &f = FishPool[i];
+    f.kind = i % 3 == 0 ? Shark : (i % 3 == 1 ? Tuna : YoungFish);
+    f.fed = 1;
+    f.age = 37 + i;
+  }
+  growFish(); // give every fish the form of its kind
+  for (int i = 0; i < kFoodSlots; ++i)
+    FoodRing[i] = FoodPellet{1, 40 + i * 15, 160 + i * 8, 7, 10};
+  net.state = NetSinking;
+  net.x = 400;
+  net.y = 300;
+  std::memcpy(crowded.fish, FishPool, sizeof FishPool);
+  std::memcpy(crowded.food, FoodRing, sizeof FoodRing);
+  crowded.net = net;
+  crowded.player = player;
+}
+
+// Each iteration starts from the same crowd: the net and the sharks would
+// otherwise empty the sea within a few ticks.
+void restoreCrowd() {
+  std::memcpy(FishPool, crowded.fish, sizeof FishPool);
+  std::memcpy(FoodRing, crowded.food, sizeof FoodRing);
+  net = crowded.net;
+  player = crowded.player;
+  Scene = ScenePlay;
+}
+
+void BM_PlayTickLogic(benchmark::State &state) {
+  startHeadless(false);
+  for (auto _ : state) {
+    restoreCrowd();
+    playTick();
+    benchmark::DoNotOptimize(FishPool);
+  }
+  state.counters["budget_ratio"] = benchmark::Counter(
+      double(state.iterations()) / 30.0,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  platform::headless::resetForTest();
+}
+BENCHMARK(BM_PlayTickLogic)->Unit(benchmark::kMicrosecond);
+
+void BM_PlayTickRendered(benchmark::State &state) {
+  startHeadless(true);
+  for (auto _ : state) {
+    restoreCrowd();
+    platform::clearBackBuffer();
+    playTick();
+    platform::present();
+  }
+  state.counters["budget_ratio"] = benchmark::Counter(
+      double(state.iterations()) / 60.0,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  platform::headless::resetForTest();
+}
+BENCHMARK(BM_PlayTickRendered)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,205 @@
+#include "game_fixture.h"
+
+namespace seahaul_test {
+namespace {
+
+class FoodTest : public GameTest {
+protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    startQuietRound();
+  }
+
+  static int activePellets() {
+    int n = 0;
+    for (const FoodPellet &p : FoodRing)
+      n += p.active == 1 ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(FoodTest, UneatenPelletFallsFrom150AndIsLastDrawnAt598) {
+  tick({KeyW});
+  for (int k = 0; k <= 64; ++k) {
+    SCOPED_TRACE(testing::Message() << "tick T + " << k);
+    if (k > 0)
+      tick();
+    const std::vector<Call> draws = drawsOf(assets.foodImage);
+    if (k < 64) {
+      ASSERT_EQ(draws.size(), 1u);
+      EXPECT_EQ(draws[0].x, 400);
+      EXPECT_EQ(draws[0].y, 157 + 7 * k);
+      EXPECT_EQ(FoodRing[0].active, 1);
+    } else {
+      EXPECT_TRUE(draws.empty());
+      EXPECT_EQ(FoodRing[0].active, 0);
+      EXPECT_EQ(FoodRing[0].y, 605);
+    }
+  }
+}
+
+struct ProbeCase {
+  std::int32_t fishY;
+  int eatenAt; // ticks after the drop; -1: never
+};
+
+TEST_F(FoodTest, PelletIsTested65TimesFrom150To598) {
+  // A still egg straight below the drop: the pellet reaches it when it is
+  // within 10 + 5 of its centre.
+  const ProbeCase cases[] = {{165, 0}, {166, 1}, {613, 64}, {614, -1}};
+  for (const ProbeCase &c : cases) {
+    SCOPED_TRACE(testing::Message() << "egg at y " << c.fishY);
+    startQuietRound();
+    releaseAllKeys();
+    const Fish &egg = placeStill(0, Egg, 400, c.fishY);
+    int eatenAt = -1;
+    for (int k = 0; k <= 70 && eatenAt < 0; ++k) {
+      if (k == 0)
+        tick({KeyW});
+      else
+        tick();
+      if (egg.kind != Egg)
+        eatenAt = k;
+    }
+    EXPECT_EQ(eatenAt, c.eatenAt);
+  }
+}
+
+TEST_F(FoodTest, OnePressDropsOnePelletBelowThePlayerBeforeItWalks) {
+  for (int k = 0; k < 5; ++k)
+    tick({KeyW});
+  EXPECT_EQ(activePellets(), 1);
+  EXPECT_EQ(nextFood, 1);
+  EXPECT_EQ(FoodRing[0].x, 400);
+  EXPECT_EQ(FoodRing[0].y, 185);
+
+  tick();
+  tick({KeyW, KeyRight});
+  EXPECT_EQ(playsOf(assets.foodSound), 1);
+  EXPECT_EQ(player.x, 405);
+  EXPECT_EQ(FoodRing[1].active, 1);
+  EXPECT_EQ(FoodRing[1].x, 400);
+  EXPECT_EQ(FoodRing[1].y, 157);
+  EXPECT_EQ(nextFood, 2);
+}
+
+TEST_F(FoodTest, FiftyFirstPelletRestartsTheFirstSlot) {
+  KeyHoldCounters[KeyW] = 1;
+  for (int i = 0; i < 50; ++i) {
+    player.x = 5 * i;
+    dropFood();
+  }
+  EXPECT_EQ(nextFood, 0);
+  EXPECT_EQ(activePellets(), 50);
+  FoodRing[0].y = 400; // still falling
+  player.x = 700;
+  dropFood();
+  EXPECT_EQ(FoodRing[0].active, 1);
+  EXPECT_EQ(FoodRing[0].x, 700);
+  EXPECT_EQ(FoodRing[0].y, 150);
+  EXPECT_EQ(FoodRing[0].vy, 7);
+  EXPECT_EQ(FoodRing[1].x, 5);
+  EXPECT_EQ(nextFood, 1);
+  EXPECT_EQ(activePellets(), 50);
+}
+
+struct BiteCase {
+  const char *what;
+  std::int32_t kind;
+  std::int32_t dx;
+  std::int32_t dy;
+  bool eaten;
+  std::int32_t wantKind;
+};
+
+TEST_F(FoodTest, FishEatsAPelletWithinRadiusPlus10) {
+  const BiteCase cases[] = {
+      {"egg at 15", Egg, 15, 0, true, YoungFish},
+      {"egg at 16", Egg, 16, 0, false, Egg},
+      {"egg on the diagonal at 15", Egg, -9, 12, true, YoungFish},
+      {"egg on the diagonal beyond", Egg, -9, 13, false, Egg},
+      {"young fish at 18", YoungFish, 0, 18, true, Tuna},
+      {"young fish at 19", YoungFish, 0, 19, false, YoungFish},
+      {"tuna at 21", Tuna, 0, -21, true, Shark},
+      {"tuna at 22", Tuna, 0, -22, false, Tuna},
+      {"shark at 25", Shark, -25, 0, true, Shark},
+      {"shark at 26", Shark, -26, 0, false, Shark},
+      {"kind 5 at 25", Shark + 1, 25, 0, true, Shark + 1},
+  };
+  for (const BiteCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    resetFishPoolState();
+    Fish &f = placeFish(3, c.kind, 400 + c.dx, 300 + c.dy);
+    FoodRing[7] = FoodPellet{1, 400, 300, 7, 10};
+    feedFish();
+    EXPECT_EQ(FoodRing[7].active, c.eaten ? 0 : 1);
+    EXPECT_EQ(f.kind, c.wantKind);
+    EXPECT_EQ(f.fed, c.wantKind != c.kind ? 1 : 0);
+  }
+}
+
+TEST_F(FoodTest, DeadFishEatsNothing) {
+  placeFish(0, Egg, 400, 300).alive = 0;
+  FoodRing[0] = FoodPellet{1, 400, 300, 7, 10};
+  feedFish();
+  EXPECT_EQ(FoodRing[0].active, 1);
+  EXPECT_EQ(FishPool[0].kind, Egg);
+}
+
+struct RivalCase {
+  std::int32_t lowerKind;
+  std::int32_t higherKind;
+  std::int32_t wantLower;
+};
+
+TEST_F(FoodTest, PelletFeedsOnlyTheFishInTheLowerSlot) {
+  const RivalCase cases[] = {
+      {Egg, YoungFish, YoungFish},
+      {Tuna, Egg, Shark},
+      {Shark, YoungFish, Shark}, // the shark takes it and nothing grows
+  };
+  for (const RivalCase &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.lowerKind << " below " << c.higherKind);
+    resetFishPoolState();
+    placeFish(4, c.lowerKind, 402, 300);
+    placeFish(9, c.higherKind, 398, 300);
+    FoodRing[0] = FoodPellet{1, 400, 300, 7, 10};
+    feedFish();
+    EXPECT_EQ(FoodRing[0].active, 0);
+    EXPECT_EQ(FishPool[4].kind, c.wantLower);
+    EXPECT_EQ(FishPool[9].kind, c.higherKind);
+    EXPECT_EQ(FishPool[9].fed, 0);
+  }
+}
+
+TEST_F(FoodTest, TwoPelletsInOneTickGrowAFishTwoStages) {
+  Fish &f = placeFish(0, YoungFish, 400, 300);
+  FoodRing[0] = FoodPellet{1, 400, 282, 7, 10}; // 18: within 10 + 8
+  FoodRing[1] = FoodPellet{1, 418, 300, 7, 10}; // 18
+  FoodRing[2] = FoodPellet{1, 400, 319, 7, 10}; // 19: only a tuna would reach
+  feedFish();
+  EXPECT_EQ(FoodRing[0].active, 0);
+  EXPECT_EQ(FoodRing[1].active, 0);
+  EXPECT_EQ(FoodRing[2].active, 1);
+  EXPECT_EQ(f.kind, Shark);
+  EXPECT_EQ(f.fed, 1);
+  growFish();
+  EXPECT_EQ(f.radius, 15);
+  EXPECT_EQ(f.vx, -6.0f);
+  EXPECT_EQ(f.sprite, assets.sharkTiles[0]);
+}
+
+TEST_F(FoodTest, FishCaughtByTheNetDoesNotEatOnThatTick) {
+  const Fish &egg = placeStill(0, Egg, 400, 165);
+  tick({KeyQ, KeyW});
+  EXPECT_EQ(egg.alive, 0);
+  EXPECT_EQ(egg.kind, Egg);
+  EXPECT_EQ(egg.fed, 0);
+  EXPECT_EQ(net.haul, 1);
+  EXPECT_EQ(FoodRing[0].active, 1);
+  EXPECT_EQ(FoodRing[0].y, 157);
+}
+
+} // namespace
+} // namespace seahaul_test

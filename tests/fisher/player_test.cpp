@@ -1,0 +1,201 @@
+#include "game_fixture.h"
+
+#include <algorithm>
+#include <string>
+
+namespace seahaul_test {
+namespace {
+
+class PlayerTest : public GameTest {
+protected:
+  // The player tile drawn in the last tick, -1 if the player wasn't drawn.
+  static int drawnTile() {
+    const std::vector<Call> draws = drawsOf(kPlayerBase, 12);
+    return draws.size() == 1 ? draws[0].handle - kPlayerBase : -1;
+  }
+};
+
+struct WalkCase {
+  std::int32_t x;
+  bool right;
+  bool left;
+  std::int32_t wantX;
+};
+
+TEST_F(PlayerTest, WalkingStopsAtBothEdgesOfTheWindow) {
+  const WalkCase cases[] = {
+      {400, true, false, 405}, {795, true, false, 800}, {800, true, false, 800},
+      {400, false, true, 395}, {5, false, true, 0},     {0, false, true, 0},
+      {400, true, true, 400},  {800, true, true, 795},  {795, true, true, 795},
+      {0, true, true, 0},
+  };
+  startQuietRound();
+  for (const WalkCase &c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "x " << c.x << " right " << c.right << " left " << c.left);
+    player.x = c.x;
+    platform::headless::setKey(KeyRight, c.right);
+    platform::headless::setKey(KeyLeft, c.left);
+    movePlayer();
+    EXPECT_EQ(player.x, c.wantX);
+  }
+}
+
+TEST_F(PlayerTest, HoldingAnArrowWalksToTheEdgeAndStaysThere) {
+  for (int key : {KeyRight, KeyLeft}) {
+    SCOPED_TRACE(key == KeyRight ? "right" : "left");
+    startQuietRound();
+    releaseAllKeys();
+    for (int k = 1; k <= 100; ++k) {
+      tick({key});
+      const int want = key == KeyRight ? std::min(400 + 5 * k, 800)
+                                       : std::max(400 - 5 * k, 0);
+      ASSERT_EQ(player.x, want) << "tick " << k;
+    }
+  }
+}
+
+struct AnimCase {
+  const char *what;
+  std::int32_t frame;
+  std::int32_t walkCounter;
+  std::int32_t right; // hold counters
+  std::int32_t left;
+  std::int32_t wantFrame;
+  std::int32_t wantWalkCounter;
+  std::uint8_t wantMirrored;
+  int wantTile; // -1: the sprite is left as it was
+};
+
+TEST_F(PlayerTest, AnimationStandsEveryFourTicksAndWalksEveryTwo) {
+  const AnimCase cases[] = {
+      {"standing, no advance", 1, 2, 0, 0, 1, 3, 0, -1},
+      {"standing advance", 1, 3, 0, 0, 2, 4, 0, 2},
+      {"standing wraps to 0", 3, 7, 0, 0, 0, 8, 0, 0},
+      {"stopped on tile 8 keeps it", 8, 5, 0, 0, 8, 6, 0, -1},
+      {"stopped on tile 8, then 0", 8, 7, 0, 0, 0, 8, 0, 0},
+      {"stopped right after the double press", 4, 3, 0, 0, 0, 4, 0, 0},
+      {"walking right advances", 7, 5, 3, 0, 8, 6, 1, 8},
+      {"walking left, odd count", 7, 4, 0, 2, 7, 5, 0, -1},
+      {"walk from standing 3 enters at 6", 3, 1, 1, 0, 6, 2, 1, 6},
+      {"walking cycle wraps to 6", 11, 1, 0, 4, 6, 2, 0, 6},
+      {"double press shows tile 5", 9, 1, 1, 1, 5, 2, 1, 5},
+      {"double press, odd count", 9, 0, 1, 1, 4, 1, 1, -1},
+      {"both held face right", 6, 3, 5, 5, 7, 4, 1, 7},
+      {"right held, left new", 9, 1, 2, 1, 10, 2, 1, 10},
+  };
+  for (const AnimCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    player.frame = c.frame;
+    player.walkCounter = c.walkCounter;
+    player.mirrored = c.wantMirrored == 0 ? 1 : 0; // must change when walking
+    if (c.right == 0 && c.left == 0)
+      player.mirrored = c.wantMirrored; // standing keeps the facing
+    player.sprite = 999;
+    KeyHoldCounters[KeyRight] = c.right;
+    KeyHoldCounters[KeyLeft] = c.left;
+    animatePlayer();
+    EXPECT_EQ(player.frame, c.wantFrame);
+    EXPECT_EQ(player.walkCounter, c.wantWalkCounter);
+    EXPECT_EQ(player.mirrored, c.wantMirrored);
+    EXPECT_EQ(player.sprite, c.wantTile < 0 ? 999 : kPlayerBase + c.wantTile);
+  }
+}
+
+TEST_F(PlayerTest, FirstRoundStandsFromTheProgramStartFrame) {
+  startQuietRound(); // frame 1 and facing right carry over from program start
+  // Drawn tile per tick: the round start's tile 0, then every 4 ticks.
+  const int want[] = {0, 0, 0, 2, 2, 2, 2, 3, 3, 3,
+                      3, 0, 0, 0, 0, 1, 1, 1, 1, 2};
+  for (int t = 0; t < 20; ++t) {
+    tick();
+    EXPECT_EQ(drawnTile(), want[t]) << "tick " << t + 1;
+  }
+  const std::vector<Call> draws = drawsOf(kPlayerBase, 12);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].x, 400);
+  EXPECT_EQ(draws[0].y, 75);
+  EXPECT_EQ(draws[0].mirrored, 1);
+}
+
+TEST_F(PlayerTest, BothArrowsPressedTogetherShowTileFiveThenWalk) {
+  startQuietRound();
+  const int want[] = {0, 5, 5, 6, 6, 7};
+  for (int t = 0; t < 6; ++t) {
+    tick({KeyLeft, KeyRight});
+    EXPECT_EQ(drawnTile(), want[t]) << "tick " << t + 1;
+  }
+  EXPECT_EQ(player.x, 400);
+  EXPECT_EQ(player.mirrored, 1);
+}
+
+TEST_F(PlayerTest, BeforeTheFirstRoundTheFisherHasOnlyZeros) {
+  // Play entered straight from program start: no round start has run.
+  tick({KeyRight, KeyQ, KeyW});
+  EXPECT_EQ(player.x, 0); // speed 0: cannot walk
+  EXPECT_EQ(player.y, 0);
+  EXPECT_EQ(player.mirrored, 1);
+  const std::vector<Call> draws = calls(CallKind::Centred);
+  ASSERT_FALSE(draws.empty());
+  EXPECT_EQ(draws[0].handle, 0); // the player, with a sprite never set
+  EXPECT_EQ(draws[0].x, 0);
+  EXPECT_EQ(draws[0].mirrored, 1);
+  const std::vector<std::string> shown = texts();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "SCORE = 0"), shown.end());
+
+  // The net and the pellet have no speed either.
+  for (int t = 0; t < 3; ++t)
+    tick({KeyRight, KeyQ});
+  EXPECT_EQ(net.state, NetSinking);
+  EXPECT_EQ(net.x, 0);
+  EXPECT_EQ(net.y, 150);
+  EXPECT_EQ(playsOf(assets.haulSound), 1); // standing at 150, every tick
+  EXPECT_EQ(FoodRing[0].active, 1);
+  EXPECT_EQ(FoodRing[0].y, 150);
+  EXPECT_EQ(player.x, 0);
+  EXPECT_EQ(player.frame, 3); // walked on from the stored frame 1
+}
+
+TEST_F(PlayerTest, RoundStartResetsTheFisherSideButKeepsTheFacing) {
+  player = Player{12, 34, 9, 999, 9, 0, 7};
+  score = 5;
+  net = Net{NetRising, 300, 250, 10, 70, 141, 3};
+  FoodRing[4] = FoodPellet{1, 300, 400, 7, 10};
+  nextFood = 5;
+  resetFisher();
+  EXPECT_EQ(player.x, 400);
+  EXPECT_EQ(player.y, 75);
+  EXPECT_EQ(player.speed, 5);
+  EXPECT_EQ(player.walkCounter, 0);
+  EXPECT_EQ(player.sprite, assets.playerTiles[0]);
+  EXPECT_EQ(player.frame, 9);
+  EXPECT_EQ(player.mirrored, 0);
+  EXPECT_EQ(score, 0);
+  EXPECT_EQ(net.state, NetIdle);
+  EXPECT_EQ(net.x, 0);
+  EXPECT_EQ(net.y, 0);
+  EXPECT_EQ(net.speed, 10);
+  EXPECT_EQ(net.reach, 70);
+  EXPECT_EQ(net.sprite, assets.netTiles[0]);
+  EXPECT_EQ(net.haul, 0);
+  for (const FoodPellet &p : FoodRing) {
+    EXPECT_EQ(p.active, 0);
+    EXPECT_EQ(p.vy, 7);
+    EXPECT_EQ(p.radius, 10);
+  }
+  EXPECT_EQ(nextFood, 0);
+}
+
+TEST_F(PlayerTest, ScoreLineIsGreyAtTheTopLeft) {
+  score = 1234;
+  drawScore();
+  const std::vector<Call> lines = calls(CallKind::Text);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_STREQ(lines[0].text, "SCORE = 1234");
+  EXPECT_EQ(lines[0].x, 5);
+  EXPECT_EQ(lines[0].y, 5);
+  EXPECT_EQ(lines[0].colour, platform::colourFromRgb(155, 155, 155));
+}
+
+} // namespace
+} // namespace seahaul_test

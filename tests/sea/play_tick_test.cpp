@@ -1,0 +1,223 @@
+#include "game_fixture.h"
+
+#include <algorithm>
+#include <string>
+
+namespace seahaul_test {
+namespace {
+
+class PlayTickTest : public GameTest {
+protected:
+  // Index of the first recorded call matching pred, or -1.
+  template <class Pred> static int firstCall(Pred pred) {
+    for (int i = 0; i < platform::headless::callCount(); ++i)
+      if (pred(platform::headless::call(i)))
+        return i;
+    return -1;
+  }
+  template <class Pred> static int lastCall(Pred pred) {
+    for (int i = platform::headless::callCount() - 1; i >= 0; --i)
+      if (pred(platform::headless::call(i)))
+        return i;
+    return -1;
+  }
+};
+
+TEST_F(PlayTickTest, ReadyTickHoldsThePictureAndReleasesTenEggs) {
+  Scene = SceneRoundStart;
+  ASSERT_TRUE(runTick());
+  ASSERT_EQ(Scene, ScenePlay);
+  platform::headless::resetPresentCount();
+  platform::headless::clearCalls();
+  ASSERT_TRUE(runTick());
+
+  EXPECT_EQ(platform::headless::presentCount(), 101);
+  EXPECT_EQ(readyPending, 0);
+  EXPECT_EQ(roundClock, 1);
+  EXPECT_EQ(Scene, ScenePlay);
+  ASSERT_FALSE(texts().empty());
+  EXPECT_EQ(texts()[0], "TIME: 0 / 90");
+
+  const std::vector<Call> ready = calls(CallKind::FontText);
+  ASSERT_EQ(ready.size(), 100u);
+  for (const Call &c : ready) {
+    EXPECT_STREQ(c.text, "R E A D Y");
+    EXPECT_EQ(c.x, 300);
+    EXPECT_EQ(c.y, 300);
+    EXPECT_EQ(c.handle, assets.readyFont);
+  }
+
+  // The held picture is the sea and the fisher side; the eggs come after.
+  const auto isReady = [](const Call &c) {
+    return c.kind == CallKind::FontText;
+  };
+  const auto isEgg = [](const Call &c) {
+    return c.kind == CallKind::Centred && c.handle >= kEggBase &&
+           c.handle < kEggBase + 4;
+  };
+  const auto isPlayer = [](const Call &c) {
+    return c.kind == CallKind::Centred && c.handle >= kPlayerBase &&
+           c.handle < kPlayerBase + 12;
+  };
+  const auto isBack = [](const Call &c) {
+    return c.kind == CallKind::At && c.handle == assets.backImage;
+  };
+  EXPECT_LT(firstCall(isBack), firstCall(isReady));
+  EXPECT_LT(firstCall(isPlayer), firstCall(isReady));
+  EXPECT_LT(lastCall(isReady), firstCall(isEgg));
+  EXPECT_EQ(drawsOf(kEggBase, 4).size(), 10u);
+
+  ASSERT_EQ(liveFish(), 10);
+  for (int i = 0; i < 10; ++i) {
+    const Fish &egg = FishPool[i];
+    EXPECT_EQ(egg.kind, Egg);
+    EXPECT_GE(egg.x, 100);
+    EXPECT_LE(egg.x, 700);
+    EXPECT_EQ(egg.y, 582);
+    EXPECT_EQ(egg.vy, 0.0f);
+  }
+
+  platform::headless::resetPresentCount();
+  platform::headless::clearCalls();
+  ASSERT_TRUE(runTick());
+  EXPECT_EQ(platform::headless::presentCount(), 2);
+  EXPECT_TRUE(calls(CallKind::FontText).empty());
+  EXPECT_EQ(liveFish(), 10);
+}
+
+TEST_F(PlayTickTest, ReadyWaveOnAFullPoolStillDrawsItsTenRandomNumbers) {
+  startRound();
+  for (int i = 0; i < kFishSlots; ++i)
+    placeStill(i, YoungFish, 400, 300);
+  platform::seedRandom(5);
+  for (int i = 0; i < 10; ++i)
+    platform::randomUpTo(600);
+  const int eleventh = platform::randomUpTo(600);
+
+  platform::seedRandom(5);
+  tick();
+  EXPECT_EQ(readyPending, 0);
+  EXPECT_EQ(liveFish(), kFishSlots);
+  for (const Fish &f : FishPool)
+    EXPECT_EQ(f.kind, YoungFish);
+  EXPECT_EQ(platform::randomUpTo(600), eleventh);
+}
+
+struct ClockCase {
+  std::int32_t clock;
+  const char *wantText;
+  std::int32_t wantScene;
+  int wantWhistles;
+};
+
+TEST_F(PlayTickTest, ClockShowsWholeSecondsAndTheLimitFiresOnlyAt2700) {
+  const ClockCase cases[] = {
+      {0, "TIME: 0 / 90", ScenePlay, 0},
+      {29, "TIME: 0 / 90", ScenePlay, 0},
+      {30, "TIME: 1 / 90", ScenePlay, 0},
+      {59, "TIME: 1 / 90", ScenePlay, 0},
+      {2670, "TIME: 89 / 90", ScenePlay, 0},
+      {2699, "TIME: 89 / 90", ScenePlay, 0},
+      {2700, "TIME: 90 / 90", SceneRoundEnd, 1},
+      // Re-entered past the limit: only an empty sea ends it.
+      {2701, "TIME: 90 / 90", ScenePlay, 0},
+      {9000, "TIME: 300 / 90", ScenePlay, 0},
+  };
+  for (const ClockCase &c : cases) {
+    SCOPED_TRACE(testing::Message() << "clock " << c.clock);
+    startQuietRound();
+    placeStill(0, Egg, 400, 582);
+    roundClock = c.clock;
+    tick();
+    const std::vector<std::string> shown = texts();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), c.wantText), shown.end());
+    EXPECT_EQ(Scene, c.wantScene);
+    EXPECT_EQ(playsOf(assets.whistleSound), c.wantWhistles);
+    EXPECT_EQ(roundClock, c.clock + 1);
+  }
+}
+
+TEST_F(PlayTickTest, UndisturbedRoundLasts2701TicksWithOneWhistle) {
+  startQuietRound();
+  placeStill(0, Egg, 400, 582);
+  int whistles = 0;
+  int ticks = 0;
+  while (Scene == ScenePlay && ticks < 3000) {
+    tick();
+    ++ticks;
+    whistles += playsOf(assets.whistleSound);
+  }
+  EXPECT_EQ(ticks, 2701);
+  EXPECT_EQ(Scene, SceneRoundEnd);
+  EXPECT_EQ(whistles, 1);
+  EXPECT_EQ(roundClock, 2701);
+}
+
+struct EndCase {
+  const char *what;
+  std::int32_t clock;
+  bool fishLeft;
+  std::int32_t wantScene;
+  int wantWhistles;
+};
+
+TEST_F(PlayTickTest, EmptySeaEndsTheRoundAndTimeUpWinsATie) {
+  const EndCase cases[] = {
+      {"empty sea", 100, false, SceneAllGone, 0},
+      {"empty sea at the limit", 2700, false, SceneRoundEnd, 1},
+      {"one fish left", 100, true, ScenePlay, 0},
+  };
+  for (const EndCase &c : cases) {
+    SCOPED_TRACE(c.what);
+    startQuietRound();
+    if (c.fishLeft)
+      placeStill(kFishSlots - 1, Egg, 400, 582);
+    roundClock = c.clock;
+    tick();
+    EXPECT_EQ(Scene, c.wantScene);
+    EXPECT_EQ(playsOf(assets.whistleSound), c.wantWhistles);
+  }
+}
+
+TEST_F(PlayTickTest, LastFishCaughtEndsTheRoundOnThatTick) {
+  startQuietRound();
+  placeStill(0, Egg, 400, 200);
+  tick({KeyQ});
+  EXPECT_EQ(liveFish(), 0);
+  EXPECT_EQ(Scene, SceneAllGone);
+}
+
+TEST_F(PlayTickTest, PActsOncePerPress) {
+  startQuietRound();
+  for (int i = 0; i < 3; ++i)
+    tick({KeyP});
+  EXPECT_EQ(liveFish(), 1);
+  EXPECT_EQ(FishPool[0].x, 300);
+  EXPECT_EQ(FishPool[0].y, 406); // spawned at 400, sunk 2 a tick
+  tick();
+  tick({KeyP});
+  EXPECT_EQ(liveFish(), 2);
+}
+
+TEST_F(PlayTickTest, FishThatEatsMovesUnderItsNewKindWithItsOldSpeeds) {
+  startQuietRound();
+  placeFish(0, Egg, 400, 165); // within reach of a pellet dropped at 150
+  tick({KeyW});
+  const Fish &f = FishPool[0];
+  EXPECT_EQ(FoodRing[0].active, 0);
+  EXPECT_EQ(f.kind, YoungFish);
+  // Moved with vx 0 and vy 2 of the egg, but lifted to the ceiling as only a
+  // young fish is; then given the young fish's form.
+  EXPECT_EQ(f.x, 400);
+  EXPECT_EQ(f.y, 180);
+  EXPECT_EQ(f.vx, -3.0f);
+  EXPECT_EQ(f.vy, 3.0f);
+  EXPECT_EQ(f.radius, 8);
+  const std::vector<Call> draws = drawsOf(kYoungBase, 4);
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].x, 400);
+  EXPECT_EQ(draws[0].y, 180);
+}
+
+} // namespace
+} // namespace seahaul_test
