@@ -115,3 +115,14 @@ bool soundEntryName(Handle sound, char *out, std::size_t size) {
     }
   return false;
 }
+
+void visitCatalogue(void (*visit)(Handle handle, void *context),
+                    void *context) {
+  for (const Sheet &s : kSheets)
+    for (int i = 0; i < s.count; ++i)
+      visit(s.tiles[i], context);
+  for (const Single &p : kPictures)
+    visit(*p.handle, context);
+  for (const Single &s : kSounds)
+    visit(*s.handle, context);
+}

@@ -51,3 +51,6 @@ void forgetAssets();
 // a sheet. Returns false (and writes nothing) when no entry holds the handle.
 bool pictureEntryName(Handle picture, char *out, std::size_t size);
 bool soundEntryName(Handle sound, char *out, std::size_t size);
+
+// Calls visit with every picture and sound handle of the catalogue.
+void visitCatalogue(void (*visit)(Handle handle, void *context), void *context);

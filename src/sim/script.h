@@ -17,6 +17,8 @@ struct Event {
   std::uint32_t tick;
   Action action;
   std::uint8_t scanCode; // 0 for Close
+
+  bool operator==(const Event &) const = default;
 };
 
 // The scan code of a key name or of a decimal scan code from 0 to 255;
@@ -29,14 +31,12 @@ int keyFromName(std::string_view name);
 bool parseScript(std::string_view text, std::vector<Event> &events,
                  std::string &error);
 
-// Applies the events in order and advances `next` past them, up to and
-// including `tick`; the events before `next` must be done already.
-void applyEventsUpTo(const std::vector<Event> &events, std::size_t &next,
-                     std::uint32_t tick);
+// A whole decimal number from 0 to `max`: digits only, no sign, no spaces.
+bool parseDecimal(std::string_view text, std::uint64_t max,
+                  std::uint64_t &value);
 
-// A field quoted for an error message: printable ASCII as it is, every other
-// byte as \xNN, cut after a few dozen bytes so the message stays one short
-// line.
-std::string quoteField(std::string_view field);
+// Text quoted for an error message: printable ASCII as it is, every other
+// byte as \xNN, cut after `shown` bytes, so the message stays one line.
+std::string quoteField(std::string_view field, std::size_t shown = 40);
 
 } // namespace sim

@@ -1,0 +1,266 @@
+#include "sim/run.h"
+
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "shell/frame_loop.h"
+#include "sim/script.h"
+#include "sim/trace.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+namespace headless = platform::headless;
+
+constexpr const char *kUsage =
+    "usage: seahaul-sim [--seed N] [--ticks N] [--trace FILE] [--draws]\n"
+    "                   [--frames DIR] [--every K] [SCRIPT]\n"
+    "\n"
+    "Runs seahaul without a window, its keyboard read from SCRIPT, and writes\n"
+    "one JSON line per tick: the game's state and the calls the tick made.\n"
+    "\n"
+    "  --seed N      seed of the random generator, 0 to 4294967295 (1)\n"
+    "  --ticks N     stop after N iterations of the frame loop, if the game\n"
+    "                has not ended before (3000)\n"
+    "  --trace FILE  where the trace goes; - is standard output (-)\n"
+    "  --draws       add every drawing call of a tick to its line\n"
+    "  --frames DIR  also save each tick's picture as DIR/tick-NNNNNN.png\n"
+    "                (DIR is created if missing)\n"
+    "  --every K     with --frames, only the pictures of ticks K, 2K, 3K, ...\n"
+    "                (1)\n"
+    "  --help        this text\n"
+    "  SCRIPT        the key script; - is standard input; none: no key is\n"
+    "                ever pressed\n"
+    "\n"
+    "Script lines are TICK ACTION [KEY...]: '12 down Z', '14 up Z',\n"
+    "'900 close'. Keys: Escape Q W O P G Z Up Down Left Right, or a scan code\n"
+    "from 0 to 255. Blank lines and lines starting with # are ignored.\n"
+    "Image/, Music/ and HiScore.dat are used from the working directory.\n"
+    "Exit status 0, or 2 with a one-line message for a bad option or a bad\n"
+    "script.\n";
+
+int failWith(const Streams &io, const std::string &message) {
+  std::fprintf(io.err, "seahaul-sim: %s\n", message.c_str());
+  return 2;
+}
+
+bool numberOption(std::string_view name, const char *text, std::uint64_t min,
+                  std::uint64_t max, std::uint64_t &value, std::string &error) {
+  if (parseDecimal(text, max, value) && value >= min)
+    return true;
+  error = std::string(name) + " wants a whole number from " +
+          std::to_string(min) + " to " + std::to_string(max) + ", got " +
+          quoteField(text);
+  return false;
+}
+
+bool readAll(std::FILE *file, std::string &text) {
+  char chunk[1 << 16];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    text.append(chunk, got);
+  return std::ferror(file) == 0;
+}
+
+bool readScript(const std::string &path, const Streams &io, std::string &text,
+                std::string &error) {
+  const auto failed = [&](int code) {
+    error = "cannot read the script " + quoteField(path, 200) + ": " +
+            std::strerror(code);
+    return false;
+  };
+  if (path == "-")
+    return readAll(io.in, text) || failed(errno);
+  std::FILE *file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr)
+    return failed(errno);
+  const bool read = readAll(file, text);
+  const int code = errno;
+  std::fclose(file);
+  return read || failed(code);
+}
+
+struct FileCloser {
+  void operator()(std::FILE *f) const { std::fclose(f); }
+};
+
+void applyEvent(const Event &e) {
+  switch (e.action) {
+  case Action::Down:
+    headless::setKey(e.scanCode, true);
+    break;
+  case Action::Up:
+    headless::setKey(e.scanCode, false);
+    break;
+  case Action::Close:
+    headless::closeWindowAtNextMessages();
+    break;
+  }
+}
+
+std::string framePath(const std::string &dir, std::uint64_t tick) {
+  char name[40];
+  std::snprintf(name, sizeof name, "tick-%06llu.png",
+                static_cast<unsigned long long>(tick));
+  return (std::filesystem::path(dir) / name).string();
+}
+
+} // namespace
+
+bool parseOptions(int argc, const char *const *argv, Options &options,
+                  std::string &error) {
+  bool onlyScriptsFollow = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const bool isOption =
+        !onlyScriptsFollow && arg.size() > 1 && arg.front() == '-';
+    if (!isOption) {
+      if (options.script) {
+        error = "only one script, got " + quoteField(*options.script, 200) +
+                " and " + quoteField(arg, 200);
+        return false;
+      }
+      options.script = arg;
+      continue;
+    }
+    if (arg == "--") {
+      onlyScriptsFollow = true;
+      continue;
+    }
+    if (arg == "--help") {
+      options.help = true;
+      return true;
+    }
+    if (arg == "--draws") {
+      options.draws = true;
+      continue;
+    }
+    const bool takesValue = arg == "--seed" || arg == "--ticks" ||
+                            arg == "--trace" || arg == "--frames" ||
+                            arg == "--every";
+    if (!takesValue) {
+      error = "unknown option " + quoteField(arg) + " (see --help)";
+      return false;
+    }
+    if (i + 1 == argc) {
+      error = std::string(arg) + " needs a value";
+      return false;
+    }
+    const char *value = argv[++i];
+    std::uint64_t number = 0;
+    if (arg == "--seed") {
+      if (!numberOption(arg, value, 0, UINT32_MAX, number, error))
+        return false;
+      options.seed = static_cast<std::uint32_t>(number);
+    } else if (arg == "--ticks") {
+      if (!numberOption(arg, value, 0, UINT32_MAX, options.ticks, error))
+        return false;
+    } else if (arg == "--every") {
+      if (!numberOption(arg, value, 1, UINT32_MAX, options.every, error))
+        return false;
+    } else if (*value == '\0') {
+      error = std::string(arg) + " needs a non-empty value";
+      return false;
+    } else if (arg == "--trace") {
+      options.trace = value;
+    } else {
+      options.frames = value;
+    }
+  }
+  return true;
+}
+
+int runSimulator(int argc, const char *const *argv, const Streams &io) {
+  Options options;
+  std::string error;
+  if (!parseOptions(argc, argv, options, error))
+    return failWith(io, error);
+  if (options.help) {
+    std::fputs(kUsage, io.out);
+    return std::fflush(io.out) == 0 ? 0 : 2;
+  }
+
+  std::vector<Event> events;
+  if (options.script) {
+    std::string text;
+    if (!readScript(*options.script, io, text, error) ||
+        !parseScript(text, events, error))
+      return failWith(io, error);
+  }
+
+  // Only a valid run touches the trace file and the frames folder.
+  std::unique_ptr<std::FILE, FileCloser> traceFile;
+  std::FILE *trace = io.out;
+  if (options.trace != "-") {
+    traceFile.reset(std::fopen(options.trace.c_str(), "wb"));
+    if (!traceFile)
+      return failWith(io, "cannot write the trace " +
+                              quoteField(options.trace, 200) + ": " +
+                              std::strerror(errno));
+    trace = traceFile.get();
+  }
+  const bool frames = !options.frames.empty();
+  if (frames) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.frames, ec);
+    if (ec || !std::filesystem::is_directory(options.frames, ec))
+      return failWith(io, "cannot make the frames folder " +
+                              quoteField(options.frames, 200) +
+                              (ec ? ": " + ec.message() : std::string()));
+  }
+
+  // The backend and the game state start fresh, as in a new process.
+  headless::resetForTest();
+  resetGameState();
+  platform::seedRandom(options.seed);
+  headless::setRecording(true);
+  startGame();
+  TraceWriter writer(options.draws);
+  writer.learnCatalogue();
+
+  std::size_t next = 0;
+  int status = 0;
+  for (std::uint64_t tick = 1; tick <= options.ticks; ++tick) {
+    for (; next < events.size() && events[next].tick == tick; ++next)
+      applyEvent(events[next]);
+    // Every tick clears the back buffer and draws its whole picture anew, so
+    // only the ticks whose picture is saved need to be rasterised.
+    const bool saveFrame = frames && tick % options.every == 0;
+    headless::setRendering(saveFrame);
+    headless::resetPresentCount();
+    headless::clearCalls();
+    if (!runTick())
+      break;
+    if (!writer.writeTick(tick, trace)) {
+      status = failWith(io, "cannot write the trace " +
+                                quoteField(options.trace, 200) + ": " +
+                                std::strerror(errno));
+      break;
+    }
+    if (saveFrame) {
+      const std::string path = framePath(options.frames, tick);
+      if (!headless::saveBackBuffer(path.c_str())) {
+        status =
+            failWith(io, "cannot write the frame " + quoteField(path, 200));
+        break;
+      }
+    }
+  }
+  endGame();
+
+  if (status == 0 && (std::fflush(trace) != 0 || std::ferror(trace) != 0))
+    status = failWith(io, "cannot write the trace " +
+                              quoteField(options.trace, 200) + ": " +
+                              std::strerror(errno));
+  return status;
+}
+
+} // namespace sim

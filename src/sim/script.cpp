@@ -1,0 +1,184 @@
+#include "sim/script.h"
+
+#include <array>
+#include <cstdio>
+
+namespace sim {
+
+namespace {
+
+struct NamedKey {
+  std::string_view name;
+  std::uint8_t scanCode;
+};
+
+// DirectInput scan codes, the numbering the game's keyboard reads use.
+constexpr std::array<NamedKey, 11> kKeys = {{
+    {"Escape", 1},
+    {"Q", 16},
+    {"W", 17},
+    {"O", 24},
+    {"P", 25},
+    {"G", 34},
+    {"Z", 44},
+    {"Up", 200},
+    {"Left", 203},
+    {"Right", 205},
+    {"Down", 208},
+}};
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Splits off the next field; empty when the line has no more.
+std::string_view nextField(std::string_view &rest) {
+  std::size_t start = 0;
+  while (start < rest.size() && isBlank(rest[start]))
+    ++start;
+  std::size_t end = start;
+  while (end < rest.size() && !isBlank(rest[end]))
+    ++end;
+  const std::string_view field = rest.substr(start, end - start);
+  rest.remove_prefix(end);
+  return field;
+}
+
+bool fail(std::string &error, std::size_t line, const std::string &what) {
+  error = "script line " + std::to_string(line) + ": " + what;
+  return false;
+}
+
+// One non-blank, non-comment line; appends its events.
+bool parseLine(std::string_view rest, std::size_t line,
+               std::uint32_t &previousTick, std::vector<Event> &events,
+               std::string &error) {
+  const std::string_view tickField = nextField(rest);
+  std::uint64_t tick = 0;
+  if (!parseDecimal(tickField, UINT32_MAX, tick))
+    return fail(error, line,
+                "the tick " + quoteField(tickField) +
+                    " is not a whole number from 1 to 4294967295");
+  if (tick == 0)
+    return fail(error, line, "the tick is 0; ticks count from 1");
+  if (tick < previousTick)
+    return fail(error, line,
+                "tick " + std::to_string(tick) + " comes after tick " +
+                    std::to_string(previousTick) +
+                    "; lines must be in tick order");
+
+  const std::string_view actionField = nextField(rest);
+  Action action;
+  if (actionField == "down")
+    action = Action::Down;
+  else if (actionField == "up")
+    action = Action::Up;
+  else if (actionField == "close")
+    action = Action::Close;
+  else if (actionField.empty())
+    return fail(error, line, "an action (down, up or close) is missing");
+  else
+    return fail(error, line,
+                "unknown action " + quoteField(actionField) +
+                    " (down, up or close)");
+
+  const auto at = static_cast<std::uint32_t>(tick);
+  previousTick = at;
+  if (action == Action::Close) {
+    const std::string_view extra = nextField(rest);
+    if (!extra.empty())
+      return fail(error, line,
+                  "close takes no arguments, got " + quoteField(extra));
+    events.push_back(Event{at, action, 0});
+    return true;
+  }
+
+  std::size_t keys = 0;
+  for (std::string_view key = nextField(rest); !key.empty();
+       key = nextField(rest), ++keys) {
+    const int code = keyFromName(key);
+    if (code < 0)
+      return fail(error, line,
+                  "unknown key " + quoteField(key) +
+                      " (a key name such as Z or Left, or a scan code from 0 "
+                      "to 255)");
+    events.push_back(Event{at, action, static_cast<std::uint8_t>(code)});
+  }
+  if (keys == 0)
+    return fail(error, line,
+                std::string(actionField) + " needs at least one key");
+  return true;
+}
+
+} // namespace
+
+bool parseDecimal(std::string_view text, std::uint64_t max,
+                  std::uint64_t &value) {
+  if (text.empty())
+    return false;
+  std::uint64_t v = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9')
+      return false;
+    const auto digit = static_cast<std::uint64_t>(c - '0');
+    if (digit > max || v > (max - digit) / 10)
+      return false;
+    v = v * 10 + digit;
+  }
+  value = v;
+  return true;
+}
+
+int keyFromName(std::string_view name) {
+  for (const NamedKey &k : kKeys)
+    if (k.name == name)
+      return k.scanCode;
+  std::uint64_t code = 0;
+  if (parseDecimal(name, 255, code))
+    return static_cast<int>(code);
+  return -1;
+}
+
+bool parseScript(std::string_view text, std::vector<Event> &events,
+                 std::string &error) {
+  std::uint32_t previousTick = 0;
+  std::size_t lineNumber = 0;
+  while (!text.empty()) {
+    ++lineNumber;
+    const std::size_t newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    text.remove_prefix(newline == std::string_view::npos ? text.size()
+                                                         : newline + 1);
+    // A last line without a newline may still carry its CR.
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+
+    std::size_t first = 0;
+    while (first < line.size() && isBlank(line[first]))
+      ++first;
+    if (first == line.size() || line[first] == '#')
+      continue;
+
+    if (!parseLine(line, lineNumber, previousTick, events, error))
+      return false;
+  }
+  return true;
+}
+
+std::string quoteField(std::string_view field, std::size_t shown) {
+  std::string quoted = "'";
+  for (std::size_t i = 0; i < field.size() && i < shown; ++i) {
+    const auto c = static_cast<unsigned char>(field[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'') {
+      quoted += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      quoted += hex;
+    }
+  }
+  if (field.size() > shown)
+    quoted += "...";
+  quoted += "'";
+  return quoted;
+}
+
+} // namespace sim

@@ -1,0 +1,142 @@
+#include "sim/script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using sim::Action;
+using sim::Event;
+
+std::vector<Event> parsed(std::string_view text) {
+  std::vector<Event> events;
+  std::string error;
+  EXPECT_TRUE(sim::parseScript(text, events, error)) << error;
+  return events;
+}
+
+std::string errorOf(std::string_view text) {
+  std::vector<Event> events;
+  std::string error;
+  EXPECT_FALSE(sim::parseScript(text, events, error)) << "accepted: " << text;
+  return error;
+}
+
+TEST(ScriptTest, KeyNamesAndScanCodes) {
+  const struct {
+    const char *name;
+    int code;
+  } cases[] = {
+      {"Escape", 1}, {"Q", 16},
+      {"W", 17},     {"O", 24},
+      {"P", 25},     {"G", 34},
+      {"Z", 44},     {"Up", 200},
+      {"Left", 203}, {"Right", 205},
+      {"Down", 208}, {"0", 0},
+      {"255", 255},  {"007", 7},
+      {"256", -1},   {"z", -1},
+      {"DOWN", -1},  {"-1", -1},
+      {"+5", -1},    {"5x", -1},
+      {"", -1},      {"99999999999999999999999", -1},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(sim::keyFromName(c.name), c.code) << c.name;
+}
+
+TEST(ScriptTest, ReadsEveryKindOfLine) {
+  const std::vector<Event> events = parsed("# start a round\n"
+                                           "1 down Z\n"
+                                           "\n"
+                                           "  \t \n"
+                                           "   # indented comment \x01\xff\n"
+                                           "2\tup  Z\r\n"
+                                           "2 down Left Right 57\n"
+                                           "4294967295 close\n");
+  const std::vector<Event> expected = {
+      {1, Action::Down, 44},  {2, Action::Up, 44},
+      {2, Action::Down, 203}, {2, Action::Down, 205},
+      {2, Action::Down, 57},  {4294967295u, Action::Close, 0},
+  };
+  EXPECT_EQ(events, expected);
+}
+
+TEST(ScriptTest, LastLineNeedsNoNewline) {
+  EXPECT_EQ(parsed("3 down Q"), (std::vector<Event>{{3, Action::Down, 16}}));
+  EXPECT_EQ(parsed("3 down Q\r"), (std::vector<Event>{{3, Action::Down, 16}}));
+  EXPECT_TRUE(parsed("").empty());
+  EXPECT_TRUE(parsed("\n\n# only comments").empty());
+}
+
+TEST(ScriptTest, BadLinesNameTheLineAndTheProblem) {
+  const struct {
+    const char *script;
+    const char *expected; // part of the message
+  } cases[] = {
+      {"1 down Z\n2 down Zed\n", "script line 2: unknown key 'Zed'"},
+      {"\n\n0 down Z\n", "script line 3: the tick is 0"},
+      {"5 down Z\n4 up Z\n", "script line 2: tick 4 comes after tick 5"},
+      {"-1 down Z\n", "script line 1: the tick '-1'"},
+      {"4294967296 down Z\n", "script line 1: the tick '4294967296'"},
+      {"12x down Z\n", "script line 1: the tick '12x'"},
+      {"1 press Z\n", "script line 1: unknown action 'press'"},
+      {"1 Down Z\n", "script line 1: unknown action 'Down'"},
+      {"1\n", "script line 1: an action (down, up or close) is missing"},
+      {"1 down\n", "script line 1: down needs at least one key"},
+      {"1 up \t\n", "script line 1: up needs at least one key"},
+      {"1 close now\n", "script line 1: close takes no arguments, got 'now'"},
+      {"1 down Z # held\n", "script line 1: unknown key '#'"},
+      {"1 down Z\x0bQ\n", "script line 1: unknown key 'Z\\x0bQ'"},
+      {"1 down \xe3\x81\x82\n", "script line 1: unknown key '\\xe3\\x81\\x82'"},
+      {"1 down Z\r\r\n", "script line 1: unknown key 'Z\\x0d'"},
+  };
+  for (const auto &c : cases) {
+    const std::string error = errorOf(c.script);
+    EXPECT_NE(error.find(c.expected), std::string::npos)
+        << "script: " << c.script << "\nerror: " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
+}
+
+TEST(ScriptTest, NulInsideALineIsAnOrdinaryByte) {
+  const std::string script("1 down Z\0\n", 10);
+  EXPECT_NE(errorOf(script).find("unknown key 'Z\\x00'"), std::string::npos);
+}
+
+TEST(ScriptTest, QuotedFieldsStayShort) {
+  const std::string longKey(5000, 'k');
+  const std::string error = errorOf("1 down " + longKey + "\n");
+  EXPECT_LT(error.size(), 200u) << error;
+  EXPECT_NE(error.find("kkk...'"), std::string::npos) << error;
+}
+
+TEST(ScriptTest, DecimalNumbers) {
+  const struct {
+    const char *text;
+    std::uint64_t max;
+    bool ok;
+    std::uint64_t value;
+  } cases[] = {
+      {"0", 10, true, 0},
+      {"10", 10, true, 10},
+      {"11", 10, false, 0},
+      {"4294967295", 4294967295u, true, 4294967295u},
+      {"4294967296", 4294967295u, false, 0},
+      {"18446744073709551616", UINT64_MAX, false, 0},
+      {"000000000000000000000001", 5, true, 1},
+      {"", 10, false, 0},
+      {" 1", 10, false, 0},
+      {"1 ", 10, false, 0},
+      {"0x1", 10, false, 0},
+  };
+  for (const auto &c : cases) {
+    std::uint64_t value = 0;
+    EXPECT_EQ(sim::parseDecimal(c.text, c.max, value), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
+  }
+}
+
+} // namespace
