@@ -37,17 +37,17 @@ int clearBackBuffer();
 int readKeyboard(std::uint8_t keys[256]);
 int isKeyDown(int scanCode);
 
-// --- pictures ------------------------------------------------------------------
+// --- pictures ----------------------------------------------------------------
 Handle loadPicture(const char *path);
-// Fills out[0..count) with one handle per tile, row by row. 0, or -1 on failure,
-// in which case every handle in out is invalid.
+// Fills out[0..count) with one handle per tile, row by row. 0, or -1 on
+// failure, in which case every handle in out is invalid.
 int loadPictureTiles(const char *path, int count, int across, int rows,
                      int tileWidth, int tileHeight, Handle *out);
 int drawPicture(int x, int y, Handle picture, int transparent);
-int drawPictureCentred(int x, int y, double scale, double angle,
-                       Handle picture, int transparent, int mirrored);
+int drawPictureCentred(int x, int y, double scale, double angle, Handle picture,
+                       int transparent, int mirrored);
 
-// --- text ----------------------------------------------------------------------
+// --- text --------------------------------------------------------------------
 // type 2 is antialiased without an edge; -1 means "default" for the others.
 Handle createFont(const char *face, int size, int thickness, int type,
                   int charset, int edgeWidth, int italic);
@@ -57,14 +57,14 @@ int drawFormattedText(int x, int y, Colour colour, const char *format, ...)
     __attribute__((format(printf, 4, 5)));
 Colour colourFromRgb(int red, int green, int blue);
 
-// --- sound -----------------------------------------------------------------------
+// --- sound -------------------------------------------------------------------
 Handle loadSound(const char *path, int copies);
 int playSound(Handle sound, int mode, int fromStart);
 // 1 while any copy plays, 0 when none does, -1 for an invalid handle.
 int isSoundPlaying(Handle sound);
 int stopSound(Handle sound);
 
-// --- random ----------------------------------------------------------------------
+// --- random ------------------------------------------------------------------
 void seedRandom(std::uint32_t seed);
 // Uniform integer from 0 to n inclusive.
 int randomUpTo(int n);

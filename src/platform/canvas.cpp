@@ -1,0 +1,242 @@
+#include "platform/canvas.h"
+
+#include "platform/fonts.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace platform::detail {
+
+namespace {
+
+// Handles are index + 1, so that 0 and -1 never name anything.
+constexpr std::size_t kReservedPictures = 1024;
+
+bool paletteHasAlpha(const SDL_Palette *palette) {
+  if (palette == nullptr)
+    return false;
+  for (int i = 0; i < palette->ncolors; ++i)
+    if (palette->colors[i].a != SDL_ALPHA_OPAQUE)
+      return true;
+  return false;
+}
+
+// A picture that says nothing about transparency (no alpha channel, no
+// transparent colour) is drawn with its pure black left out, so sprites made
+// on a black background need no mask.
+void keyOutBlack(SDL_Surface &argb) {
+  for (int y = 0; y < argb.h; ++y) {
+    auto *row = reinterpret_cast<std::uint32_t *>(
+        static_cast<std::uint8_t *>(argb.pixels) + y * argb.pitch);
+    for (int x = 0; x < argb.w; ++x)
+      if ((row[x] & 0x00FFFFFFu) == 0)
+        row[x] = 0;
+  }
+}
+
+SdlPtr<SDL_Surface> loadArgb(const char *path) {
+  if (path == nullptr)
+    return nullptr;
+  SdlPtr<SDL_Surface> raw(IMG_Load(path));
+  if (!raw)
+    return nullptr;
+  const bool ownTransparency = SDL_ISPIXELFORMAT_ALPHA(raw->format->format) ||
+                               SDL_HasColorKey(raw.get()) == SDL_TRUE ||
+                               paletteHasAlpha(raw->format->palette);
+  SdlPtr<SDL_Surface> argb(
+      SDL_ConvertSurfaceFormat(raw.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+  if (!argb)
+    return nullptr;
+  if (!ownTransparency)
+    keyOutBlack(*argb);
+  return argb;
+}
+
+SDL_BlendMode blendFor(int transparent) {
+  return transparent == 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+}
+
+} // namespace
+
+std::unique_ptr<Canvas> Canvas::create() {
+  std::unique_ptr<Canvas> canvas(new Canvas);
+  // No alpha in the back buffer: an opaque copy of a see-through pixel must
+  // not make the saved frame see-through.
+  canvas->surface_.reset(SDL_CreateRGBSurfaceWithFormat(
+      0, kScreenWidth, kScreenHeight, 32, SDL_PIXELFORMAT_RGB888));
+  if (!canvas->surface_)
+    return nullptr;
+  canvas->renderer_.reset(SDL_CreateSoftwareRenderer(canvas->surface_.get()));
+  if (!canvas->renderer_)
+    return nullptr;
+  canvas->textures_.reserve(kReservedPictures);
+  canvas->pictures_.reserve(kReservedPictures);
+  canvas->clear();
+  return canvas;
+}
+
+Canvas::~Canvas() = default;
+
+void Canvas::clear() {
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, SDL_ALPHA_OPAQUE);
+  SDL_RenderClear(renderer_.get());
+}
+
+int Canvas::addTexture(SDL_Surface *argb) {
+  SdlPtr<SDL_Texture> texture(
+      SDL_CreateTextureFromSurface(renderer_.get(), argb));
+  if (!texture)
+    return -1;
+  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+  textures_.push_back(std::move(texture));
+  return static_cast<int>(textures_.size()) - 1;
+}
+
+Handle Canvas::loadPicture(const char *path) {
+  SdlPtr<SDL_Surface> argb = loadArgb(path);
+  if (!argb)
+    return kNoHandle;
+  const int texture = addTexture(argb.get());
+  if (texture < 0)
+    return kNoHandle;
+  pictures_.push_back({texture, {0, 0, argb->w, argb->h}});
+  return static_cast<Handle>(pictures_.size());
+}
+
+int Canvas::loadPictureTiles(const char *path, int count, int across, int rows,
+                             int tileWidth, int tileHeight, Handle *out) {
+  if (out == nullptr || count <= 0)
+    return -1;
+  for (int i = 0; i < count; ++i)
+    out[i] = kNoHandle;
+  if (across <= 0 || rows <= 0 || tileWidth <= 0 || tileHeight <= 0 ||
+      count > across * rows)
+    return -1;
+  SdlPtr<SDL_Surface> argb = loadArgb(path);
+  // A picture smaller than its grid would give tiles that reach outside it.
+  if (!argb || argb->w < across * tileWidth || argb->h < rows * tileHeight)
+    return -1;
+  const int texture = addTexture(argb.get());
+  if (texture < 0)
+    return -1;
+  for (int i = 0; i < count; ++i) {
+    const SDL_Rect tile{(i % across) * tileWidth, (i / across) * tileHeight,
+                        tileWidth, tileHeight};
+    pictures_.push_back({texture, tile});
+    out[i] = static_cast<Handle>(pictures_.size());
+  }
+  return 0;
+}
+
+const Canvas::Picture *Canvas::find(Handle picture) const {
+  if (picture < 1 || static_cast<std::size_t>(picture) > pictures_.size())
+    return nullptr;
+  return &pictures_[static_cast<std::size_t>(picture) - 1];
+}
+
+bool Canvas::isPicture(Handle picture) const {
+  return find(picture) != nullptr;
+}
+
+int Canvas::drawPicture(int x, int y, Handle picture, int transparent) {
+  const Picture *p = find(picture);
+  if (p == nullptr)
+    return -1;
+  SDL_Texture *texture = textures_[static_cast<std::size_t>(p->texture)].get();
+  SDL_SetTextureBlendMode(texture, blendFor(transparent));
+  const SDL_Rect target{x, y, p->source.w, p->source.h};
+  return SDL_RenderCopy(renderer_.get(), texture, &p->source, &target) == 0
+             ? 0
+             : -1;
+}
+
+int Canvas::drawPictureCentred(int x, int y, double scale, double angle,
+                               Handle picture, int transparent, int mirrored) {
+  const Picture *p = find(picture);
+  if (p == nullptr)
+    return -1;
+  SDL_Texture *texture = textures_[static_cast<std::size_t>(p->texture)].get();
+  SDL_SetTextureBlendMode(texture, blendFor(transparent));
+  // Size rounded once, then halved by integer division: an odd width puts
+  // the extra pixel right of the centre, the same for every picture.
+  const int width = static_cast<int>(std::lround(p->source.w * scale));
+  const int height = static_cast<int>(std::lround(p->source.h * scale));
+  const SDL_Rect target{x - width / 2, y - height / 2, width, height};
+  if (angle == 0.0 && mirrored != 1)
+    return SDL_RenderCopy(renderer_.get(), texture, &p->source, &target) == 0
+               ? 0
+               : -1;
+  const double degrees = angle * 180.0 / std::numbers::pi;
+  const SDL_RendererFlip flip =
+      mirrored == 1 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+  return SDL_RenderCopyEx(renderer_.get(), texture, &p->source, &target,
+                          degrees, nullptr, flip) == 0
+             ? 0
+             : -1;
+}
+
+void Canvas::drawTexture(SDL_Texture *texture, int x, int y, int width,
+                         int height) {
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  const SDL_Rect target{x, y, width, height};
+  SDL_RenderCopy(renderer_.get(), texture, nullptr, &target);
+}
+
+SDL_Surface *Canvas::finishedSurface() {
+  SDL_RenderFlush(renderer_.get());
+  return surface_.get();
+}
+
+SdlPtr<SDL_Surface> Canvas::snapshot() {
+  return SdlPtr<SDL_Surface>(SDL_DuplicateSurface(finishedSurface()));
+}
+
+int copyPixels(SDL_Surface &picture, std::uint32_t *out, int capacity) {
+  if (out == nullptr || capacity <= 0 ||
+      picture.format->format != SDL_PIXELFORMAT_RGB888)
+    return 0;
+  const SDL_Surface *surface = &picture;
+  int copied = 0;
+  for (int y = 0; y < surface->h && copied < capacity; ++y) {
+    const auto *row = reinterpret_cast<const std::uint32_t *>(
+        static_cast<const std::uint8_t *>(surface->pixels) +
+        y * surface->pitch);
+    for (int x = 0; x < surface->w && copied < capacity; ++x)
+      out[copied++] = row[x] & 0x00FFFFFFu;
+  }
+  return copied;
+}
+
+bool savePng(SDL_Surface &picture, const char *path) {
+  return path != nullptr && IMG_SavePNG(&picture, path) == 0;
+}
+
+std::unique_ptr<Stage> Stage::open() {
+  std::unique_ptr<Stage> stage(new Stage);
+  if (TTF_Init() != 0)
+    return nullptr;
+  stage->trueTypeUp_ = true;
+  // PNG support is all the game needs; a missing decoder shows as failed
+  // loads, not as a failed start.
+  IMG_Init(IMG_INIT_PNG);
+  stage->imagesUp_ = true;
+  stage->canvas_ = Canvas::create();
+  if (!stage->canvas_)
+    return nullptr;
+  stage->fonts_ = std::make_unique<Fonts>(*stage->canvas_);
+  return stage;
+}
+
+Stage::~Stage() {
+  fonts_.reset();
+  canvas_.reset();
+  if (imagesUp_)
+    IMG_Quit();
+  if (trueTypeUp_)
+    TTF_Quit();
+}
+
+} // namespace platform::detail

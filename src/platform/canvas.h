@@ -1,0 +1,97 @@
+// The back buffer both backends draw into: an off-screen surface with SDL's
+// software renderer. Rasterising with the same code everywhere is what makes a
+// headless frame pixel-identical to the window's.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/sdl_ptr.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform::detail {
+
+inline constexpr int kScreenWidth = 800;
+inline constexpr int kScreenHeight = 600;
+
+class Fonts;
+
+class Canvas {
+public:
+  // nullptr when SDL refuses; SDL_GetError() says why.
+  static std::unique_ptr<Canvas> create();
+
+  Canvas(const Canvas &) = delete;
+  Canvas &operator=(const Canvas &) = delete;
+  ~Canvas();
+
+  void clear();
+
+  Handle loadPicture(const char *path);
+  int loadPictureTiles(const char *path, int count, int across, int rows,
+                       int tileWidth, int tileHeight, Handle *out);
+  bool isPicture(Handle picture) const;
+
+  int drawPicture(int x, int y, Handle picture, int transparent);
+  int drawPictureCentred(int x, int y, double scale, double angle,
+                         Handle picture, int transparent, int mirrored);
+  // Blends a whole texture made on this canvas with its top-left at (x, y).
+  void drawTexture(SDL_Texture *texture, int x, int y, int width, int height);
+
+  SDL_Renderer *renderer() const { return renderer_.get(); }
+  // The finished picture; every queued draw has landed when this returns.
+  SDL_Surface *finishedSurface();
+  // A copy of the finished picture that outlives the canvas.
+  SdlPtr<SDL_Surface> snapshot();
+
+private:
+  // A picture is a rectangle of one loaded file (a whole file, or one tile).
+  struct Picture {
+    int texture;
+    SDL_Rect source;
+  };
+
+  Canvas() = default;
+  const Picture *find(Handle picture) const;
+  int addTexture(SDL_Surface *argb);
+
+  // Declared in the order they are made: destroyed in reverse, the textures
+  // before their renderer and the renderer before its surface.
+  SdlPtr<SDL_Surface> surface_;
+  SdlPtr<SDL_Renderer> renderer_;
+  std::vector<SdlPtr<SDL_Texture>> textures_;
+  std::vector<Picture> pictures_;
+};
+
+// A picture's pixels as 0x00RRGGBB, row-major; returns how many were copied.
+int copyPixels(SDL_Surface &picture, std::uint32_t *out, int capacity);
+bool savePng(SDL_Surface &picture, const char *path);
+
+// What both backends set up for drawing: the image and font libraries, the
+// canvas and the fonts, torn down in the right order (fonts hold textures of
+// the canvas; TrueType must outlive every font).
+class Stage {
+public:
+  // nullptr when something refuses; SDL_GetError() says why.
+  static std::unique_ptr<Stage> open();
+
+  Stage(const Stage &) = delete;
+  Stage &operator=(const Stage &) = delete;
+  ~Stage();
+
+  Canvas &canvas() { return *canvas_; }
+  Fonts &fonts() { return *fonts_; }
+
+private:
+  Stage() = default;
+
+  bool trueTypeUp_ = false;
+  bool imagesUp_ = false;
+  std::unique_ptr<Canvas> canvas_;
+  std::unique_ptr<Fonts> fonts_;
+};
+
+} // namespace platform::detail

@@ -1,0 +1,25 @@
+// Translation between SDL's keyboard scancodes and the DirectInput scan codes
+// by which the game names its keys.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <span>
+
+namespace platform::detail {
+
+struct KeyRow {
+  SDL_Scancode sdl;
+  std::uint8_t dik;
+};
+
+// Every key the game can see; each SDL scancode and each DIK code at most once.
+std::span<const KeyRow> keyTable();
+
+// 0 when the key has no DIK code.
+int dikFromScancode(SDL_Scancode scancode);
+// SDL_SCANCODE_UNKNOWN when no key has this code (or it is out of 0..255).
+SDL_Scancode scancodeFromDik(int dik);
+
+} // namespace platform::detail

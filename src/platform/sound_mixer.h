@@ -1,0 +1,50 @@
+// Sound through SDL_mixer for the window backend. Every sound owns a few
+// mixer channels of its own ("copies"), so a sound started again while it
+// still plays overlaps itself instead of cutting every earlier start off.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/sound_file.h"
+
+#include <SDL_mixer.h>
+
+#include <memory>
+#include <vector>
+
+namespace platform::detail {
+
+class MixerSound {
+public:
+  // nullptr when no audio device opens; SDL_GetError() says why.
+  static std::unique_ptr<MixerSound> open();
+
+  MixerSound(const MixerSound &) = delete;
+  MixerSound &operator=(const MixerSound &) = delete;
+  // Stops everything and closes the device.
+  ~MixerSound();
+
+  Handle load(const char *path, int copies);
+  int play(Handle sound, int mode, int fromStart);
+  int isPlaying(Handle sound) const;
+  int stop(Handle sound);
+
+private:
+  struct Sound {
+    ChunkPtr chunk;
+    int firstChannel = 0;
+    int copies = 1;
+    int next = 0; // the copy the next play call takes
+  };
+
+  MixerSound() = default;
+  // The table index of a loaded sound, or -1.
+  int indexOf(Handle sound) const;
+
+  bool subsystemUp_ = false;
+  bool decodersUp_ = false;
+  bool deviceOpen_ = false;
+  int channelsInUse_ = 0;
+  std::vector<Sound> sounds_;
+};
+
+} // namespace platform::detail

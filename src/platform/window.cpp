@@ -1,0 +1,456 @@
+// The window backend: an SDL window that shows the shared canvas, the real
+// keyboard, SDL_mixer sound, and the 60 Hz presentation clock.
+#include "platform/canvas.h"
+#include "platform/fonts.h"
+#include "platform/keys.h"
+#include "platform/muted_stderr.h"
+#include "platform/platform.h"
+#include "platform/sound_mixer.h"
+#include "platform/window_probe.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+using detail::kScreenHeight;
+using detail::kScreenWidth;
+using detail::SdlPtr;
+
+constexpr const char *kLockFile = ".seahaul.lock";
+
+void complain(const char *what, const char *why) {
+  std::fprintf(stderr, "seahaul: %s: %s\n", what, why);
+}
+
+// Two copies of the game in one folder would fight over "HiScore.dat"; the
+// lock keeps the second one out for as long as the first runs.
+class InstanceLock {
+public:
+  enum class Result { Held, TakenByAnother, NoLockFile };
+
+  Result acquire() {
+#if defined(_WIN32)
+    file_ = CreateFileA(kLockFile, GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE)
+      return Result::NoLockFile;
+    OVERLAPPED whole{};
+    if (LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
+                   0, 1, 0, &whole) != 0)
+      return Result::Held;
+    return GetLastError() == ERROR_LOCK_VIOLATION ? Result::TakenByAnother
+                                                  : Result::NoLockFile;
+#else
+    descriptor_ = ::open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (descriptor_ < 0)
+      return Result::NoLockFile;
+    if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0)
+      return Result::Held;
+    // Only a lock held elsewhere keeps the game out; a file system without
+    // locks is no reason not to play.
+    return errno == EWOULDBLOCK ? Result::TakenByAnother : Result::NoLockFile;
+#endif
+  }
+
+  InstanceLock() = default;
+  InstanceLock(const InstanceLock &) = delete;
+  InstanceLock &operator=(const InstanceLock &) = delete;
+  // The file stays: deleting it would let a third copy lock a new file while
+  // the second still waits on the old one.
+  ~InstanceLock() {
+#if defined(_WIN32)
+    if (file_ != INVALID_HANDLE_VALUE)
+      CloseHandle(file_);
+#else
+    if (descriptor_ >= 0)
+      ::close(descriptor_);
+#endif
+  }
+
+private:
+#if defined(_WIN32)
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+#else
+  int descriptor_ = -1;
+#endif
+};
+
+// Presentations follow an absolute clock, deadline n at origin + n/60 s, so
+// small lateness never adds up. After a real stall (a dragged window, a
+// debugger) the clock starts afresh instead of racing to catch up.
+class FrameClock {
+public:
+  void waitForNextFrame() {
+    const auto now = Clock::now();
+    if (!started_) {
+      started_ = true;
+      origin_ = now;
+      frames_ = 0;
+      return;
+    }
+    ++frames_;
+    const auto deadline =
+        origin_ + std::chrono::nanoseconds(frames_ * 1'000'000'000LL / 60);
+    if (now - deadline > kStall) {
+      origin_ = now;
+      frames_ = 0;
+      return;
+    }
+    std::this_thread::sleep_until(deadline);
+  }
+
+private:
+  using Clock = std::chrono::steady_clock;
+  static constexpr auto kStall = std::chrono::milliseconds(100);
+  bool started_ = false;
+  Clock::time_point origin_{};
+  long long frames_ = 0;
+};
+
+struct SdlRuntime {
+  SdlRuntime() = default;
+  SdlRuntime(const SdlRuntime &) = delete;
+  SdlRuntime &operator=(const SdlRuntime &) = delete;
+  ~SdlRuntime() {
+    if (up)
+      SDL_Quit();
+  }
+  bool up = false;
+};
+
+// Everything a running library holds. Members go down in reverse order:
+// sound, then drawing, the window, SDL itself, and the lock last.
+struct Session {
+  InstanceLock lock;
+  SdlRuntime sdl;
+  SdlPtr<SDL_Window> window;
+  SdlPtr<SDL_Renderer> renderer;
+  SdlPtr<SDL_Texture> screen;
+  std::unique_ptr<detail::Stage> stage;
+  std::unique_ptr<detail::MixerSound> sound;
+
+  FrameClock clock;
+  bool closed = false;
+  bool minimised = false;
+  bool focusLost = false;
+  // Presses seen since the last keyboard read, and the ones that read took
+  // in: a tap shorter than a tick still counts as down for one whole tick.
+  std::array<std::uint8_t, 256> latched{};
+  std::array<std::uint8_t, 256> tapped{};
+};
+
+std::unique_ptr<Session> session;
+
+bool running() { return session != nullptr; }
+
+detail::Canvas &canvas() { return session->stage->canvas(); }
+
+bool createWindow(Session &s) {
+  {
+    const detail::MutedStderr quiet;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+      return false;
+  }
+  s.sdl.up = true;
+  // Without a display SDL falls back to drawing nowhere; a game nobody can
+  // see must not keep running. Asked for by name, those drivers are fine.
+  const char *driver = SDL_GetCurrentVideoDriver();
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr && driver != nullptr &&
+      (std::strcmp(driver, "offscreen") == 0 ||
+       std::strcmp(driver, "dummy") == 0)) {
+    SDL_SetError("no display to open a window on");
+    return false;
+  }
+  s.window.reset(SDL_CreateWindow("seahaul", SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                                  kScreenHeight, SDL_WINDOW_SHOWN));
+  if (!s.window)
+    return false;
+  // No vsync: the frame clock paces the game, so a 144 Hz display or an
+  // X server without vertical blank runs it at the same speed.
+  s.renderer.reset(
+      SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (!s.renderer)
+    s.renderer.reset(
+        SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!s.renderer)
+    return false;
+  s.screen.reset(SDL_CreateTexture(s.renderer.get(), SDL_PIXELFORMAT_RGB888,
+                                   SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                   kScreenHeight));
+  if (!s.screen)
+    return false;
+  SDL_SetTextureBlendMode(s.screen.get(), SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(s.screen.get(), SDL_ScaleModeNearest);
+  return true;
+}
+
+// Puts the canvas into the window's back buffer (not yet on screen).
+void copyCanvasToWindow(Session &s) {
+  SDL_Surface *picture = s.stage->canvas().finishedSurface();
+  SDL_UpdateTexture(s.screen.get(), nullptr, picture->pixels, picture->pitch);
+  SDL_RenderCopy(s.renderer.get(), s.screen.get(), nullptr, nullptr);
+}
+
+void handleEvent(Session &s, const SDL_Event &event) {
+  switch (event.type) {
+  case SDL_QUIT:
+    s.closed = true;
+    break;
+  case SDL_KEYDOWN:
+    if (const int dik = detail::dikFromScancode(event.key.keysym.scancode))
+      s.latched[static_cast<std::size_t>(dik)] = 1;
+    break;
+  case SDL_WINDOWEVENT:
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      s.closed = true;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      s.minimised = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      s.minimised = false;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      s.focusLost = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      s.focusLost = false;
+      s.minimised = false;
+      break;
+    default:
+      break;
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+} // namespace
+
+void chooseWindowed(int) {
+  // The game always runs in a window; there is no full-screen mode to choose.
+}
+
+int startLibrary() {
+  if (running())
+    return 0;
+  auto s = std::make_unique<Session>();
+  if (s->lock.acquire() == InstanceLock::Result::TakenByAnother) {
+    std::fprintf(stderr,
+                 "seahaul: another copy of the game is already running in "
+                 "this folder\n");
+    return -1;
+  }
+  // A lock file that cannot be made (a read-only folder) is no reason not
+  // to play.
+  if (!createWindow(*s)) {
+    complain("cannot open the window", SDL_GetError());
+    return -1;
+  }
+  s->stage = detail::Stage::open();
+  if (!s->stage) {
+    complain("cannot set up drawing", SDL_GetError());
+    return -1;
+  }
+  s->sound = detail::MixerSound::open();
+  if (!s->sound)
+    complain("no sound, playing silently", SDL_GetError());
+  session = std::move(s);
+  return 0;
+}
+
+int endLibrary() {
+  session.reset();
+  return 0;
+}
+
+int drawToBackBuffer() { return running() ? 0 : -1; }
+
+int setScreenMode(int width, int height, int, int) {
+  return running() && width == kScreenWidth && height == kScreenHeight ? 0 : -1;
+}
+
+int present() {
+  if (!running() || session->closed)
+    return -1;
+  session->clock.waitForNextFrame();
+  // Keeps the window answering the desktop while the game presents without
+  // processing messages (the READY wave); the events wait in the queue.
+  SDL_PumpEvents();
+  copyCanvasToWindow(*session);
+  SDL_RenderPresent(session->renderer.get());
+  return 0;
+}
+
+int processMessages() {
+  if (!running())
+    return -1;
+  Session &s = *session;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0)
+    handleEvent(s, event);
+  // Only an explicit loss of focus stops the game: with no window manager
+  // (a bare X server) focus is never announced at all.
+  while (!s.closed && (s.minimised || s.focusLost)) {
+    if (SDL_WaitEventTimeout(&event, 100) != 0) {
+      handleEvent(s, event);
+      while (SDL_PollEvent(&event) != 0)
+        handleEvent(s, event);
+    }
+  }
+  return s.closed ? 1 : 0;
+}
+
+int clearBackBuffer() {
+  if (!running())
+    return -1;
+  canvas().clear();
+  return 0;
+}
+
+int readKeyboard(std::uint8_t keys[256]) {
+  if (!running()) {
+    for (int k = 0; k < 256; ++k)
+      keys[k] = 0;
+    return -1;
+  }
+  Session &s = *session;
+  const Uint8 *state = SDL_GetKeyboardState(nullptr);
+  for (int k = 0; k < 256; ++k) {
+    const SDL_Scancode scancode = detail::scancodeFromDik(k);
+    const bool down = scancode != SDL_SCANCODE_UNKNOWN && state[scancode] != 0;
+    const auto index = static_cast<std::size_t>(k);
+    keys[k] = down || s.latched[index] != 0 ? 1 : 0;
+  }
+  s.tapped = s.latched;
+  s.latched = {};
+  return 0;
+}
+
+int isKeyDown(int scanCode) {
+  if (!running() || scanCode < 0 || scanCode > 255)
+    return 0;
+  const SDL_Scancode scancode = detail::scancodeFromDik(scanCode);
+  if (scancode == SDL_SCANCODE_UNKNOWN)
+    return 0;
+  const bool down = SDL_GetKeyboardState(nullptr)[scancode] != 0;
+  return down || session->tapped[static_cast<std::size_t>(scanCode)] != 0 ? 1
+                                                                          : 0;
+}
+
+Handle loadPicture(const char *path) {
+  return running() ? canvas().loadPicture(path) : kNoHandle;
+}
+
+int loadPictureTiles(const char *path, int count, int across, int rows,
+                     int tileWidth, int tileHeight, Handle *out) {
+  if (!running()) {
+    for (int i = 0; out != nullptr && i < count; ++i)
+      out[i] = kNoHandle;
+    return -1;
+  }
+  return canvas().loadPictureTiles(path, count, across, rows, tileWidth,
+                                   tileHeight, out);
+}
+
+int drawPicture(int x, int y, Handle picture, int transparent) {
+  return running() ? canvas().drawPicture(x, y, picture, transparent) : -1;
+}
+
+int drawPictureCentred(int x, int y, double scale, double angle, Handle picture,
+                       int transparent, int mirrored) {
+  return running() ? canvas().drawPictureCentred(x, y, scale, angle, picture,
+                                                 transparent, mirrored)
+                   : -1;
+}
+
+Handle createFont(const char *face, int size, int, int type, int, int,
+                  int italic) {
+  return running() ? session->stage->fonts().create(face, size, type, italic)
+                   : kNoHandle;
+}
+
+int drawTextInFont(int x, int y, const char *text, Colour colour, Handle font,
+                   Colour, int) {
+  return running() ? session->stage->fonts().draw(x, y, text, colour, font)
+                   : -1;
+}
+
+int drawFormattedText(int x, int y, Colour colour, const char *format, ...) {
+  if (!running() || format == nullptr)
+    return -1;
+  char text[512];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  return session->stage->fonts().drawDefault(x, y, text, colour);
+}
+
+Handle loadSound(const char *path, int copies) {
+  return running() && session->sound ? session->sound->load(path, copies)
+                                     : kNoHandle;
+}
+
+int playSound(Handle sound, int mode, int fromStart) {
+  return running() && session->sound
+             ? session->sound->play(sound, mode, fromStart)
+             : -1;
+}
+
+int isSoundPlaying(Handle sound) {
+  return running() && session->sound ? session->sound->isPlaying(sound) : -1;
+}
+
+int stopSound(Handle sound) {
+  return running() && session->sound ? session->sound->stop(sound) : -1;
+}
+
+namespace detail {
+
+int readWindowPixels(std::uint32_t *out, int capacity) {
+  if (!running() || out == nullptr || capacity < kScreenWidth * kScreenHeight)
+    return 0;
+  copyCanvasToWindow(*session);
+  if (SDL_RenderReadPixels(session->renderer.get(), nullptr,
+                           SDL_PIXELFORMAT_RGB888, out, kScreenWidth * 4) != 0)
+    return 0;
+  const int count = kScreenWidth * kScreenHeight;
+  for (int i = 0; i < count; ++i)
+    out[i] &= 0x00FFFFFFu;
+  return count;
+}
+
+int readBackBuffer(std::uint32_t *out, int capacity) {
+  return running()
+             ? detail::copyPixels(*canvas().finishedSurface(), out, capacity)
+             : 0;
+}
+
+} // namespace detail
+
+} // namespace platform
