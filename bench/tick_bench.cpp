@@ -26,7 +26,9 @@ struct Sea {
 
 Sea crowded;
 
-void startHeadless(bool render) {
+// False when Image/ did not load: a sea of missing pictures draws nothing
+// and would time an empty frame.
+bool startHeadless(bool render) {
   platform::headless::resetForTest();
   resetGameState();
   std::filesystem::current_path(SEAHAUL_SOURCE_DIR); // Image/ and Music/
@@ -52,6 +54,8 @@ void startHeadless(bool render) {
   std::memcpy(crowded.food, FoodRing, sizeof FoodRing);
   crowded.net = net;
   crowded.player = player;
+  return platform::headless::isLoadedPicture(assets.backImage) &&
+         platform::headless::isLoadedPicture(assets.sharkTiles[0]);
 }
 
 // Each iteration starts from the same crowd: the net and the sharks would
@@ -65,7 +69,10 @@ void restoreCrowd() {
 }
 
 void BM_PlayTickLogic(benchmark::State &state) {
-  startHeadless(false);
+  if (!startHeadless(false)) {
+    state.SkipWithError("Image/ did not load from " SEAHAUL_SOURCE_DIR);
+    return;
+  }
   for (auto _ : state) {
     restoreCrowd();
     playTick();
@@ -79,7 +86,10 @@ void BM_PlayTickLogic(benchmark::State &state) {
 BENCHMARK(BM_PlayTickLogic)->Unit(benchmark::kMicrosecond);
 
 void BM_PlayTickRendered(benchmark::State &state) {
-  startHeadless(true);
+  if (!startHeadless(true)) {
+    state.SkipWithError("Image/ did not load from " SEAHAUL_SOURCE_DIR);
+    return;
+  }
   for (auto _ : state) {
     restoreCrowd();
     platform::clearBackBuffer();

@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""The window figures, in an X server of its own (Xvfb): frame pacing of the
+real frame loop, start-up time to the first picture, CPU time while the title
+runs and peak memory, each beside a bare SDL2 program measured in the same run.
+
+    /usr/bin/python3 bench/window_bench.py BUILD_DIR [PACING_SECONDS]
+
+Sound goes to SDL's dummy device, which mixes in real time as a sound card
+would, so the mixing is in the CPU figures on any machine.
+"""
+
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(REPO, 'tests', 'e2e'))
+import xdriver as xd  # noqa: E402
+
+TICKS_PER_SECOND = os.sysconf('SC_CLK_TCK')
+STARTUPS = 5
+TITLE_SECONDS = 10
+
+
+def cpu_seconds(pid):
+    with open(f'/proc/{pid}/stat') as f:
+        fields = f.read().rsplit(')', 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS_PER_SECOND  # utime, stime
+
+
+def peak_kib(pid):
+    with open(f'/proc/{pid}/status') as f:
+        for line in f:
+            if line.startswith('VmHWM:'):
+                return int(line.split()[1])
+    return 0
+
+
+def startup_ms(server, command, folder):
+    """Median over a few launches: the program prints the time from the
+    moment just before its launch to its first present."""
+    times = []
+    for _ in range(STARTUPS):
+        launched = time.monotonic_ns()
+        run = subprocess.run([*command, str(launched)], cwd=folder, capture_output=True,
+                             text=True, timeout=60, env=server.env({'SDL_AUDIODRIVER': 'dummy'}))
+        times.append(float(run.stdout.split('first present ')[1].split()[0]))
+    return statistics.median(times)
+
+
+def idle_figures(server, command, folder):
+    """CPU share of one core and peak memory of a program left on its first
+    screen, and the X server's CPU share meanwhile."""
+    process = subprocess.Popen(command, cwd=folder, env=server.env({'SDL_AUDIODRIVER': 'dummy'}),
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(3)  # past start-up
+    x_pid = server._process.pid
+    cpu0, x0, t0 = cpu_seconds(process.pid), cpu_seconds(x_pid), time.monotonic()
+    time.sleep(TITLE_SECONDS)
+    cpu1, x1, t1 = cpu_seconds(process.pid), cpu_seconds(x_pid), time.monotonic()
+    peak = peak_kib(process.pid)
+    process.terminate()  # SDL turns SIGTERM into a quit event
+    process.wait(20)
+    return (cpu1 - cpu0) / (t1 - t0), (x1 - x0) / (t1 - t0), peak
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    pacing_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 30.0
+    game = os.path.join(build, 'seahaul')
+    frame_bench = os.path.join(build, 'bench', 'seahaul-frame-bench')
+    minimal = os.path.join(build, 'bench', 'minimal_sdl')
+    with tempfile.TemporaryDirectory(prefix='seahaul-bench-') as folder:
+        xd.scratch_dir(folder, REPO)
+        with xd.XServer(folder) as server:
+            env = server.env({'SDL_AUDIODRIVER': 'dummy'})
+            print(f'frame pacing, play scene, {pacing_seconds:.0f} s '
+                  f'(target 30.0 +- 0.3 ticks/s, 2 presents a tick):')
+            run = subprocess.run([frame_bench, 'pacing', str(pacing_seconds)], cwd=folder,
+                                 env=env, capture_output=True, text=True,
+                                 timeout=pacing_seconds + 60)
+            print('  ' + run.stdout.strip().replace('\n', '\n  '))
+
+            game_start = startup_ms(server, [frame_bench, 'startup'], folder)
+            floor_start = startup_ms(server, [minimal, 'startup'], folder)
+            print(f'start-up to the first present (median of {STARTUPS}): '
+                  f'seahaul {game_start:.0f} ms, minimal SDL2 {floor_start:.0f} ms, '
+                  f'ratio {game_start / floor_start:.2f}')
+
+            game_cpu, game_x, game_peak = idle_figures(server, [game], folder)
+            floor_cpu, floor_x, floor_peak = idle_figures(
+                server, [minimal, 'run', str(TITLE_SECONDS + 10)], folder)
+            print(f'CPU per wall-clock second on the title ({TITLE_SECONDS} s, one core = 100 %): '
+                  f'seahaul {100 * game_cpu:.1f} %, minimal SDL2 {100 * floor_cpu:.1f} %, '
+                  f'ratio {game_cpu / max(floor_cpu, 1e-9):.2f} '
+                  f'(X server meanwhile {100 * game_x:.1f} % / {100 * floor_x:.1f} %)')
+            print(f'peak memory (VmHWM) on the title: seahaul {game_peak / 1024:.1f} MiB, '
+                  f'minimal SDL2 {floor_peak / 1024:.1f} MiB, '
+                  f'ratio {game_peak / max(floor_peak, 1):.2f}')
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,462 @@
+#!/usr/bin/python3
+"""seahaul played in a real window: each group starts the real program in an X
+server of its own, presses real keys and checks what the player sees and hears.
+
+    /usr/bin/python3 tests/e2e/e2e_test.py --game BUILD/seahaul --sim BUILD/seahaul-sim \
+        --repo REPO --work SCRATCH GROUP
+
+GROUP is one of the TestCase classes below (TitleMenu, Play, FullRound, Closing,
+Sound, Focus).
+"""
+
+import argparse
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xdriver as xd  # noqa: E402
+
+ARGS = None
+
+# Where the game draws things, in window pixels.
+BUTTONS = [('start.png', (280, 370)), ('highscore.png', (280, 420)), ('exit.png', (280, 470))]
+CLOCK_TEXT = (200, 5, 340, 27)
+READY_TEXT = (300, 300, 540, 345)
+EGG_FLOOR = (0, 560, 800, 600)  # eggs rest centred on y 582
+OPEN_SEA = (0, 130, 800, 560)  # below the fisher, above the eggs
+
+
+def title_picture(selection):
+    return xd.composite(ARGS.repo, 'title.png', *BUTTONS,
+                        ('cursor.png', (230, 370 + 50 * selection)))
+
+
+def shows(expected, stray=100):
+    """A check for Game.wait_for: the window looks like expected, all but a
+    few pixels (blending rounds differently from Pillow's)."""
+    return lambda shot: xd.differs(shot, expected).sum() <= stray
+
+
+def sea_region(shot, region):
+    back = xd.composite(ARGS.repo, 'back.png')
+    return xd.differs(xd.box(shot, *region), xd.box(back, *region))
+
+
+def blobs_along_x(mask):
+    """Runs of columns that hold any marked pixel: (first, last) pairs."""
+    columns = np.nonzero(mask.any(axis=0))[0]
+    runs = []
+    for c in columns:
+        if runs and c == runs[-1][1] + 1:
+            runs[-1][1] = c
+        else:
+            runs.append([c, c])
+    return [tuple(r) for r in runs]
+
+
+def centre(mask, origin=(0, 0)):
+    ys, xs = np.nonzero(mask)
+    if len(xs) == 0:
+        return None
+    return xs.mean() + origin[0], ys.mean() + origin[1]
+
+
+def reference_frames(name, hiscore, script, tick):
+    """The picture the simulator renders for tick `tick` of `script`, with the
+    same drawing code the window shows. It is the only source of the exact
+    text pixels; pictures are checked against Image/ directly elsewhere."""
+    folder = xd.scratch_dir(os.path.join(ARGS.work, 'reference-' + name), ARGS.repo, hiscore)
+    with open(os.path.join(folder, 'keys.replay'), 'w') as f:
+        f.write(script)
+    subprocess.run([ARGS.sim, '--ticks', str(tick), '--trace', 'trace.jsonl',
+                    '--frames', 'frames', 'keys.replay'], cwd=folder, check=True,
+                   capture_output=True, timeout=120)
+    return xd.load(os.path.join(folder, 'frames', f'tick-{tick:06d}.png'))
+
+
+# Down, Z from the title: the Highscore entry shows the result screen.
+HIGHSCORE_KEYS = '1 down Down\n2 up Down\n3 down Z\n4 up Z\n'
+
+
+class GameTest(unittest.TestCase):
+    """Each group has its own X server and folder; the game's stderr is shown
+    when something fails."""
+
+    def setUp(self):
+        self.work = xd.scratch_dir(os.path.join(ARGS.work, self.id().split('.')[-1]), ARGS.repo)
+        self.server = xd.XServer(self.work)
+        self.games = []
+
+    def tearDown(self):
+        for game in self.games:
+            game.stop()
+        self.server.stop()
+
+    def start(self, env=None, name='game', hiscore=None):
+        if hiscore is not None:
+            xd.write_hiscore(self.work, hiscore)
+        game = xd.Game(self.server, ARGS.game, self.work, env=env, name=name)
+        self.games.append(game)
+        return game
+
+    def wait_title(self, game, selection=0, timeout=60):
+        return game.wait_for(shows(title_picture(selection)), timeout,
+                             f'the title with the cursor on item {selection}')
+
+    def start_round(self, game):
+        """From the title: Start, the READY wave, then the ten eggs."""
+        game.press('z')
+        shot = game.wait_for(ready_showing, 10, 'READY over the sea')
+        # Nothing lies on the floor yet while READY shows.
+        self.assertFalse(sea_region(shot, EGG_FLOOR).any(), 'eggs before the wave ended')
+        return game.wait_for(lambda s: not ready_showing(s) and sea_region(s, EGG_FLOOR).any(),
+                             10, 'the eggs after the READY wave')
+
+    def quit_from_anywhere(self, game):
+        game.press('Escape')
+        self.wait_title(game, 0, timeout=5)
+        for key in ('Down', 'Down', 'z'):
+            game.press(key)
+        status = game.wait_exit(20)
+        self.assertEqual(status, 0, game.stderr())
+
+
+def ready_showing(shot):
+    text = xd.box(shot, *READY_TEXT).astype(int)
+    back = xd.box(xd.composite(ARGS.repo, 'back.png'), *READY_TEXT).astype(int)
+    white = (text.min(axis=2) > 200) & (back.min(axis=2) <= 200)
+    return white.sum() > 150
+
+
+class TitleMenu(GameTest):
+    def test_title_cursor_and_exit(self):
+        game = self.start()
+        self.wait_title(game, 0)
+        # The cursor moves 50 px a press and stops at the last item.
+        game.press('Down')
+        self.wait_title(game, 1, timeout=5)
+        for _ in range(2):
+            game.press('Down')
+        shot = self.wait_title(game, 2, timeout=5)
+        self.assertFalse(shows(title_picture(1))(shot))
+        game.press('Up')
+        self.wait_title(game, 1, timeout=5)
+        game.press('Down')
+        self.wait_title(game, 2, timeout=5)
+        game.press('z')
+        self.assertEqual(game.wait_exit(20), 0, game.stderr())
+
+
+class Play(GameTest):
+    def test_round_start_and_the_fishers_keys(self):
+        game = self.start()
+        self.wait_title(game, 0)
+        shot = self.start_round(game)
+
+        floor = sea_region(shot, EGG_FLOOR)
+        runs = blobs_along_x(floor)
+        # Ten eggs 30 px wide, at x 100..700: overlapping eggs merge into one
+        # run, so the runs bound the count from below only.
+        self.assertTrue(1 <= len(runs) <= 10, runs)
+        self.assertGreaterEqual(runs[0][0], 100 - 16)
+        self.assertLessEqual(runs[-1][1], 700 + 16)
+        self.assertLessEqual(sum(-(-(b - a + 1) // 32) for a, b in runs), 10, runs)
+        self.assertFalse(sea_region(shot, OPEN_SEA).any(), 'something in the open sea')
+
+        fisher_before = self.fisher_x(shot)
+        self.assertAlmostEqual(fisher_before, 400, delta=12)
+
+        # Right walks the fisher right, 5 px a tick.
+        game.hold('Right', 0.5)
+        time.sleep(0.2)
+        fisher_x = self.fisher_x(game.screenshot())
+        self.assertGreater(fisher_x - fisher_before, 30)
+
+        # Q throws the net below the fisher; it sinks.
+        game.press('q')
+        first = game.wait_for(lambda s: sea_region(s, OPEN_SEA).sum() > 500, 3, 'the net')
+        net = centre(sea_region(first, OPEN_SEA), OPEN_SEA[:2])
+        self.assertAlmostEqual(net[0], fisher_x, delta=10)
+        time.sleep(0.3)
+        later = centre(sea_region(game.screenshot(), OPEN_SEA), OPEN_SEA[:2])
+        self.assertGreater(later[1], net[1] + 20, 'the net does not sink')
+        # Down to y 500 and back up: 75 ticks.
+        game.wait_for(lambda s: not sea_region(s, OPEN_SEA).any(), 6, 'the net back up')
+
+        # W drops one pellet below the fisher, and it falls.
+        game.press('w')
+        first = game.wait_for(lambda s: sea_region(s, OPEN_SEA).any(), 3, 'the pellet')
+        pellet = sea_region(first, OPEN_SEA)
+        self.assertLess(pellet.sum(), 12 * 12 + 1, 'more than one pellet')
+        at = centre(pellet, OPEN_SEA[:2])
+        self.assertAlmostEqual(at[0], fisher_x, delta=8)
+        time.sleep(0.3)
+        later = centre(sea_region(game.screenshot(), OPEN_SEA), OPEN_SEA[:2])
+        self.assertGreater(later[1], at[1] + 20, 'the pellet does not fall')
+
+        # Escape leaves the round; G jumps back into it.
+        game.press('Escape')
+        self.wait_title(game, 0, timeout=5)
+        game.press('g')
+        game.wait_for(lambda s: xd.matching_share(xd.box(s, *OPEN_SEA),
+                                                  xd.box(xd.composite(ARGS.repo, 'back.png'),
+                                                         *OPEN_SEA)) > 0.9,
+                      5, 'the sea after G')
+        game.press('Escape')
+        self.wait_title(game, 0, timeout=5)
+        for key in ('Down', 'Down', 'z'):
+            game.press(key)
+        self.assertEqual(game.wait_exit(20), 0, game.stderr())
+
+    def fisher_x(self, shot):
+        # The fisher's 96 px tile spans y 27..123; the texts end above it.
+        band = (0, 30, 800, 122)
+        return centre(sea_region(shot, band))[0]
+
+
+class FullRound(GameTest):
+    """The one long test: a whole round, 90 s of play."""
+
+    def test_round_to_the_result_and_the_kept_best(self):
+        best = 4321
+        audio = os.path.join(self.work, 'audio.raw')
+        game = self.start(hiscore=best,
+                          env={'SDL_AUDIODRIVER': 'disk', 'SDL_DISKAUDIOFILE': audio})
+        expected = reference_frames('best', best, HIGHSCORE_KEYS, 5)
+        nothing_kept = reference_frames('none', None, HIGHSCORE_KEYS, 5)
+        self.assertFalse(shows(nothing_kept)(expected),
+                         'the reference pictures do not tell the scores apart')
+
+        self.wait_title(game, 0)
+        self.start_round(game)
+        started = time.monotonic()
+        gameover = xd.composite(ARGS.repo, 'gameover.png')
+        game.wait_for(lambda s: xd.matching_share(s, gameover) > 0.9, 120,
+                      'the result screen', interval=0.2)
+        heard_until = os.path.getsize(audio) // 4
+        took = time.monotonic() - started
+        self.assertGreater(took, 80, 'the round ended early')
+        # No haul: score 0, the kept best, "no new best" -- the same picture as
+        # the Highscore entry shows.
+        game.wait_for(shows(expected), 5, 'the result lines')
+        self.assertEqual(read_hiscore(self.work), best)
+
+        game.press('z')
+        self.wait_title(game, 0, timeout=5)
+        game.press('Down')
+        self.wait_title(game, 1, timeout=5)
+        game.press('z')
+        game.wait_for(shows(expected), 5, 'the Highscore screen')
+        game.press('Escape')
+        self.wait_title(game, 1, timeout=5)
+        game.press('Down')
+        game.press('z')
+        self.assertEqual(game.wait_exit(20), 0, game.stderr())
+
+        # The whistle ends the round just before the result screen shows
+        # (under the applause, which restarts every tick: it matches less
+        # than a sound alone would).
+        samples = read_raw(audio)
+        whistle = decode(os.path.join(ARGS.repo, 'Music', 'pipi-.ogg'))
+        rate = 44100
+        at_end = best_match(samples[heard_until - 3 * rate:heard_until + 2 * rate], whistle)
+        mid_round = best_match(samples[heard_until - 20 * rate:heard_until - 10 * rate], whistle)
+        self.assertGreater(at_end, 0.3, f'no whistle at the end ({at_end:.2f})')
+        self.assertLess(mid_round, at_end / 3, f'a whistle mid-round ({mid_round:.2f})')
+
+        # A new run reads the best from the file again.
+        again = self.start(name='restart')
+        self.wait_title(again, 0)
+        again.press('Down')
+        again.press('z')
+        again.wait_for(shows(expected), 5, 'the Highscore screen after a restart')
+        again.press('Escape')
+        self.wait_title(again, 1, timeout=5)
+        again.press('Down')
+        again.press('z')
+        self.assertEqual(again.wait_exit(20), 0, again.stderr())
+        self.assertEqual(read_hiscore(self.work), best)
+
+
+def read_hiscore(folder):
+    with open(os.path.join(folder, 'HiScore.dat'), 'rb') as f:
+        data = f.read()
+    return int.from_bytes(data, 'little', signed=True) if len(data) == 4 else data
+
+
+class Closing(GameTest):
+    """Closing the window (the window manager's close message) ends the game
+    with status 0, wherever the player is."""
+
+    def test_close_anywhere(self):
+        moments = {
+            'title': lambda game: None,
+            'READY wave': lambda game: (game.press('z'),
+                                        game.wait_for(ready_showing, 10, 'READY')),
+            'play': lambda game: self.start_round(game),
+            'result screen': lambda game: (game.press('Down'), game.press('z'), time.sleep(0.5)),
+        }
+        for name, reach in moments.items():
+            with self.subTest(moment=name):
+                game = self.start(name=name.replace(' ', '-'))
+                self.wait_title(game, 0)
+                reach(game)
+                self.server.ask_to_close(game.window)
+                self.assertEqual(game.wait_exit(20), 0, game.stderr())
+                self.assertLessEqual(len(game.stderr().splitlines()), 1, game.stderr())
+
+
+class Sound(GameTest):
+    def test_food_sound_is_heard(self):
+        audio = os.path.join(self.work, 'audio.raw')
+        game = self.start(env={'SDL_AUDIODRIVER': 'disk', 'SDL_DISKAUDIOFILE': audio})
+        self.wait_title(game, 0)
+        self.start_round(game)
+        time.sleep(1.0)
+        pressed_at = os.path.getsize(audio)
+        game.press('w')
+        time.sleep(1.5)
+        self.quit_from_anywhere(game)
+        self.assertEqual(game.stderr(), '')
+
+        samples = read_raw(audio)
+        press = pressed_at // 4
+        rate = 44100
+        self.assertGreater(rms(samples[:press]), 0.01, 'the music is silent')
+        pellet = decode(os.path.join(ARGS.repo, 'Music', 'pyui.ogg'))
+        before = best_match(samples[press - rate:press], pellet)
+        after = best_match(samples[press:press + rate], pellet)
+        self.assertGreater(after, 0.5, f'no food sound after W (match {after:.2f})')
+        self.assertLess(before, after / 2, f'food sound before W ({before:.2f})')
+
+    def test_silent_without_audio_device(self):
+        drivers = [
+            ('dummy driver', {'SDL_AUDIODRIVER': 'dummy'}, 0),
+            ('no sound card', {'SDL_AUDIODRIVER': 'alsa', 'AUDIODEV': 'hw:77,0'}, 1),
+            ('no audio driver', {'SDL_AUDIODRIVER': 'no-such-driver'}, 1),
+        ]
+        for name, env, lines in drivers:
+            with self.subTest(audio=name):
+                game = self.start(env=env, name=name.replace(' ', '-'))
+                self.wait_title(game, 0)
+                self.start_round(game)
+                game.press('w')
+                game.press('q')
+                time.sleep(0.5)
+                self.quit_from_anywhere(game)
+                self.assertEqual(len(game.stderr().splitlines()), lines, game.stderr())
+
+
+def read_raw(path):
+    """The disk driver's file: 16-bit stereo at 44.1 kHz, as mono -1..1."""
+    data = np.fromfile(path, dtype='<i2').astype(np.float64) / 32768.0
+    data = data[:len(data) // 2 * 2].reshape(-1, 2)
+    return data.mean(axis=1)
+
+
+def decode(ogg):
+    raw = subprocess.run(['sox', ogg, '-t', 'raw', '-r', '44100', '-e', 'signed', '-b', '16',
+                          '-c', '1', '-'], check=True, capture_output=True).stdout
+    return np.frombuffer(raw, '<i2').astype(np.float64) / 32768.0
+
+
+def rms(x):
+    return float(np.sqrt(np.mean(x * x))) if len(x) else 0.0
+
+
+def best_match(recording, sound):
+    """The highest normalised correlation of the sound anywhere in the
+    recording: near 1 where it plays over quieter music, near 0 where not."""
+    n = len(recording) + len(sound)
+    size = 1 << (n - 1).bit_length()
+    corr = np.fft.irfft(np.fft.rfft(recording, size) * np.conj(np.fft.rfft(sound, size)), size)
+    corr = corr[:len(recording)]
+    # The recording's energy under the sound at each lag.
+    energy = np.concatenate([[0.0], np.cumsum(recording * recording)])
+    ends = np.minimum(np.arange(len(recording)) + len(sound), len(recording))
+    window = energy[ends] - energy[np.arange(len(recording))]
+    score = corr / (np.sqrt(np.maximum(window, 1e-12)) * np.sqrt(np.sum(sound * sound)))
+    return float(np.max(score))
+
+
+class Focus(GameTest):
+    """Without focus, or minimised, the game stands still, and goes on when
+    the player comes back."""
+
+    def test_stands_still_while_away(self):
+        game = self.start()
+        self.wait_title(game, 0)
+        shot = self.start_round(game)
+        clock = xd.box(shot, *CLOCK_TEXT).copy()
+        game.wait_for(lambda s: not np.array_equal(xd.box(s, *CLOCK_TEXT), clock), 3,
+                      'the clock running')
+
+        # A second client to take the focus, clear of the game's window.
+        other = subprocess.Popen(['xmessage', '-geometry', '+0+0', 'elsewhere'],
+                                 env=self.server.env(), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (other.terminate(), other.wait()))
+        thief = None
+        for _ in range(100):
+            found = self.server.xdotool('search', '--onlyvisible', '--name', '^xmessage$')
+            if found:
+                thief = int(found.split()[0])
+                break
+            time.sleep(0.05)
+        self.assertIsNotNone(thief, 'xmessage shows no window')
+
+        def net_wm_state(*atoms):
+            # What a window manager does to a window it minimises and restores.
+            subprocess.run(['xprop', '-id', str(game.window), '-f', '_NET_WM_STATE', '32a',
+                            '-set', '_NET_WM_STATE', ','.join(atoms)],
+                           env=self.server.env(), check=True, timeout=10)
+
+        ways = {
+            'focus on another window': (
+                lambda: self.server.xdotool('windowfocus', '--sync', thief),
+                lambda: self.server.xdotool('windowfocus', '--sync', game.window)),
+            'minimised': (lambda: net_wm_state('_NET_WM_STATE_HIDDEN'),
+                          lambda: net_wm_state()),
+        }
+        for name, (leave, come_back) in ways.items():
+            with self.subTest(away=name):
+                leave()
+                time.sleep(0.3)
+                frozen = game.screenshot()
+                for _ in range(5):
+                    time.sleep(0.5)
+                    self.assertTrue(np.array_equal(game.screenshot(), frozen),
+                                    'the picture changed while away')
+                clock = xd.box(frozen, *CLOCK_TEXT).copy()
+                come_back()
+                game.wait_for(lambda s: not np.array_equal(xd.box(s, *CLOCK_TEXT), clock), 3,
+                              'the clock running again')
+        self.quit_from_anywhere(game)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--game', required=True)
+    parser.add_argument('--sim', required=True)
+    parser.add_argument('--repo', required=True)
+    parser.add_argument('--work', required=True)
+    parser.add_argument('--sanitized', action='store_true')
+    parser.add_argument('group')
+    ARGS = parser.parse_args()
+    xd.Game.sanitized = ARGS.sanitized
+    for path in ('game', 'sim', 'repo', 'work'):
+        setattr(ARGS, path, os.path.abspath(getattr(ARGS, path)))
+    os.makedirs(ARGS.work, exist_ok=True)
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(globals()[ARGS.group])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == '__main__':
+    main()

@@ -1,0 +1,328 @@
+"""Drives the real seahaul program in a virtual X display of its own, the way a
+player would: real key presses through the X server, screenshots of the window,
+the window manager's close message.
+
+Needs Xvfb, xdotool, libX11 and Debian's python3-pil and python3-numpy, so run
+it with /usr/bin/python3.
+"""
+
+import ctypes
+import functools
+import os
+import shutil
+import signal
+import subprocess
+import time
+
+try:
+    import numpy as np
+    from PIL import Image
+except ImportError as missing:  # pragma: no cover - a setup problem, said once
+    raise SystemExit(f'{missing}: install Debian\'s python3-numpy and python3-pil '
+                     f'and run this with /usr/bin/python3')
+
+WIDTH, HEIGHT = 800, 600
+
+# A tick is 1/30 s; a key held for a few ticks is a press every backend sees.
+KEY_HOLD = 0.12
+# The game polls the keyboard once a tick: a key let go and pressed again
+# before the next poll looks held throughout, and the second press is lost.
+KEY_GAP = 0.1
+
+
+# --- a little Xlib, through ctypes -------------------------------------------
+
+class _XImage(ctypes.Structure):
+    _fields_ = [('width', ctypes.c_int), ('height', ctypes.c_int),
+                ('xoffset', ctypes.c_int), ('format', ctypes.c_int),
+                ('data', ctypes.c_void_p), ('byte_order', ctypes.c_int),
+                ('bitmap_unit', ctypes.c_int), ('bitmap_bit_order', ctypes.c_int),
+                ('bitmap_pad', ctypes.c_int), ('depth', ctypes.c_int),
+                ('bytes_per_line', ctypes.c_int), ('bits_per_pixel', ctypes.c_int),
+                ('red_mask', ctypes.c_ulong), ('green_mask', ctypes.c_ulong),
+                ('blue_mask', ctypes.c_ulong), ('obdata', ctypes.c_void_p),
+                ('create_image', ctypes.c_void_p),
+                ('destroy_image', ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
+
+
+class _XClientMessageEvent(ctypes.Structure):
+    _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong),
+                ('send_event', ctypes.c_int), ('display', ctypes.c_void_p),
+                ('window', ctypes.c_ulong), ('message_type', ctypes.c_ulong),
+                ('format', ctypes.c_int), ('data', ctypes.c_long * 5)]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [('client', _XClientMessageEvent), ('pad', ctypes.c_long * 24)]
+
+
+def _xlib():
+    x = ctypes.CDLL('libX11.so.6')
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XGetImage.restype = ctypes.POINTER(_XImage)
+    x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                            ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                             ctypes.POINTER(_XEvent)]
+    x.XFlush.argtypes = [ctypes.c_void_p]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    # A window that vanished between the search and the request must not end
+    # the test program: Xlib's default handler would exit it.
+    handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+    x._ignore_errors = handler(lambda display, error: 0)
+    x.XSetErrorHandler(x._ignore_errors)
+    return x
+
+
+_X = None
+
+
+# --- the X server --------------------------------------------------------------
+
+class XServer:
+    """An Xvfb of its own on a free display number, so tests run side by side
+    and need no display from outside."""
+
+    def __init__(self, log_dir):
+        global _X
+        if _X is None:
+            _X = _xlib()
+        read, write = os.pipe()
+        self._log = open(os.path.join(log_dir, 'xvfb.log'), 'wb')
+        self._process = subprocess.Popen(
+            ['Xvfb', '-displayfd', str(write), '-screen', '0', '1024x768x24',
+             '-nolisten', 'tcp', '-noreset'],
+            pass_fds=(write,), stdout=self._log, stderr=subprocess.STDOUT)
+        os.close(write)
+        number = b''
+        deadline = time.monotonic() + 30
+        with os.fdopen(read, 'rb') as pipe:
+            while not number.endswith(b'\n') and time.monotonic() < deadline:
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            self.stop()
+            raise RuntimeError('Xvfb did not start; see xvfb.log')
+        self.display = ':' + number.decode().strip()
+        self._dpy = _X.XOpenDisplay(self.display.encode())
+        if not self._dpy:
+            self.stop()
+            raise RuntimeError(f'cannot connect to Xvfb on {self.display}')
+
+    def env(self, extra=None):
+        env = dict(os.environ)
+        env['DISPLAY'] = self.display
+        env.pop('WAYLAND_DISPLAY', None)
+        env.pop('XAUTHORITY', None)
+        env.update(extra or {})
+        return env
+
+    def xdotool(self, *args, timeout=15):
+        run = subprocess.run(['xdotool', *map(str, args)], env=self.env(),
+                             capture_output=True, text=True, timeout=timeout)
+        return run.stdout.strip()
+
+    def screenshot(self, window):
+        """The window's pixels as an 600 x 800 x 3 array of uint8, or None when
+        the window is gone."""
+        image = _X.XGetImage(self._dpy, window, 0, 0, WIDTH, HEIGHT, 0xFFFFFFFF, 2)
+        if not image:
+            return None
+        try:
+            im = image.contents
+            if im.bits_per_pixel != 32 or im.red_mask != 0xFF0000:
+                raise RuntimeError('expected a 24-bit TrueColor screen')
+            raw = ctypes.string_at(im.data, im.bytes_per_line * im.height)
+            pixels = np.frombuffer(raw, np.uint8).reshape(im.height, im.bytes_per_line // 4, 4)
+            return np.ascontiguousarray(pixels[:, :WIDTH, 2::-1])
+        finally:
+            image.contents.destroy_image(ctypes.cast(image, ctypes.c_void_p))
+
+    def ask_to_close(self, window):
+        """What a window manager sends when the player clicks the close box."""
+        event = _XEvent()
+        event.client.type = 33  # ClientMessage
+        event.client.window = window
+        event.client.message_type = _X.XInternAtom(self._dpy, b'WM_PROTOCOLS', 0)
+        event.client.format = 32
+        event.client.data[0] = _X.XInternAtom(self._dpy, b'WM_DELETE_WINDOW', 0)
+        event.client.data[1] = 0  # CurrentTime
+        _X.XSendEvent(self._dpy, window, 0, 0, ctypes.byref(event))
+        _X.XSync(self._dpy, 0)
+
+    def stop(self):
+        if getattr(self, '_dpy', None):
+            _X.XCloseDisplay(self._dpy)
+            self._dpy = None
+        if self._process.poll() is None:
+            self._process.terminate()
+            try:
+                self._process.wait(10)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+                self._process.wait()
+        self._log.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.stop()
+
+
+# --- the game --------------------------------------------------------------------
+
+def scratch_dir(path, repo, hiscore=None):
+    """A fresh working folder with the repo's Image/ and Music/ beside the game,
+    so "HiScore.dat" is this test's own."""
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    for folder in ('Image', 'Music'):
+        os.symlink(os.path.join(repo, folder), os.path.join(path, folder))
+    if hiscore is not None:
+        write_hiscore(path, hiscore)
+    return path
+
+
+def write_hiscore(folder, value):
+    with open(os.path.join(folder, 'HiScore.dat'), 'wb') as f:
+        f.write(int(value).to_bytes(4, 'little', signed=True))
+
+
+class Game:
+    """One run of the seahaul program in a folder, on an X server."""
+
+    # Set for a sanitized build. SDL unloads Mesa's GL driver at its quit, and
+    # LeakSanitizer then reports the blocks that only the driver's globals
+    # held (they were unmapped with it) as leaks of an unknown module, with
+    # no frame to suppress by. Leak checking of the game's own code is done
+    # by the headless tests; address and undefined-behaviour checks stay on.
+    sanitized = False
+
+    def __init__(self, server, program, workdir, env=None, name='game', argv_prefix=()):
+        self.server = server
+        self.workdir = workdir
+        self.stdout_path = os.path.join(workdir, f'{name}.stdout')
+        self.stderr_path = os.path.join(workdir, f'{name}.stderr')
+        env = dict(env or {})
+        if Game.sanitized:
+            options = os.environ.get('ASAN_OPTIONS', '')
+            env['ASAN_OPTIONS'] = (options + ':' if options else '') + 'detect_leaks=0'
+        with open(self.stdout_path, 'wb') as out, open(self.stderr_path, 'wb') as err:
+            self.process = subprocess.Popen(
+                [*argv_prefix, program], cwd=workdir, env=server.env(env),
+                stdout=out, stderr=err)
+        self.window = self._find_window()
+
+    def _find_window(self, timeout=60):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                raise AssertionError(f'the game ended before it showed a window '
+                                     f'(status {self.process.returncode}): {self.stderr()}')
+            found = self.server.xdotool('search', '--onlyvisible', '--name', '^seahaul$')
+            for line in found.split():
+                return int(line)
+            time.sleep(0.05)
+        raise AssertionError('no window named seahaul appeared')
+
+    def press(self, key, hold=KEY_HOLD):
+        self.server.xdotool('keydown', key)
+        time.sleep(hold)
+        self.server.xdotool('keyup', key)
+        time.sleep(KEY_GAP)
+
+    def hold(self, key, seconds):
+        self.press(key, hold=seconds)
+
+    def screenshot(self):
+        return self.server.screenshot(self.window)
+
+    def wait_for(self, check, timeout, what, interval=0.05):
+        """Screenshots until check(picture) is true; returns that picture."""
+        deadline = time.monotonic() + timeout
+        shot = None
+        while time.monotonic() < deadline:
+            shot = self.screenshot()
+            if shot is not None and check(shot):
+                return shot
+            if self.process.poll() is not None:
+                break
+            time.sleep(interval)
+        if shot is not None:
+            save(shot, os.path.join(self.workdir, 'failed-wait.png'))
+        raise AssertionError(f'{what} did not show within {timeout} s '
+                             f'(last picture: failed-wait.png)')
+
+    def wait_exit(self, timeout):
+        try:
+            return self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stderr(self):
+        with open(self.stderr_path, 'rb') as f:
+            return f.read().decode(errors='replace')
+
+    def stop(self):
+        if self.process.poll() is None:
+            os.kill(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+
+
+# --- pictures ----------------------------------------------------------------------
+
+_images = {}
+
+
+def image(repo, name):
+    key = (repo, name)
+    if key not in _images:
+        with Image.open(os.path.join(repo, 'Image', name)) as im:
+            _images[key] = im.convert('RGBA')
+    return _images[key]
+
+
+@functools.lru_cache(maxsize=64)
+def composite(repo, base, *layers):
+    """base with each (picture, (x, y)) laid over it as the game blends them
+    (shared between calls: do not change it)."""
+    picture = image(repo, base).copy()
+    for name, at in layers:
+        picture.alpha_composite(image(repo, name), at)
+    return np.asarray(picture.convert('RGB'))
+
+
+def tile(repo, name, width, height, index):
+    sheet = image(repo, name)
+    across = sheet.width // width
+    x, y = (index % across) * width, (index // across) * height
+    return sheet.crop((x, y, x + width, y + height))
+
+
+def load(path):
+    with Image.open(path) as im:
+        return np.asarray(im.convert('RGB'))
+
+
+def save(pixels, path):
+    Image.fromarray(pixels).save(path)
+
+
+def differs(a, b, tolerance=12):
+    """Per pixel: does any channel differ by more than tolerance?"""
+    return np.abs(a.astype(np.int16) - b.astype(np.int16)).max(axis=2) > tolerance
+
+
+def box(pixels, left, top, right, bottom):
+    return pixels[top:bottom, left:right]
+
+
+def matching_share(a, b, tolerance=12):
+    return 1.0 - differs(a, b, tolerance).mean()

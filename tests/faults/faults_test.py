@@ -1,0 +1,493 @@
+#!/usr/bin/python3
+"""seahaul with damaged pictures and sounds, no font, and "HiScore.dat" in its
+bad states: the game keeps going and loses nothing.
+
+    /usr/bin/python3 tests/faults/faults_test.py --game BUILD/seahaul --sim BUILD/seahaul-sim \
+        --repo REPO --work SCRATCH GROUP
+
+GROUP is one of the TestCase classes below (DamagedAssets, NoFont, HiScoreFile).
+The real program runs in an X server of its own (tests/e2e/xdriver.py);
+seahaul-sim runs the same game code headless where a whole round is needed.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
+import xdriver as xd  # noqa: E402
+
+ARGS = None
+
+# The catalogue: each file and the entry (or tile sheet) it fills.
+PICTURES = {
+    'egg2.png': 'eggTiles', 'loligyo2.png': 'youngFishTiles', 'maguro2.png': 'tunaTiles',
+    'same_senpai2.png': 'sharkTiles', 'ami.png': 'netTiles', 'player2.png': 'playerTiles',
+    'back.png': 'backImage', 'food.png': 'foodImage', 'title.png': 'titleImage',
+    'start.png': 'startImage', 'highscore.png': 'highscoreImage', 'exit.png': 'exitImage',
+    'cursor.png': 'cursorImage', 'gameover.png': 'gameoverImage',
+}
+SOUNDS = {
+    'title.ogg': 'titleMusic', 'Mablot.ogg': 'playMusic', 'pipi-.ogg': 'whistleSound',
+    'pyui.ogg': 'foodSound', 'aminage.ogg': 'throwSound', 'mizuage.ogg': 'haulSound',
+    'muin.ogg': 'sharkSound', 'hakusyu.ogg': 'applauseSound', 'kettei.ogg': 'confirmSound',
+}
+FILES = [('Image', f, e) for f, e in PICTURES.items()] + [('Music', f, e) for f, e in SOUNDS.items()]
+
+
+def other_format(folder):
+    """Bytes of a real file of the other kind: a picture gets sound, a sound
+    gets a picture."""
+    if folder == 'Image':
+        return read(os.path.join(ARGS.repo, 'Music', 'pyui.ogg'))
+    return read(os.path.join(ARGS.repo, 'Image', 'food.png'))
+
+
+def read(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+# How a file can be damaged: a function from (folder, original bytes) to the
+# new bytes, or None for a missing file.
+DAMAGE = {
+    'missing': lambda folder, data: None,
+    'empty': lambda folder, data: b'',
+    'cut inside its header': lambda folder, data: data[:40],
+    'cut in half': lambda folder, data: data[:len(data) // 2],
+    'not its format': lambda folder, data: other_format(folder),
+    'text': lambda folder, data: b'this is not a picture nor a sound\n' * 20,
+}
+
+
+def damaged_copy(folder, damage):
+    """Image/ and Music/ copied into folder, with damage[(dir, file)] applied."""
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for sub in ('Image', 'Music'):
+        shutil.copytree(os.path.join(ARGS.repo, sub), os.path.join(folder, sub))
+    for (sub, name), how in damage.items():
+        path = os.path.join(folder, sub, name)
+        data = DAMAGE[how](sub, read(path))
+        os.remove(path)
+        if data is not None:
+            with open(path, 'wb') as f:
+                f.write(data)
+    return folder
+
+
+def run_sim(folder, script, ticks, *options, env=None, user=None, program=None):
+    """seahaul-sim in folder; its exit, and its trace (from standard output,
+    so a read-only folder can be tried too)."""
+    with open(os.path.join(folder, 'keys.replay'), 'w') as f:
+        f.write(script)
+    command = [program or ARGS.sim, '--ticks', str(ticks), '--trace', '-', *options,
+               'keys.replay']
+    run = subprocess.run((user or []) + command, cwd=folder, capture_output=True, text=True,
+                         timeout=300, env={**os.environ, **(env or {})})
+    trace = [json.loads(line) for line in run.stdout.splitlines() if line.startswith('{')]
+    return run, trace
+
+
+def keys(*events):
+    """A replay script from (tick, 'down'|'up', key) events."""
+    return ''.join(f'{t} {a} {k}\n' for t, a, k in events)
+
+
+def tap(tick, key):
+    return [(tick, 'down', key), (tick + 1, 'up', key)]
+
+
+# Visits every picture and sound of the catalogue: the Highscore screen, a
+# round with walking, food, the net, an egg grown to a shark, and the round's
+# end with its whistle and result.
+EVERYTHING = keys(
+    *tap(1, 'Down'), *tap(3, 'Z'),       # Highscore: the result screen
+    *tap(10, 'Escape'), *tap(12, 'Up'),  # back to the title, cursor on Start
+    *tap(14, 'Z'),                       # a round; READY on tick 16
+    *tap(18, 'O'), *tap(22, 'O'), *tap(26, 'O'),  # a floor egg grows to a shark
+    (30, 'down', 'Left'), (50, 'up', 'Left'),
+    *tap(52, 'P'), *tap(54, 'W'), *tap(56, 'Q'),
+    *tap(200, 'W'), (210, 'down', 'Right'), (230, 'up', 'Right'),
+)
+EVERYTHING_TICKS = 2800
+
+
+def forget(trace, entries):
+    """The trace as it would read if the given entries had failed to load:
+    their names become null, and the sound calls of unloaded sounds (which
+    are never playing, so looping music is asked for every tick) drop out."""
+    def names(value):
+        if isinstance(value, str) and value.split(':')[0] in entries:
+            return None
+        if isinstance(value, list):
+            return [names(v) for v in value]
+        if isinstance(value, dict):
+            return {k: names(v) for k, v in value.items()}
+        return value
+
+    out = []
+    for line in trace:
+        line = names(line)
+        line['sounds'] = [s for s in line['sounds'] if s is not None]
+        line['stopped'] = [s for s in line['stopped'] if s is not None]
+        out.append(line)
+    return out
+
+
+def named_entries(trace):
+    seen = set()
+
+    def walk(value):
+        if isinstance(value, str):
+            seen.add(value.split(':')[0])
+        elif isinstance(value, list):
+            for v in value:
+                walk(v)
+        elif isinstance(value, dict):
+            for k, v in value.items():
+                if k in ('sprite', 'draws', 'sounds', 'stopped', 'player', 'net', 'fish'):
+                    walk(v)
+
+    for line in trace:
+        walk(line)
+    return seen
+
+
+class FaultTest(unittest.TestCase):
+    def setUp(self):
+        self.work = os.path.join(ARGS.work, self.id().split('.')[-1])
+        shutil.rmtree(self.work, ignore_errors=True)
+        os.makedirs(self.work)
+        self.servers = []
+        self.games = []
+
+    def tearDown(self):
+        for game in self.games:
+            game.stop()
+        for server in self.servers:
+            server.stop()
+
+    def server(self):
+        if not self.servers:
+            self.servers.append(xd.XServer(self.work))
+        return self.servers[0]
+
+    def start(self, folder, env=None, name='game', program=None, user=()):
+        game = xd.Game(self.server(), program or ARGS.game, folder, env=env, name=name,
+                       argv_prefix=user)
+        self.games.append(game)
+        return game
+
+    def exit_from_title(self, game, moves_down=2):
+        for key in ['Down'] * moves_down + ['z']:
+            game.press(key)
+        self.assertEqual(game.wait_exit(20), 0, game.stderr())
+
+
+class DamagedAssets(FaultTest):
+    def test_simulated_game_loses_only_the_damaged_entries(self):
+        intact = damaged_copy(os.path.join(self.work, 'intact'), {})
+        run, baseline = run_sim(intact, EVERYTHING, EVERYTHING_TICKS, '--draws')
+        self.assertEqual(run.returncode, 0, run.stderr)
+        everything = set(PICTURES.values()) | set(SOUNDS.values())
+        self.assertEqual(everything - named_entries(baseline), set(),
+                         'the script does not show every entry')
+
+        # Each kind of damage to every other file, then to the rest: every file
+        # meets every damage, and each run keeps half its files intact.
+        for how in DAMAGE:
+            for half in (0, 1):
+                with self.subTest(damage=how, half=half):
+                    hit = {(sub, f): how for i, (sub, f, _) in enumerate(FILES) if i % 2 == half}
+                    lost = {e for i, (_, _, e) in enumerate(FILES) if i % 2 == half}
+                    folder = damaged_copy(os.path.join(self.work, f'{how}-{half}'.replace(' ', '-')),
+                                          hit)
+                    run, trace = run_sim(folder, EVERYTHING, EVERYTHING_TICKS, '--draws')
+                    self.assertEqual(run.returncode, 0, run.stderr)
+                    shortened = set()
+                    if how == 'cut in half':
+                        # A sound cut short may still decode as the part that is
+                        # there, and so ends sooner; a picture cut short never
+                        # loads.
+                        shortened = lost & set(SOUNDS.values()) & named_entries(trace)
+                        lost -= shortened
+                    self.assertEqual(named_entries(trace) & lost, set())
+                    self.assertEqual(len(trace), len(baseline))
+                    expected = forget(baseline, lost | shortened)
+                    actual = forget(trace, lost | shortened)
+                    for want, got in zip(expected, actual):
+                        self.assertEqual(got, want, f'tick {want["tick"]} differs')
+
+    def test_window_game_runs_with_everything_damaged(self):
+        # Every file damaged, the kinds taken in turn; the real window, the
+        # real sound mixer (on the dummy device) and a blind walk through the
+        # menus and a round.
+        kinds = list(DAMAGE)
+        hit = {(sub, f): kinds[i % len(kinds)] for i, (sub, f, _) in enumerate(FILES)}
+        folder = damaged_copy(os.path.join(self.work, 'all-damaged'), hit)
+        game = self.start(folder, env={'SDL_AUDIODRIVER': 'dummy'})
+        time.sleep(1.0)
+        for key in ('Down', 'z'):         # Highscore
+            game.press(key)
+        time.sleep(0.5)
+        for key in ('Escape', 'Up', 'z'):  # a round
+            game.press(key)
+        time.sleep(2.5)                    # the READY wave
+        for key in ('w', 'q', 'Right', 'p', 'o'):
+            game.press(key)
+        time.sleep(1.0)
+        self.assertIsNone(game.process.poll(), game.stderr())
+        game.press('Escape')
+        self.exit_from_title(game)
+
+
+class NoFont(FaultTest):
+    """No font at all (fontconfig finds nothing): no text is drawn, the game
+    goes on."""
+
+    def setUp(self):
+        super().setUp()
+        self.config = os.path.join(self.work, 'empty-fonts.conf')
+        with open(self.config, 'w') as f:
+            f.write('<?xml version="1.0"?>\n<fontconfig>\n</fontconfig>\n')
+
+    def text_pixels(self, shot):
+        back = xd.composite(ARGS.repo, 'back.png')
+        ready = xd.differs(xd.box(shot, 300, 300, 540, 345), xd.box(back, 300, 300, 540, 345))
+        top = xd.differs(xd.box(shot, 0, 0, 800, 26), xd.box(back, 0, 0, 800, 26))
+        return ready.sum(), top.sum()
+
+    def test_simulated_round_without_text(self):
+        script = keys(*tap(1, 'Z'), *tap(10, 'W'))
+        for fonts, drawn in ((None, True), (self.config, False)):
+            with self.subTest(fonts=fonts or 'system'):
+                folder = xd.scratch_dir(os.path.join(self.work, 'sim-' + str(drawn)), ARGS.repo)
+                env = {'FONTCONFIG_FILE': fonts} if fonts else {}
+                # Tick 3 is the READY wave's tick.
+                run, _ = run_sim(folder, script, 3, '--frames', 'frames', env=env)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                ready, top = self.text_pixels(xd.load(os.path.join(folder, 'frames',
+                                                                   'tick-000003.png')))
+                self.assertEqual(ready > 100, drawn, f'READY pixels: {ready}')
+                self.assertEqual(top > 100, drawn, f'TIME and SCORE pixels: {top}')
+                run, trace = run_sim(folder, script, 400, env=env)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(len(trace), 400)
+                self.assertEqual(len(trace[-1]['fish']), 10)
+                self.assertEqual(trace[-1]['roundClock'], 398)
+
+    def test_window_round_without_text(self):
+        folder = xd.scratch_dir(os.path.join(self.work, 'window'), ARGS.repo)
+        game = self.start(folder, env={'FONTCONFIG_FILE': self.config,
+                                       'SDL_AUDIODRIVER': 'dummy'})
+        game.wait_for(lambda s: xd.matching_share(s, xd.composite(
+            ARGS.repo, 'title.png', ('start.png', (280, 370)), ('highscore.png', (280, 420)),
+            ('exit.png', (280, 470)), ('cursor.png', (230, 370)))) > 0.999, 60, 'the title')
+        game.press('z')
+        back = xd.composite(ARGS.repo, 'back.png')
+        sea = (0, 130, 800, 560)
+        # The sea shows, READY does not, and the eggs come as usual.
+        shot = game.wait_for(lambda s: xd.matching_share(xd.box(s, *sea), xd.box(back, *sea))
+                             > 0.999, 10, 'the sea')
+        self.assertEqual(self.text_pixels(shot), (0, 0))
+        game.wait_for(lambda s: xd.differs(xd.box(s, 0, 560, 800, 600),
+                                           xd.box(back, 0, 560, 800, 600)).any(), 10, 'the eggs')
+        game.press('Escape')
+        self.exit_from_title(game)
+
+
+# --- HiScore.dat -------------------------------------------------------------
+
+
+def unprivileged():
+    """A command prefix that runs a program as a user whom file permissions
+    bind, or None when there is no way to. As root, chmod stops nothing."""
+    if os.geteuid() != 0:
+        return []
+    if shutil.which('setpriv') is None:
+        return None
+    return ['setpriv', '--reuid=65534', '--regid=65534', '--clear-groups', '--']
+
+
+def reachable_by_anyone(path):
+    path = os.path.abspath(path)
+    while True:
+        if not os.stat(path).st_mode & stat.S_IXOTH:
+            return False
+        parent = os.path.dirname(path)
+        if parent == path:
+            return True
+        path = parent
+
+
+def open_folder(kind):
+    """A scratch folder that an unprivileged user can reach and use, holding
+    copies of the program and Image/ and Music/ (the build and the source may
+    sit where that user cannot look). In the test's own folder when that
+    user can reach it, so nothing is left in /tmp by a run that is killed."""
+    base = ARGS.work if reachable_by_anyone(ARGS.work) else None
+    folder = tempfile.mkdtemp(prefix=f'seahaul-{kind}-', dir=base)
+    os.chmod(folder, 0o777)
+    for sub in ('Image', 'Music'):
+        shutil.copytree(os.path.join(ARGS.repo, sub), os.path.join(folder, sub))
+    for program in (ARGS.game, ARGS.sim):
+        shutil.copy2(program, folder)
+    return folder
+
+
+def le32(value):
+    return int(value).to_bytes(4, 'little', signed=True)
+
+
+# The states "HiScore.dat" can be found in at start-up: how to make each, the
+# best the game shows for it, and whether it needs a user whom permissions
+# bind.
+LOAD_STATES = [
+    ('missing', lambda path: None, 0, False),
+    ('empty', lambda path: open(path, 'wb').close(), 0, False),
+    ('short', lambda path: write(path, b'\x39\x30'), 12345, False),
+    ('long', lambda path: write(path, le32(4321) + b'\xff\xff\xff\x7f'), 4321, False),
+    ('negative', lambda path: write(path, le32(-5)), -5, False),
+    ('a directory', lambda path: os.mkdir(path), 0, False),
+    ('unreadable', lambda path: (write(path, le32(777)), os.chmod(path, 0)), 0, True),
+]
+
+
+def write(path, data):
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
+def snapshot(path):
+    """What is at path, to tell that nothing changed."""
+    if os.path.isdir(path):
+        return ('directory', sorted(os.listdir(path)))
+    if not os.path.exists(path):
+        return ('missing',)
+    mode = stat.S_IMODE(os.stat(path).st_mode)
+    return ('file', mode, read(path))
+
+
+class HiScoreFile(FaultTest):
+    def highscore_picture(self, best):
+        folder = xd.scratch_dir(os.path.join(self.work, f'reference-{best}'), ARGS.repo,
+                                hiscore=best if best != 0 else None)
+        run, _ = run_sim(folder, keys(*tap(1, 'Down'), *tap(3, 'Z')), 5, '--frames', 'frames')
+        self.assertEqual(run.returncode, 0, run.stderr)
+        return xd.load(os.path.join(folder, 'frames', 'tick-000005.png'))
+
+    def test_window_game_shows_what_the_file_holds(self):
+        as_user = unprivileged()
+        for name, make, shown, needs_user in LOAD_STATES:
+            with self.subTest(state=name):
+                if needs_user and as_user is None:
+                    self.skipTest('running as root without setpriv: permissions stop nothing')
+                expected = self.highscore_picture(shown)
+                if needs_user:
+                    folder = open_folder(name.replace(' ', '-'))
+                    self.addCleanup(shutil.rmtree, folder, True)
+                    program, user = os.path.join(folder, os.path.basename(ARGS.game)), as_user
+                else:
+                    folder = xd.scratch_dir(os.path.join(self.work, name.replace(' ', '-')),
+                                            ARGS.repo)
+                    program, user = None, ()
+                path = os.path.join(folder, 'HiScore.dat')
+                make(path)
+                before = snapshot(path)
+                game = self.start(folder, env={'SDL_AUDIODRIVER': 'dummy'},
+                                  name=name.replace(' ', '-'), program=program, user=user)
+                game.wait_for(lambda s: xd.matching_share(s, xd.composite(ARGS.repo, 'title.png'))
+                              > 0.9, 60, 'the title')
+                game.press('Down')
+                game.press('z')
+                game.wait_for(lambda s: xd.differs(s, expected).sum() <= 100, 5,
+                              f'the Highscore screen showing {shown}')
+                game.press('Escape')
+                self.exit_from_title(game, moves_down=1)
+                self.assertEqual(snapshot(path), before, 'the file changed')
+
+    def test_saving_a_new_best_where_it_cannot_be_saved(self):
+        # A round whose net hauls one fish: 100 points, a new best over 50.
+        as_user = unprivileged()
+        cases = [
+            # name, set-up of the folder, needs a user whom permissions bind,
+            # what "HiScore.dat" holds afterwards
+            ('a directory', lambda d: os.mkdir(os.path.join(d, 'HiScore.dat')), False,
+             ('directory', [])),
+            ('the new file is a directory',
+             lambda d: (write(os.path.join(d, 'HiScore.dat'), le32(50)),
+                        os.mkdir(os.path.join(d, 'HiScore.dat.new'))), False,
+             ('file', 0o644, le32(50))),
+            ('the disk is full',
+             lambda d: (write(os.path.join(d, 'HiScore.dat'), le32(50)),
+                        os.symlink('/dev/full', os.path.join(d, 'HiScore.dat.new'))), False,
+             ('file', 0o644, le32(50))),
+            ('a read-only folder',
+             lambda d: (write(os.path.join(d, 'HiScore.dat'), le32(50)), os.chmod(d, 0o555)), True,
+             ('file', 0o644, le32(50))),
+            ('a leftover from a crash',
+             lambda d: (write(os.path.join(d, 'HiScore.dat'), le32(50)),
+                        write(os.path.join(d, 'HiScore.dat.new'), b'\x01\x02')), False,
+             ('file', 0o644, le32(100))),
+        ]
+        haul = keys(*tap(1, 'Z'), (4, 'down', 'Left'), (24, 'up', 'Left'), *tap(26, 'P'),
+                    *tap(28, 'Q'))
+        for name, prepare, needs_user, after in cases:
+            with self.subTest(case=name):
+                if needs_user and as_user is None:
+                    self.skipTest('running as root without setpriv: permissions stop nothing')
+                folder = open_folder(name.replace(' ', '-'))
+                self.addCleanup(restore_and_remove, folder)
+                os.umask(0o022)
+                prepare(folder)
+                run, trace = run_sim(folder, haul, EVERYTHING_TICKS,
+                                     user=as_user if needs_user else None,
+                                     program=os.path.join(folder, os.path.basename(ARGS.sim)))
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(len(trace), EVERYTHING_TICKS)
+                self.assertEqual(trace[-1]['score'], 100)
+                # The new best is kept for the rest of the run either way.
+                self.assertEqual(trace[-1]['hiScore'], 100)
+                self.assertEqual(trace[-1]['scene'], 2)
+                self.assertEqual(snapshot(os.path.join(folder, 'HiScore.dat')), after)
+                leftover = os.path.join(folder, 'HiScore.dat.new')
+                if name == 'the new file is a directory':
+                    self.assertTrue(os.path.isdir(leftover))
+                else:
+                    self.assertFalse(os.path.lexists(leftover) and os.path.isfile(leftover),
+                                     'a half-written HiScore.dat.new was left behind')
+
+
+def restore_and_remove(folder):
+    os.chmod(folder, 0o755)
+    shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    for path in ('game', 'sim', 'repo', 'work'):
+        parser.add_argument('--' + path, required=True)
+    parser.add_argument('--sanitized', action='store_true')
+    parser.add_argument('group')
+    ARGS = parser.parse_args()
+    for path in ('game', 'sim', 'repo', 'work'):
+        setattr(ARGS, path, os.path.abspath(getattr(ARGS, path)))
+    xd.Game.sanitized = ARGS.sanitized
+    os.makedirs(ARGS.work, exist_ok=True)
+    suite = unittest.defaultTestLoader.loadTestsFromTestCase(globals()[ARGS.group])
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)
+
+
+if __name__ == '__main__':
+    main()
