@@ -22,6 +22,8 @@ using platform_test::Screen;
 
 class platformFonts : public ::testing::Test {
 protected:
+  platform_test::OwnFolder folder_;
+
   void SetUp() override {
     headless::resetForTest();
     ASSERT_EQ(platform::startLibrary(), 0);

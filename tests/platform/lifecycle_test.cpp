@@ -22,6 +22,8 @@ constexpr int kKeyG = 34;
 
 class platformLifecycle : public ::testing::Test {
 protected:
+  platform_test::OwnFolder folder_;
+
   void SetUp() override { headless::resetForTest(); }
   void TearDown() override { headless::resetForTest(); }
 };

@@ -25,6 +25,8 @@ constexpr std::uint32_t kBlack = 0x000000;
 
 class platformPictures : public ::testing::Test {
 protected:
+  platform_test::OwnFolder folder_;
+
   void SetUp() override {
     headless::resetForTest();
     ASSERT_EQ(platform::startLibrary(), 0);

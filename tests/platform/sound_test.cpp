@@ -16,6 +16,8 @@ using platform::kNoHandle;
 
 class platformSound : public ::testing::Test {
 protected:
+  platform_test::OwnFolder folder_;
+
   void SetUp() override {
     headless::resetForTest();
     ASSERT_EQ(platform::startLibrary(), 0);

@@ -39,6 +39,8 @@ constexpr int kPixels = 800 * 600;
 
 class platformWindow : public ::testing::Test {
 protected:
+  platform_test::OwnFolder folder_;
+
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr)
       GTEST_SKIP() << "needs a display (run under xvfb-run)";
