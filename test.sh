@@ -9,9 +9,9 @@ scripts/setup.sh build-sanitize -DSEAHAUL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 run_ctest() {
   # Window tests need a display; give them a virtual one when there is none.
   if [[ -z "${DISPLAY:-}" ]]; then
-    xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --test-dir "$1" --output-on-failure -j2 "${@:2}"
+    xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --test-dir "$1" --output-on-failure -j2 --timeout 900 "${@:2}"
   else
-    ctest --test-dir "$1" --output-on-failure -j2 "${@:2}"
+    ctest --test-dir "$1" --output-on-failure -j2 --timeout 900 "${@:2}"
   fi
 }
 
