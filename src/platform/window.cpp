@@ -153,6 +153,9 @@ struct Session {
   bool closed = false;
   bool minimised = false;
   bool focusLost = false;
+  // Each tick's picture is presented twice with nothing drawn in between;
+  // the second upload would only spend a software renderer's time again.
+  bool pictureChanged = true;
   // Presses seen since the last keyboard read, and the ones that read took
   // in: a tap shorter than a tick still counts as down for one whole tick.
   std::array<std::uint8_t, 256> latched{};
@@ -164,6 +167,12 @@ std::unique_ptr<Session> session;
 bool running() { return session != nullptr; }
 
 detail::Canvas &canvas() { return session->stage->canvas(); }
+
+// For calls that change the back buffer: the next present must show it.
+detail::Stage &stageToDrawOn() {
+  session->pictureChanged = true;
+  return *session->stage;
+}
 
 bool createWindow(Session &s) {
   {
@@ -240,6 +249,9 @@ void handleEvent(Session &s, const SDL_Event &event) {
       s.focusLost = false;
       s.minimised = false;
       break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      s.pictureChanged = true;
+      break;
     default:
       break;
     }
@@ -301,8 +313,11 @@ int present() {
   // Keeps the window answering the desktop while the game presents without
   // processing messages (the READY wave); the events wait in the queue.
   SDL_PumpEvents();
-  copyCanvasToWindow(*session);
-  SDL_RenderPresent(session->renderer.get());
+  if (session->pictureChanged) {
+    copyCanvasToWindow(*session);
+    SDL_RenderPresent(session->renderer.get());
+    session->pictureChanged = false;
+  }
   return 0;
 }
 
@@ -328,7 +343,7 @@ int processMessages() {
 int clearBackBuffer() {
   if (!running())
     return -1;
-  canvas().clear();
+  stageToDrawOn().canvas().clear();
   return 0;
 }
 
@@ -378,13 +393,15 @@ int loadPictureTiles(const char *path, int count, int across, int rows,
 }
 
 int drawPicture(int x, int y, Handle picture, int transparent) {
-  return running() ? canvas().drawPicture(x, y, picture, transparent) : -1;
+  return running()
+             ? stageToDrawOn().canvas().drawPicture(x, y, picture, transparent)
+             : -1;
 }
 
 int drawPictureCentred(int x, int y, double scale, double angle, Handle picture,
                        int transparent, int mirrored) {
-  return running() ? canvas().drawPictureCentred(x, y, scale, angle, picture,
-                                                 transparent, mirrored)
+  return running() ? stageToDrawOn().canvas().drawPictureCentred(
+                         x, y, scale, angle, picture, transparent, mirrored)
                    : -1;
 }
 
@@ -396,7 +413,7 @@ Handle createFont(const char *face, int size, int, int type, int, int,
 
 int drawTextInFont(int x, int y, const char *text, Colour colour, Handle font,
                    Colour, int) {
-  return running() ? session->stage->fonts().draw(x, y, text, colour, font)
+  return running() ? stageToDrawOn().fonts().draw(x, y, text, colour, font)
                    : -1;
 }
 
@@ -408,7 +425,7 @@ int drawFormattedText(int x, int y, Colour colour, const char *format, ...) {
   va_start(arguments, format);
   std::vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
-  return session->stage->fonts().drawDefault(x, y, text, colour);
+  return stageToDrawOn().fonts().drawDefault(x, y, text, colour);
 }
 
 Handle loadSound(const char *path, int copies) {
