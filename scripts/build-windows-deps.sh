@@ -29,27 +29,7 @@ CACHE_ROOT=${SEAHAUL_WIN_DEPS:-${HOME:-/root}/.cache/seahaul-win-deps}
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 say() { echo "build-windows-deps: $*" >&2; }
-as_root() {
-  if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
-}
-# Our scripts may run side by side (CTest runs two tests at once). apt takes
-# one at a time, and its own lock timeout does not cover `apt-get update`.
-APT=(flock -w 1800 /run/lock/seahaul-apt.lock
-     env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900
-     -o APT::Sandbox::User=root)
-
-install_missing() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" ||
-      missing+=("$p")
-  done
-  if ((${#missing[@]})); then
-    say "installing ${missing[*]}"
-    as_root "${APT[@]}" update -qq >&2
-    as_root "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}" >&2
-  fi
-}
+source scripts/apt.sh
 
 # apt-get source needs the deb-src twin of the Debian entries. In deb822 files
 # that is one more word on the Types: line; in one-line lists, a copied line.
@@ -86,10 +66,10 @@ source_descriptions() {
 install_missing "${HOST_PACKAGES[@]}"
 if enable_deb_src; then
   say "enabled deb-src entries"
-  as_root "${APT[@]}" update -qq >&2
+  apt_get update -qq >&2
 fi
 if ! dscs=$(source_descriptions) || [[ $(wc -l <<<"$dscs") -ne ${#SOURCE_PACKAGES[@]} ]]; then
-  as_root "${APT[@]}" update -qq >&2
+  apt_get update -qq >&2
   dscs=$(source_descriptions) || { say "apt-get source finds no sources"; exit 1; }
 fi
 

@@ -31,25 +31,7 @@ if ((!windows && !deb)); then
 fi
 
 say() { echo "release: $*" >&2; }
-as_root() {
-  if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo "$@"; fi
-}
-# Our scripts may run side by side (CTest runs two tests at once). apt takes
-# one at a time, and its own lock timeout does not cover `apt-get update`.
-APT=(flock -w 1800 /run/lock/seahaul-apt.lock
-     env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
-install_missing() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" ||
-      missing+=("$p")
-  done
-  if ((${#missing[@]})); then
-    say "installing ${missing[*]}"
-    as_root "${APT[@]}" update -qq >&2
-    as_root "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}" >&2
-  fi
-}
+source "$ROOT/scripts/apt.sh"
 
 # Configures once, then builds what changed.
 configure_and_build() { # build-dir cmake-args...

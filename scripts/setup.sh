@@ -14,19 +14,8 @@ PACKAGES=(
   python3 python3-pil python3-numpy sox libsox-fmt-all vorbis-tools
 )
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
-    missing+=("$p")
-  fi
-done
-if ((${#missing[@]})); then
-  SUDO=""
-  if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
-  echo "Installing: ${missing[*]}" >&2
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+source scripts/apt.sh
+install_missing "${PACKAGES[@]}"
 
 BUILD_DIR=${1:-build}
 shift || true

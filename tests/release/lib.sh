@@ -9,29 +9,8 @@ fail() {
   exit 1
 }
 
-as_root() {
-  if [[ $(id -u) -eq 0 ]]; then "$@"; else sudo -n "$@"; fi
-}
-
-# apt, one at a time: tests and the release script they start may run side
-# by side, and apt's own lock timeout does not cover `apt-get update`.
-apt_get() {
-  as_root flock -w 1800 /run/lock/seahaul-apt.lock \
-    env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 "$@"
-}
-
-# Installs the Debian packages named that are missing.
-need_packages() {
-  local missing=() p
-  for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" ||
-      missing+=("$p")
-  done
-  ((${#missing[@]})) || return 0
-  echo "installing ${missing[*]}" >&2
-  apt_get update -qq >&2
-  apt_get install -y -qq --no-install-recommends "${missing[@]}" >&2
-}
+# shellcheck source=../../scripts/apt.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/apt.sh"
 
 # Starts an X server of our own on a free display number, so the screenshots
 # never catch another test's window. Sets DISPLAY and XVFB_PID.

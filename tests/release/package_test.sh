@@ -14,7 +14,7 @@ if [[ $(id -u) -ne 0 ]] && ! sudo -n true 2>/dev/null; then
   echo "installing a package needs root" >&2
   exit 77
 fi
-need_packages xvfb xdotool imagemagick python3-pil python3-numpy
+install_missing xvfb xdotool imagemagick python3-pil python3-numpy
 
 work=$(mktemp -d /tmp/seahaul-package.XXXXXX)
 cleanup() {

@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 
 zip=$1
 [[ -f $zip ]] || fail "no release zip at $zip"
-need_packages wine wine64 xvfb xdotool imagemagick unzip python3-pil python3-numpy
+install_missing wine wine64 xvfb xdotool imagemagick unzip python3-pil python3-numpy
 
 work=$(mktemp -d /tmp/seahaul-windows-game.XXXXXX)
 cleanup() {

@@ -12,7 +12,7 @@ zip=$2
 shift 2
 [[ -x $linux_sim ]] || fail "no Linux seahaul-sim at $linux_sim"
 [[ -f $zip ]] || fail "no release zip at $zip"
-need_packages wine wine64 unzip
+install_missing wine wine64 unzip
 
 work=$(mktemp -d /tmp/seahaul-windows-sim.XXXXXX)
 cleanup() {
