@@ -136,6 +136,7 @@ deps_finish() {
 # Only what the game uses is built in: PNG through SDL2_image's stb_image, Ogg
 # Vorbis through SDL2_mixer's stb_vorbis, TrueType through a static FreeType
 # inside SDL2_ttf. No libpng, libvorbis, zlib or HarfBuzz.
+# shellcheck disable=SC2034 # used by the sourcing scripts
 FREETYPE_ARGS=(
   -DBUILD_SHARED_LIBS=OFF
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON

@@ -18,6 +18,12 @@
 #include <memory>
 #include <thread>
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/web_page.h"
+
+#include <emscripten.h>
+#endif
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -116,7 +122,17 @@ public:
       frames_ = 0;
       return;
     }
+#if defined(__EMSCRIPTEN__)
+    // In a browser the wait is the game's turn to hand the page back: the
+    // canvas is shown and the keys come in only while it is away (Asyncify
+    // unwinds the loop and resumes it from a timer).
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - Clock::now())
+                          .count();
+    emscripten_sleep(left > 0 ? static_cast<unsigned>(left) : 0);
+#else
     std::this_thread::sleep_until(deadline);
+#endif
   }
 
 private:
@@ -252,6 +268,15 @@ void handleEvent(Session &s, const SDL_Event &event) {
     case SDL_WINDOWEVENT_EXPOSED:
       s.pictureChanged = true;
       break;
+#if defined(__EMSCRIPTEN__)
+    // A page in a hidden tab holds still, as a minimised window does.
+    case SDL_WINDOWEVENT_HIDDEN:
+      s.minimised = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      s.minimised = false;
+      break;
+#endif
     default:
       break;
     }
@@ -296,7 +321,14 @@ int startLibrary() {
 }
 
 int endLibrary() {
+#if defined(__EMSCRIPTEN__)
+  if (running()) {
+    session.reset();
+    detail::tellPageGameEnded();
+  }
+#else
   session.reset();
+#endif
   return 0;
 }
 

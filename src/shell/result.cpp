@@ -73,8 +73,10 @@ bool saveHiScore(std::int32_t best) {
   std::error_code error;
   if (written && closed) {
     std::filesystem::rename(kHiScoreTemp, kHiScoreFile, error);
-    if (!error)
+    if (!error) {
+      platform::fileSaved(kHiScoreFile);
       return true;
+    }
   }
   std::filesystem::remove(kHiScoreTemp, error);
   return false;

@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace sim {
 
@@ -62,8 +65,71 @@ void appendFloat(std::string &out, float value) {
     return;
   }
   char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, exact);
-  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+#if defined(__cpp_lib_to_chars)
+  const char *end = std::to_chars(digits, digits + sizeof digits, exact).ptr;
+#else
+  const char *end = shortestDecimal(digits, exact);
+#endif
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+char *shortestDecimal(char *out, double value) {
+  // printf rounds correctly, so the first precision whose digits read back
+  // as the value gives the shortest digits, and the nearest ones among the
+  // shortest: the digits std::to_chars picks.
+  char scientific[40];
+  int precision = 1;
+  for (; precision < 17; ++precision) {
+    std::snprintf(scientific, sizeof scientific, "%.*e", precision - 1, value);
+    if (std::strtod(scientific, nullptr) == value)
+      break;
+  }
+  if (precision == 17)
+    std::snprintf(scientific, sizeof scientific, "%.16e", value);
+
+  // "-d.ddde+XX" into its sign, digits and exponent.
+  const char *p = scientific;
+  const bool negative = *p == '-';
+  if (negative)
+    ++p;
+  char digits[20];
+  int count = 0;
+  for (; *p != 'e'; ++p)
+    if (*p != '.')
+      digits[count++] = *p;
+  const int exponent = std::atoi(p + 1);
+
+  char fixed[400];
+  int length = 0;
+  if (exponent >= count - 1) {
+    // A whole number: its exact digits, as printf's "%.0f" writes them (not
+    // the shortest ones padded with zeros); as long either way.
+    length = std::snprintf(fixed, sizeof fixed, "%.0f", std::fabs(value));
+  } else if (exponent >= 0) {
+    std::memcpy(fixed, digits, static_cast<std::size_t>(exponent + 1));
+    length = exponent + 1;
+    fixed[length++] = '.';
+    for (int i = exponent + 1; i < count; ++i)
+      fixed[length++] = digits[i];
+  } else {
+    fixed[length++] = '0';
+    fixed[length++] = '.';
+    for (int i = 0; i < -exponent - 1; ++i)
+      fixed[length++] = '0';
+    std::memcpy(fixed + length, digits, static_cast<std::size_t>(count));
+    length += count;
+  }
+
+  const char *scientificStart = scientific + (negative ? 1 : 0);
+  const int scientificLength = static_cast<int>(std::strlen(scientificStart));
+  if (negative)
+    *out++ = '-';
+  if (length <= scientificLength) {
+    std::memcpy(out, fixed, static_cast<std::size_t>(length));
+    return out + length;
+  }
+  std::memcpy(out, scientificStart, static_cast<std::size_t>(scientificLength));
+  return out + scientificLength;
 }
 
 void appendString(std::string &out, std::string_view text) {
