@@ -66,8 +66,11 @@ function(seahaul_web_targets)
     # for its own download of SDL2 (a file: their names begin with "$").
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl2-js-functions.txt
     # The frame loop stays a loop: each wait for the next frame hands the page
-    # back to the browser and resumes from a timer.
+    # back to the browser and resumes from a timer. Code that never waits
+    # (the picture, sound and font decoders, SDL's pixel converters) is left
+    # as it is, which makes the sounds decode several times faster.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/web/asyncify-no-pause.txt
     -sALLOW_MEMORY_GROWTH
     # The page starts the game on the player's first click or key, when the
     # browser lets sound play.
@@ -76,7 +79,8 @@ function(seahaul_web_targets)
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
     ${pack})
   set_property(TARGET seahaul APPEND PROPERTY LINK_DEPENDS
-               ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/sdl2-js-functions.txt ${data} ${SEAHAUL_WEB_FONT})
+               ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/sdl2-js-functions.txt
+               ${CMAKE_SOURCE_DIR}/web/asyncify-no-pause.txt ${data} ${SEAHAUL_WEB_FONT})
 
   # The simulator reads and writes the real files where node runs it, and
   # opens SDL's Web Audio device on stand-ins for the browser's objects.

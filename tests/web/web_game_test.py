@@ -203,6 +203,18 @@ class Page:
             self.driver.find_element(By.ID, 'start')).click().perform()
         return self.wait_for(title_showing, 30, 'title screen')
 
+    def pictures(self):
+        """How many pictures the game has presented so far."""
+        return self.driver.execute_script('return window.seahaulPictures.length')
+
+    def set_hidden(self, hidden):
+        self.driver.execute_script(
+            'const hidden = arguments[0];'
+            'Object.defineProperty(document, "hidden", {get: () => hidden, configurable: true});'
+            'Object.defineProperty(document, "visibilityState",'
+            '  {get: () => hidden ? "hidden" : "visible", configurable: true});'
+            'document.dispatchEvent(new Event("visibilitychange"));', hidden)
+
     def saved_best(self):
         """The best score the running game's files hold, or None."""
         data = self.driver.execute_script(
@@ -265,6 +277,18 @@ class Play(WebTest):
         shot = page.wait_for(lambda s: not ready_showing(s) and sea_region(s, EGG_FLOOR).any(),
                              10, 'the eggs after the READY wave')
         self.assertFalse(sea_region(shot, OPEN_SEA).any(), 'something in the open sea')
+
+        # A hidden tab holds the game still, as a minimised window does: no
+        # picture while hidden, the same sea when shown again. (The browser
+        # is told the tab is hidden as it would be on switching tabs; a
+        # headless one has no other tab to switch to.)
+        page.set_hidden(True)
+        time.sleep(0.3)
+        held = page.pictures()
+        time.sleep(1.5)
+        self.assertEqual(page.pictures(), held, 'the game went on in a hidden tab')
+        page.set_hidden(False)
+        page.wait(lambda: page.pictures() > held + 10, 5, 'pictures after the tab shows again')
 
         # A few steps left, P (the egg key) drops an egg under the fisher's
         # reach, and Q throws the net, which sinks, hauls it in and rises.
