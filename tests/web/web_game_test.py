@@ -319,6 +319,9 @@ class Play(WebTest):
                                'the result screen')
         time.sleep(0.5)
         result = screenshot(driver)
+        # The result lines are Japanese, drawn with the font the page packs.
+        inked = xd.differs(xd.box(result, *BEST_LINE), xd.box(gameover, *BEST_LINE)).sum()
+        self.assertGreater(inked, 100, 'no result line drawn: no font?')
         best = page.saved_best()
         self.assertIsNotNone(best, 'no best score saved')
         self.assertGreater(best, 0)
@@ -385,8 +388,11 @@ def bench():
         print('page load to start prompt: %.2f s' % (ready - loaded))
         print('start to first picture: %.3f s' % (first - ready))
         print('page load to first picture (start pressed at once): %.2f s' % (first - loaded))
+        gaps = np.diff(np.array(times))
         print('ticks per second over %.1f s on the title: %.2f'
               % (span, (len(times) - 1) / span))
+        print('gaps between pictures: median %.1f ms, longest %.1f ms, %d over 50 ms'
+              % (np.median(gaps), gaps.max(), int((gaps > 50).sum())))
     finally:
         driver.quit()
         site.close()
