@@ -259,6 +259,24 @@ class Play(WebTest):
         view(driver, 800, 600)
         page.wait_for(title_showing, 5, 'title screen at the game size again')
 
+        # The full-screen button shows when the mouse moves, takes the page
+        # full screen, and leaves the keyboard with the game.
+        ActionChains(driver).move_by_offset(5, 5).perform()
+        button = driver.find_element(By.ID, 'fullscreen')
+        page.wait(lambda: float(button.value_of_css_property('opacity')) > 0.5, 3,
+                  'the full-screen button')
+        button.click()
+        page.wait(lambda: driver.execute_script('return !!document.fullscreenElement'), 3,
+                  'full screen')
+        self.assertNotEqual(driver.execute_script('return document.activeElement.id'),
+                            'fullscreen', 'the button took the keyboard')
+        driver.execute_script('document.exitFullscreen()')
+        page.wait(lambda: driver.execute_script('return !document.fullscreenElement'), 3,
+                  'the end of full screen')
+        page.press('\ue015', '\ue013')  # Down, Up: keys hide the button again
+        page.wait(lambda: float(button.value_of_css_property('opacity')) < 0.05, 3,
+                  'the button hidden by the keys')
+
         # Space and the arrows never reach the browser's own handling (they
         # would scroll the page or press a focused button).
         driver.execute_script(
