@@ -310,12 +310,18 @@ class Play(WebTest):
 
         # A few steps left, P (the egg key) drops an egg under the fisher's
         # reach, and Q throws the net, which sinks, hauls it in and rises.
-        page.press('\ue012', hold=0.5)  # arrow left
-        fisher = centre(sea_region(screenshot(driver), FISHER_BAND))[0]
-        self.assertLess(fisher, 390, 'the fisher did not walk')
+        # Short steps, looking after each: a busy machine may hold a key
+        # down longer than asked.
+        for _ in range(30):
+            fisher = centre(sea_region(screenshot(driver), FISHER_BAND))[0]
+            if 280 <= fisher <= 320:
+                break
+            page.press('\ue012' if fisher > 320 else '\ue014', hold=0.08)  # left / right
+        self.assertTrue(280 <= fisher <= 320, 'the fisher is at %d, not near 300' % fisher)
         page.press('p', 'q')
         net = page.wait_for(lambda s: sea_region(s, OPEN_SEA).sum() > 500, 3, 'the net')
         first = centre(sea_region(net, OPEN_SEA), OPEN_SEA[:2])
+        self.assertAlmostEqual(first[0], 300, delta=40, msg='the net is not under the egg')
         time.sleep(0.3)
         later = centre(sea_region(screenshot(driver), OPEN_SEA), OPEN_SEA[:2])
         self.assertGreater(later[1], first[1] + 20, 'the net does not sink')
