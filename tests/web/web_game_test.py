@@ -135,6 +135,11 @@ def centre(mask, origin=(0, 0)):
     return xs.mean() + origin[0], ys.mean() + origin[1]
 
 
+def top_row(mask):
+    rows = np.nonzero(mask.any(axis=1))[0]
+    return rows[0] if len(rows) else None
+
+
 def ready_showing(shot):
     text = xd.box(shot, *READY_TEXT).astype(int)
     back = xd.box(xd.composite(ARGS.repo, 'back.png'), *READY_TEXT).astype(int)
@@ -320,12 +325,13 @@ class Play(WebTest):
         self.assertTrue(280 <= fisher <= 320, 'the fisher is at %d, not near 300' % fisher)
         page.press('p', 'q')
         net = page.wait_for(lambda s: sea_region(s, OPEN_SEA).sum() > 500, 3, 'the net')
-        first = centre(sea_region(net, OPEN_SEA), OPEN_SEA[:2])
-        self.assertAlmostEqual(first[0], 300, delta=40, msg='the net is not under the egg')
+        self.assertAlmostEqual(centre(sea_region(net, OPEN_SEA))[0] + OPEN_SEA[0], 300,
+                               delta=40, msg='the net is not over the egg')
+        # Its top edge goes down (the egg below it is smaller and stays below).
+        first_top = top_row(sea_region(net, OPEN_SEA))
         time.sleep(0.3)
-        later = centre(sea_region(screenshot(driver), OPEN_SEA), OPEN_SEA[:2])
-        self.assertGreater(later[1], first[1] + 20, 'the net does not sink')
-
+        later_top = top_row(sea_region(screenshot(driver), OPEN_SEA))
+        self.assertGreater(later_top, first_top + 20, 'the net does not sink')
         page.wait_for(lambda s: not sea_region(s, OPEN_SEA).any(), 8, 'the net back up')
 
         # W drops a pellet below the fisher, which falls.
