@@ -45,10 +45,9 @@ void keyOutBlack(SDL_Surface &argb) {
 // A PNG's size, read from its header without decoding anything: 24 bytes
 // claiming 50,000 x 50,000 pixels would otherwise ask for 10 GB.
 bool pngSideWithinLimit(const std::vector<unsigned char> &png) {
-  static constexpr unsigned char kStart[16] = {0x89, 'P',  'N',  'G',
-                                               '\r', '\n', 0x1a, '\n',
-                                               0,    0,    0,    13,
-                                               'I',  'H',  'D',  'R'};
+  static constexpr unsigned char kStart[16] = {0x89, 'P',  'N', 'G', '\r', '\n',
+                                               0x1a, '\n', 0,   0,   0,    13,
+                                               'I',  'H',  'D', 'R'};
   if (png.size() < 24 || std::memcmp(png.data(), kStart, sizeof kStart) != 0)
     return false;
   const auto bigEndian = [&png](std::size_t at) {
@@ -67,7 +66,8 @@ SdlPtr<SDL_Surface> loadArgb(const char *path) {
   std::vector<unsigned char> png;
   if (!readDataFile(path, kMostDataFileBytes, png) || !pngSideWithinLimit(png))
     return nullptr;
-  SDL_RWops *memory = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+  SDL_RWops *memory =
+      SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
   if (memory == nullptr)
     return nullptr;
   SdlPtr<SDL_Surface> raw(IMG_LoadPNG_RW(memory));
@@ -248,8 +248,8 @@ namespace {
 // written here instead, with every step checked.
 size_t appendBytes(SDL_RWops *stream, const void *from, size_t size,
                    size_t count) {
-  auto *bytes = static_cast<std::vector<unsigned char> *>(
-      stream->hidden.unknown.data1);
+  auto *bytes =
+      static_cast<std::vector<unsigned char> *>(stream->hidden.unknown.data1);
   const auto *first = static_cast<const unsigned char *>(from);
   try {
     bytes->insert(bytes->end(), first, first + size * count);
@@ -287,7 +287,8 @@ bool savePng(SDL_Surface &picture, const char *path) {
   std::FILE *file = std::fopen(path, "wb");
   if (file == nullptr)
     return false;
-  const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  const bool written =
+      std::fwrite(png.data(), 1, png.size(), file) == png.size();
   return std::fclose(file) == 0 && written;
 }
 

@@ -21,9 +21,8 @@ int statFile(const char *path, Stat &about) { return _stat64(path, &about); }
 int statOpen(int file, Stat &about) { return _fstat64(file, &about); }
 int openForReading(const char *path) {
   int file = -1;
-  return _sopen_s(&file, path, _O_RDONLY | _O_BINARY, _SH_DENYNO, 0) == 0
-             ? file
-             : -1;
+  return _sopen_s(&file, path, _O_RDONLY | _O_BINARY, _SH_DENYNO, 0) == 0 ? file
+                                                                          : -1;
 }
 long long readSome(int file, unsigned char *into, std::size_t most) {
   return _read(file, into, static_cast<unsigned>(most));
@@ -72,7 +71,8 @@ bool readDataFile(const char *path, std::size_t limit,
     bytes.resize(static_cast<std::size_t>(about.st_size) + 1);
     std::size_t got = 0;
     while (good && got < bytes.size()) {
-      const long long n = readSome(file, bytes.data() + got, bytes.size() - got);
+      const long long n =
+          readSome(file, bytes.data() + got, bytes.size() - got);
       if (n < 0)
         good = errno == EINTR;
       else if (n == 0)

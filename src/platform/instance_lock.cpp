@@ -28,9 +28,9 @@ InstanceLock::Result InstanceLock::acquire() {
   // A lock file this user may not write (another user's, or read-only) is
   // locked through a handle for reading: the lock is the same either way.
   if (file == INVALID_HANDLE_VALUE)
-    file = CreateFileA(kLockFile, GENERIC_READ,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    file =
+        CreateFileA(kLockFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD why = GetLastError();
     if (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND)

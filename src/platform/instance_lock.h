@@ -11,10 +11,10 @@ namespace platform {
 class InstanceLock {
 public:
   enum class Result {
-    Held,          // this process holds the lock
-    Unlocked,      // no lock can exist here; runs without one
+    Held,           // this process holds the lock
+    Unlocked,       // no lock can exist here; runs without one
     TakenByAnother, // another copy holds it: keep out
-    Unusable,      // a lock file is there but cannot be opened at all
+    Unusable,       // a lock file is there but cannot be opened at all
   };
 
   InstanceLock() = default;

@@ -65,9 +65,8 @@ int openExistingToWrite(const char *path) {
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD why = GetLastError();
-    errno = why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND
-                ? ENOENT
-                : EACCES;
+    errno = why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND ? ENOENT
+                                                                       : EACCES;
     return -1;
   }
   if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
@@ -147,8 +146,7 @@ int openExistingToWrite(const char *path) {
     errno = EACCES;
     return -1;
   }
-  const int file =
-      ::open(path, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  const int file = ::open(path, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (file < 0)
     return -1;
   if (::fstat(file, &about) != 0 || !isRegular(about)) {
@@ -194,7 +192,8 @@ unsigned long long processNumber() {
 
 #endif
 
-// --- built on them -------------------------------------------------------------
+// --- built on them
+// -------------------------------------------------------------
 
 bool writeWhole(int file, const unsigned char *bytes, std::size_t count) {
   std::size_t done = 0;
