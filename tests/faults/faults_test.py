@@ -111,9 +111,11 @@ def damaged_copy(folder, damage):
 
 def run_sim(folder, script, ticks, *options, env=None, user=None, program=None):
     """seahaul-sim in folder; its exit, and its trace (from standard output,
-    so a read-only folder can be tried too)."""
-    with open(os.path.join(folder, 'keys.replay'), 'w') as f:
-        f.write(script)
+    so a read-only folder can be tried too). A script of None runs the
+    keys.replay already there."""
+    if script is not None:
+        with open(os.path.join(folder, 'keys.replay'), 'w') as f:
+            f.write(script)
     command = [program or ARGS.sim, '--ticks', str(ticks), '--trace', '-', *options,
                'keys.replay']
     run = subprocess.run((user or []) + command, cwd=folder, capture_output=True, text=True,
@@ -419,6 +421,10 @@ def leftovers(folder):
             and stat.S_ISREG(os.lstat(os.path.join(folder, name)).st_mode)]
 
 
+# A round whose net hauls one fish: 100 points.
+HAUL = keys(*tap(1, 'Z'), (4, 'down', 'Left'), (24, 'up', 'Left'), *tap(26, 'P'), *tap(28, 'Q'))
+
+
 class HiScoreFile(FaultTest):
     def highscore_picture(self, best):
         folder = xd.scratch_dir(os.path.join(self.work, f'reference-{best}'), ARGS.repo,
@@ -511,9 +517,7 @@ class HiScoreFile(FaultTest):
 
     def haul_a_new_best(self, folder, user=None):
         """seahaul-sim in folder: a round of 100 points, then its result."""
-        haul = keys(*tap(1, 'Z'), (4, 'down', 'Left'), (24, 'up', 'Left'), *tap(26, 'P'),
-                    *tap(28, 'Q'))
-        run, trace = run_sim(folder, haul, EVERYTHING_TICKS, user=user,
+        run, trace = run_sim(folder, HAUL, EVERYTHING_TICKS, user=user,
                              program=os.path.join(folder, os.path.basename(ARGS.sim)))
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(len(trace), EVERYTHING_TICKS)
@@ -530,10 +534,10 @@ class HiScoreFile(FaultTest):
         for sub in ('Image', 'Music'):
             os.symlink(os.path.join(folder, sub), os.path.join(disk, sub))
         write(os.path.join(disk, 'HiScore.dat'), le32(50))
+        write(os.path.join(disk, 'keys.replay'), HAUL.encode())
         fill(disk)
-        run, trace = run_sim(disk, keys(*tap(1, 'Z'), (4, 'down', 'Left'), (24, 'up', 'Left'),
-                                        *tap(26, 'P'), *tap(28, 'Q')),
-                             EVERYTHING_TICKS, program=os.path.join(folder, 'seahaul-sim'))
+        run, trace = run_sim(disk, None, EVERYTHING_TICKS,
+                             program=os.path.join(folder, 'seahaul-sim'))
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(trace[-1]['hiScore'], 100)
         self.assertEqual(snapshot(os.path.join(disk, 'HiScore.dat')), ('file', 0o644, le32(50)))
