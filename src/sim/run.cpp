@@ -72,13 +72,14 @@ bool numberOption(std::string_view name, const char *text, std::uint64_t min,
 // script that is too long.
 bool readAll(std::FILE *file, std::string &text) {
   char chunk[1 << 16];
-  std::size_t got;
-  while (
-      text.size() <= kMostScriptBytes &&
-      (got = std::fread(
-           chunk, 1, std::min(sizeof chunk, kMostScriptBytes + 1 - text.size()),
-           file)) > 0)
+  while (text.size() <= kMostScriptBytes) {
+    const std::size_t wanted =
+        std::min(sizeof chunk, kMostScriptBytes + 1 - text.size());
+    const std::size_t got = std::fread(chunk, 1, wanted, file);
+    if (got == 0)
+      break;
     text.append(chunk, got);
+  }
   return std::ferror(file) == 0;
 }
 
