@@ -599,8 +599,13 @@ class SimulatorInputs(FaultTest):
     silent success."""
 
     def sim(self, *args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, prefix=()):
+        # A sanitised build lists the leak suppressions it used on standard
+        # error at exit; that is not the program's message.
+        env = {**os.environ, 'LSAN_OPTIONS': 'print_suppressions=0:'
+               + os.environ.get('LSAN_OPTIONS', '')}
         return subprocess.run([*prefix, ARGS.sim, *args], cwd=self.work, stdin=stdin,
-                              stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=120)
+                              stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=120,
+                              env=env)
 
     def assertOneLine(self, run, message):
         self.assertEqual(run.returncode, 2, run.stderr)
