@@ -26,6 +26,7 @@ export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine wineboot --init >/dev/null 2>&1 || fail "wineboot could not make a prefix"
 wineserver -w
 unzip -q "$zip" -d "$work/unzipped"
+# shellcheck disable=SC2034 # read by sim_compare.sh
 data=$work/unzipped/seahaul
 
 # Wine maps / to drive Z:, so the Unix path of the script works as is.

@@ -12,6 +12,7 @@ source "$here/../../scripts/emscripten-env.sh"
 
 linux_sim=$(readlink -f "$1")
 web_sim=$(readlink -f "$2")
+# shellcheck disable=SC2034 # read by sim_compare.sh
 data=$(readlink -f "$3")
 shift 3
 [[ -x $linux_sim ]] || fail "no Linux seahaul-sim at $linux_sim"
