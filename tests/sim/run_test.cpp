@@ -155,6 +155,22 @@ TEST_F(SimRunTest, SameScriptAndSeedGiveTheSameTrace) {
   EXPECT_NE(run({"--seed", "8"}), first);
 }
 
+TEST_F(SimRunTest, TheCommandLineSeedWinsOverTheScripts) {
+  simtest::writeFile("busy.replay", kBusyScript);
+  simtest::writeFile("seeded.replay", std::string("seed 7\n") + kBusyScript);
+  const auto run = [](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--ticks", "200"});
+    const SimResult r = runInProcess(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const std::string seven = run({"--seed", "7", "busy.replay"});
+  EXPECT_EQ(run({"seeded.replay"}), seven);
+  EXPECT_EQ(run({"--seed", "8", "seeded.replay"}),
+            run({"--seed", "8", "busy.replay"}));
+  EXPECT_EQ(run({"--seed", "1", "seeded.replay"}), run({"busy.replay"}));
+}
+
 TEST_F(SimRunTest, TicksAndCloseEndTheTrace) {
   const struct {
     std::vector<std::string> args;
