@@ -3,14 +3,16 @@
 // the recorded calls say which picture or sound was used.
 #pragma once
 
+#include "core/assets.h"
+#include "core/game_state.h"
 #include "fisher/food.h"
 #include "fisher/net.h"
 #include "fisher/player.h"
 #include "platform/headless.h"
 #include "sea/fish.h"
 #include "sea/play_tick.h"
-#include "shell/assets.h"
 #include "shell/frame_loop.h"
+#include "shell/start_up.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +82,8 @@ protected:
       isDown[k] = true;
     for (int k = 0; k < 256; ++k) {
       platform::headless::setKey(k, isDown[k]);
-      KeyHoldCounters[k] = isDown[k] ? KeyHoldCounters[k] + 1 : 0;
+      game.input.KeyHoldCounters[k] =
+          isDown[k] ? game.input.KeyHoldCounters[k] + 1 : 0;
     }
   }
 
@@ -124,6 +127,12 @@ protected:
     f.vx = 0.0f;
     f.vy = 0.0f;
     return f;
+  }
+
+  // Every slot all zeros, as at program start.
+  static void emptyPool() {
+    for (Fish &f : FishPool)
+      f = Fish{};
   }
 
   static int liveFish() {

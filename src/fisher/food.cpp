@@ -1,15 +1,10 @@
 #include "fisher/food.h"
 
-#include "fisher/player.h"
-#include "sea/fish.h"
-#include "shell/assets.h"
-#include "shell/frame_loop.h"
+#include "core/assets.h"
+#include "core/game_state.h"
+#include "platform/platform.h"
 
 #include <cmath>
-#include <cstring>
-
-FoodPellet FoodRing[kFoodSlots];
-std::int32_t nextFood = 0;
 
 void resetFood() {
   for (FoodPellet &p : FoodRing)
@@ -17,13 +12,8 @@ void resetFood() {
   nextFood = 0;
 }
 
-void resetFoodState() {
-  std::memset(FoodRing, 0, sizeof FoodRing);
-  nextFood = 0;
-}
-
 void dropFood() {
-  if (KeyHoldCounters[KeyW] != 1)
+  if (!pressedThisTick(KeyW))
     return;
   // The slot is taken even if its pellet is still falling.
   FoodPellet &p = FoodRing[nextFood];

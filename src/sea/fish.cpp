@@ -1,10 +1,6 @@
 #include "sea/fish.h"
 
-#include "shell/assets.h"
-
-#include <cstring>
-
-Fish FishPool[kFishSlots];
+#include "core/assets.h"
 
 namespace {
 
@@ -149,5 +145,3 @@ void drawFish() {
     if (f.alive == 1)
       platform::drawPictureCentred(f.x, f.y, 1.0, 0.0, f.sprite, 1, f.mirrored);
 }
-
-void resetFishPoolState() { std::memset(FishPool, 0, sizeof FishPool); }

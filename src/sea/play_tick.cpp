@@ -1,16 +1,13 @@
 #include "sea/play_tick.h"
 
+#include "core/assets.h"
+#include "core/game_state.h"
 #include "fisher/food.h"
 #include "fisher/net.h"
 #include "fisher/player.h"
 #include "platform/platform.h"
 #include "sea/fish.h"
 #include "sea/motion.h"
-#include "shell/assets.h"
-#include "shell/frame_loop.h"
-
-std::int32_t roundClock = 0;
-std::uint8_t readyPending = 1;
 
 namespace {
 
@@ -82,9 +79,9 @@ void playTick() {
   if (readyPending == 1)
     readyWave();
 
-  if (KeyHoldCounters[KeyP] == 1)
+  if (pressedThisTick(KeyP))
     spawnEgg(300, 400);
-  if (KeyHoldCounters[KeyO] == 1) {
+  if (pressedThisTick(KeyO)) {
     // Slot 0, whether anything lives there or not.
     FishPool[0].kind += 1;
     FishPool[0].fed = 1;
@@ -100,9 +97,4 @@ void playTick() {
 
   checkAllGone();
   checkTimeLimit();
-}
-
-void resetPlayTickState() {
-  roundClock = 0;
-  readyPending = 1;
 }

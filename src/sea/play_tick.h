@@ -6,12 +6,5 @@
 
 constexpr std::int32_t kRoundTicks = 2700;
 
-// Ticks since the round started.
-extern std::int32_t roundClock;
-// 1 until the READY wave of the round has run.
-extern std::uint8_t readyPending;
-
 // The ScenePlay handler.
 void playTick();
-
-void resetPlayTickState();

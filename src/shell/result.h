@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-extern std::int32_t hiScore;
-
 // Reads "HiScore.dat" once at start-up.
 void loadHiScore();
 // The SceneRoundEnd handler: keeps a new best, stops the play music.
@@ -15,5 +13,3 @@ void resultScreen();
 // Writes the best score so that the file always holds either the old or the
 // new value, even if the process dies half way. False when it could not.
 bool saveHiScore(std::int32_t best);
-
-void resetResultState();

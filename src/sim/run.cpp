@@ -1,8 +1,10 @@
 #include "sim/run.h"
 
+#include "core/game_state.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "shell/frame_loop.h"
+#include "shell/start_up.h"
 #include "sim/script.h"
 #include "sim/trace.h"
 
