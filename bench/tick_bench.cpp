@@ -10,6 +10,7 @@
 #include "sea/fish.h"
 #include "sea/play_tick.h"
 #include "shell/frame_loop.h"
+#include "shell/round.h"
 #include "shell/start_up.h"
 
 #include <benchmark/benchmark.h>

@@ -2,9 +2,8 @@
 
 #include "core/assets.h"
 #include "core/game_state.h"
+#include "fisher/reach.h"
 #include "platform/platform.h"
-
-#include <cmath>
 
 void resetFood() {
   for (FoodPellet &p : FoodRing)
@@ -30,11 +29,7 @@ void feedFish() {
       Fish &f = FishPool[i];
       if (f.alive != 1)
         continue;
-      const double dx = static_cast<double>(p.x) - f.x;
-      const double dy = static_cast<double>(p.y) - f.y;
-      const double distance = std::sqrt(dx * dx + dy * dy);
-      const std::int32_t limit = p.radius + f.radius;
-      if (distance <= limit) {
+      if (withinDistance(p.x, p.y, f.x, f.y, p.radius + f.radius)) {
         p.active = 0;
         if (f.kind < Shark) {
           f.kind += 1;

@@ -2,9 +2,9 @@
 
 #include "core/assets.h"
 #include "core/game_state.h"
+#include "fisher/reach.h"
 #include "platform/platform.h"
 
-#include <cmath>
 #include <cstdint>
 
 void resetNet() {
@@ -51,11 +51,7 @@ void catchFish() {
   for (Fish &f : FishPool) {
     if (f.alive != 1)
       continue;
-    const double dx = static_cast<double>(net.x) - f.x;
-    const double dy = static_cast<double>(net.y) - f.y;
-    const double distance = std::sqrt(dx * dx + dy * dy);
-    const std::int32_t limit = f.radius + net.reach;
-    if (distance <= limit) {
+    if (withinDistance(net.x, net.y, f.x, f.y, f.radius + net.reach)) {
       f.alive = 0;
       net.haul += 1;
     }

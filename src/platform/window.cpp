@@ -1,7 +1,8 @@
 // The window backend: an SDL window that shows the shared canvas, the real
-// keyboard, SDL_mixer sound, and the 60 Hz presentation clock.
+// keyboard and SDL_mixer sound, paced by the presentation clock.
 #include "platform/canvas.h"
 #include "platform/fonts.h"
+#include "platform/frame_clock.h"
 #include "platform/keys.h"
 #include "platform/muted_stderr.h"
 #include "platform/platform.h"
@@ -11,12 +12,10 @@
 #include <SDL.h>
 
 #include <array>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -95,38 +94,6 @@ private:
 #endif
 };
 
-// Presentations follow an absolute clock, deadline n at origin + n/60 s, so
-// small lateness never adds up. After a real stall (a dragged window, a
-// debugger) the clock starts afresh instead of racing to catch up.
-class FrameClock {
-public:
-  void waitForNextFrame() {
-    const auto now = Clock::now();
-    if (!started_) {
-      started_ = true;
-      origin_ = now;
-      frames_ = 0;
-      return;
-    }
-    ++frames_;
-    const auto deadline =
-        origin_ + std::chrono::nanoseconds(frames_ * 1'000'000'000LL / 60);
-    if (now - deadline > kStall) {
-      origin_ = now;
-      frames_ = 0;
-      return;
-    }
-    std::this_thread::sleep_until(deadline);
-  }
-
-private:
-  using Clock = std::chrono::steady_clock;
-  static constexpr auto kStall = std::chrono::milliseconds(100);
-  bool started_ = false;
-  Clock::time_point origin_{};
-  long long frames_ = 0;
-};
-
 struct SdlRuntime {
   SdlRuntime() = default;
   SdlRuntime(const SdlRuntime &) = delete;
@@ -149,7 +116,7 @@ struct Session {
   std::unique_ptr<detail::Stage> stage;
   std::unique_ptr<detail::MixerSound> sound;
 
-  FrameClock clock;
+  detail::FrameClock clock;
   bool closed = false;
   bool minimised = false;
   bool focusLost = false;

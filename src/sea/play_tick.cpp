@@ -59,7 +59,8 @@ void playTick() {
     platform::playSound(assets.playMusic, platform::PlayLoop, 1);
   platform::drawPicture(0, 0, assets.backImage, 1);
   platform::drawFormattedText(200, 5, platform::colourFromRgb(155, 155, 155),
-                              "TIME: %d / 90", roundClock / 30);
+                              "TIME: %d / %d", roundClock / kTicksPerSecond,
+                              kRoundSeconds);
 
   throwNet();
   dropFood();

@@ -1,12 +1,10 @@
 #include "shell/frame_loop.h"
 
-#include "core/assets.h"
 #include "core/game_state.h"
-#include "fisher/player.h"
 #include "platform/platform.h"
-#include "sea/fish.h"
 #include "sea/play_tick.h"
 #include "shell/result.h"
+#include "shell/round.h"
 #include "shell/start_up.h"
 #include "shell/title.h"
 
@@ -67,13 +65,4 @@ int runGame() {
   }
   endGame();
   return 0;
-}
-
-void startRound() {
-  clearFishPool();
-  resetFisher();
-  Scene = ScenePlay;
-  roundClock = 0;
-  readyPending = 1;
-  platform::stopSound(assets.titleMusic);
 }

@@ -1,8 +1,7 @@
 // The frame loop: one iteration is one tick of the game. Each tick presents,
 // processes the window messages, clears, reads the keyboard into the tick's
 // input record, runs the handler of the current `Scene`, presents again and
-// tests the shortcut keys G and Escape. Also the round start, the handler of
-// SceneRoundStart.
+// tests the shortcut keys G and Escape.
 #pragma once
 
 // One iteration of the frame loop. False when the loop ends (at its first
@@ -10,6 +9,3 @@
 bool runTick();
 // The whole program: start-up, the loop until it ends, the end.
 int runGame();
-
-// The SceneRoundStart handler.
-void startRound();

@@ -73,17 +73,6 @@ bool saveHiScore(std::int32_t best) {
   return false;
 }
 
-void endRound() {
-  game.roundEndFoundNewBest = score > hiScore ? 1 : 0;
-  if (game.roundEndFoundNewBest == 1) {
-    hiScore = score;
-    // A failed save keeps the new best in memory for this run.
-    (void)saveHiScore(hiScore);
-  }
-  platform::stopSound(assets.playMusic);
-  Scene = SceneResult;
-}
-
 void resultScreen() {
   if (previousScene != SceneResult) {
     // A new visit: after a round end the verdict is that round's; from the

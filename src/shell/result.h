@@ -1,12 +1,10 @@
-// The best score, its file "HiScore.dat", the round end and the result screen.
+// The best score, its file "HiScore.dat", and the result screen.
 #pragma once
 
 #include <cstdint>
 
 // Reads "HiScore.dat" once at start-up.
 void loadHiScore();
-// The SceneRoundEnd handler: keeps a new best, stops the play music.
-void endRound();
 // The SceneResult handler.
 void resultScreen();
 
