@@ -4,7 +4,9 @@
 #include "platform/fonts.h"
 #include "platform/frame_clock.h"
 #include "platform/keys.h"
+#include "platform/messages.h"
 #include "platform/muted_stderr.h"
+#include "platform/pictures.h"
 #include "platform/platform.h"
 #include "platform/sound_mixer.h"
 #include "platform/window_probe.h"
@@ -30,15 +32,12 @@ namespace platform {
 
 namespace {
 
+using detail::complain;
 using detail::kScreenHeight;
 using detail::kScreenWidth;
 using detail::SdlPtr;
 
 constexpr const char *kLockFile = ".seahaul.lock";
-
-void complain(const char *what, const char *why) {
-  std::fprintf(stderr, "seahaul: %s: %s\n", what, why);
-}
 
 // Two copies of the game in one folder would fight over "HiScore.dat"; the
 // lock keeps the second one out for as long as the first runs.
@@ -345,18 +344,14 @@ int isKeyDown(int scanCode) {
 }
 
 Handle loadPicture(const char *path) {
-  return running() ? canvas().loadPicture(path) : kNoHandle;
+  return detail::loadPictureOn(running() ? &canvas() : nullptr, path);
 }
 
 int loadPictureTiles(const char *path, int count, int across, int rows,
                      int tileWidth, int tileHeight, Handle *out) {
-  if (!running()) {
-    for (int i = 0; out != nullptr && i < count; ++i)
-      out[i] = kNoHandle;
-    return -1;
-  }
-  return canvas().loadPictureTiles(path, count, across, rows, tileWidth,
-                                   tileHeight, out);
+  return detail::loadPictureTilesOn(running() ? &canvas() : nullptr, path,
+                                    count, across, rows, tileWidth, tileHeight,
+                                    out);
 }
 
 int drawPicture(int x, int y, Handle picture, int transparent) {
