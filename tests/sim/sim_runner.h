@@ -3,8 +3,8 @@
 // traces and frames of one test never meet another's.
 #pragma once
 
-#include "json_reader.h"
 #include "sim/run.h"
+#include "trace_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -70,9 +70,7 @@ inline std::string soundFile(const std::string &name) {
 
 // A sound of the trace is named, or null where its file is missing.
 inline bool isSound(const Json &v, const std::string &name) {
-  return inSource(soundFile(name))
-             ? v.type == Json::Type::String && v.text == name
-             : v.isNull();
+  return inSource(soundFile(name)) ? v.is_string() && v == name : v.is_null();
 }
 
 // runSimulator with these arguments; `input` is what it finds on standard
