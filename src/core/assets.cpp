@@ -116,6 +116,19 @@ bool soundEntryName(Handle sound, char *out, std::size_t size) {
   return false;
 }
 
+const char *entryFile(const char *name) {
+  for (const Sheet &s : kSheets)
+    if (std::strcmp(s.name, name) == 0)
+      return s.file;
+  for (const Single &p : kPictures)
+    if (std::strcmp(p.name, name) == 0)
+      return p.file;
+  for (const Single &s : kSounds)
+    if (std::strcmp(s.name, name) == 0)
+      return s.file;
+  return nullptr;
+}
+
 void visitCatalogue(void (*visit)(Handle handle, void *context),
                     void *context) {
   for (const Sheet &s : kSheets)
