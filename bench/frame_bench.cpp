@@ -10,8 +10,10 @@
 //                                        first picture on screen
 //
 // Run it where Image/ and Music/ are, on a display.
+#include "core/game_state.h"
 #include "platform/platform.h"
 #include "shell/frame_loop.h"
+#include "shell/start_up.h"
 
 #include <algorithm>
 #include <chrono>

@@ -8,27 +8,14 @@
 
 namespace platform::detail {
 
-namespace {
-
-// More copies than this would only eat channels that nobody hears apart.
-constexpr int kMostCopies = 16;
-
-} // namespace
-
 std::unique_ptr<MixerSound> MixerSound::open() {
   // With no sound card, the ALSA library prints a screenful of its own
   // complaints while SDL probes it; the game reports the failure itself.
   const MutedStderr quiet;
   std::unique_ptr<MixerSound> mixer(new MixerSound);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+  mixer->device_ = AudioDevice::open();
+  if (!mixer->device_)
     return nullptr;
-  mixer->subsystemUp_ = true;
-  // Without the Ogg decoder loads fail one by one, which the game survives.
-  Mix_Init(MIX_INIT_OGG);
-  mixer->decodersUp_ = true;
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0)
-    return nullptr;
-  mixer->deviceOpen_ = true;
   // Channels are handed out as sounds load; none are shared.
   Mix_AllocateChannels(0);
   mixer->sounds_.reserve(64);
@@ -36,15 +23,10 @@ std::unique_ptr<MixerSound> MixerSound::open() {
 }
 
 MixerSound::~MixerSound() {
-  if (deviceOpen_)
+  if (device_)
     Mix_HaltChannel(-1);
   sounds_.clear();
-  if (deviceOpen_)
-    Mix_CloseAudio();
-  if (decodersUp_)
-    Mix_Quit();
-  if (subsystemUp_)
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_.reset();
 }
 
 Handle MixerSound::load(const char *path, int copies) {

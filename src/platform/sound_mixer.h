@@ -3,6 +3,7 @@
 // still plays overlaps itself instead of cutting every earlier start off.
 #pragma once
 
+#include "platform/audio_device.h"
 #include "platform/platform.h"
 #include "platform/sound_file.h"
 
@@ -40,9 +41,7 @@ private:
   // The table index of a loaded sound, or -1.
   int indexOf(Handle sound) const;
 
-  bool subsystemUp_ = false;
-  bool decodersUp_ = false;
-  bool deviceOpen_ = false;
+  std::unique_ptr<AudioDevice> device_;
   int channelsInUse_ = 0;
   std::vector<Sound> sounds_;
 };

@@ -1,10 +1,13 @@
 // The window backend: an SDL window that shows the shared canvas, the real
-// keyboard, SDL_mixer sound, and the 60 Hz presentation clock.
+// keyboard and SDL_mixer sound, paced by the presentation clock.
 #include "platform/canvas.h"
 #include "platform/fonts.h"
+#include "platform/frame_clock.h"
 #include "platform/instance_lock.h"
 #include "platform/keys.h"
+#include "platform/messages.h"
 #include "platform/muted_stderr.h"
+#include "platform/pictures.h"
 #include "platform/platform.h"
 #include "platform/sound_mixer.h"
 #include "platform/window_probe.h"
@@ -12,56 +15,19 @@
 #include <SDL.h>
 
 #include <array>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 namespace platform {
 
 namespace {
 
+using detail::complain;
 using detail::kScreenHeight;
 using detail::kScreenWidth;
 using detail::SdlPtr;
-
-void complain(const char *what, const char *why) {
-  std::fprintf(stderr, "seahaul: %s: %s\n", what, why);
-}
-
-// Presentations follow an absolute clock, deadline n at origin + n/60 s, so
-// small lateness never adds up. After a real stall (a dragged window, a
-// debugger) the clock starts afresh instead of racing to catch up.
-class FrameClock {
-public:
-  void waitForNextFrame() {
-    const auto now = Clock::now();
-    if (!started_) {
-      started_ = true;
-      origin_ = now;
-      frames_ = 0;
-      return;
-    }
-    ++frames_;
-    const auto deadline =
-        origin_ + std::chrono::nanoseconds(frames_ * 1'000'000'000LL / 60);
-    if (now - deadline > kStall) {
-      origin_ = now;
-      frames_ = 0;
-      return;
-    }
-    std::this_thread::sleep_until(deadline);
-  }
-
-private:
-  using Clock = std::chrono::steady_clock;
-  static constexpr auto kStall = std::chrono::milliseconds(100);
-  bool started_ = false;
-  Clock::time_point origin_{};
-  long long frames_ = 0;
-};
 
 struct SdlRuntime {
   SdlRuntime() = default;
@@ -85,7 +51,7 @@ struct Session {
   std::unique_ptr<detail::Stage> stage;
   std::unique_ptr<detail::MixerSound> sound;
 
-  FrameClock clock;
+  detail::FrameClock clock;
   bool closed = false;
   bool minimised = false;
   bool focusLost = false;
@@ -314,18 +280,14 @@ int isKeyDown(int scanCode) {
 }
 
 Handle loadPicture(const char *path) {
-  return running() ? canvas().loadPicture(path) : kNoHandle;
+  return detail::loadPictureOn(running() ? &canvas() : nullptr, path);
 }
 
 int loadPictureTiles(const char *path, int count, int across, int rows,
                      int tileWidth, int tileHeight, Handle *out) {
-  if (!running()) {
-    for (int i = 0; out != nullptr && i < count; ++i)
-      out[i] = kNoHandle;
-    return -1;
-  }
-  return canvas().loadPictureTiles(path, count, across, rows, tileWidth,
-                                   tileHeight, out);
+  return detail::loadPictureTilesOn(running() ? &canvas() : nullptr, path,
+                                    count, across, rows, tileWidth, tileHeight,
+                                    out);
 }
 
 int drawPicture(int x, int y, Handle picture, int transparent) {

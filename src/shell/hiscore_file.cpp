@@ -1,5 +1,7 @@
 #include "shell/hiscore_file.h"
 
+#include "core/game_state.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -18,8 +20,6 @@
 #else
 #include <unistd.h>
 #endif
-
-std::int32_t hiScore = 0;
 
 namespace {
 

@@ -1,11 +1,9 @@
-// The best score and its file "HiScore.dat", four bytes, little-endian, in
+// The best score's file "HiScore.dat", four bytes, little-endian, in
 // the working folder.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-
-extern std::int32_t hiScore;
 
 // Where the best score comes from at start and where saves go: normally
 // "HiScore.dat". A replay of a recording starts from the best its game read

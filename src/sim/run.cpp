@@ -1,10 +1,12 @@
 #include "sim/run.h"
 
+#include "core/game_state.h"
 #include "platform/headless.h"
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "shell/frame_loop.h"
 #include "shell/hiscore_file.h"
+#include "shell/start_up.h"
 #include "sim/script.h"
 #include "sim/trace.h"
 

@@ -1,31 +1,12 @@
 #include "sim/script.h"
 
-#include <array>
+#include "platform/key_codes.h"
+
 #include <cstdio>
 
 namespace sim {
 
 namespace {
-
-struct NamedKey {
-  std::string_view name;
-  std::uint8_t scanCode;
-};
-
-// DirectInput scan codes, the numbering the game's keyboard reads use.
-constexpr std::array<NamedKey, 11> kKeys = {{
-    {"Escape", 1},
-    {"Q", 16},
-    {"W", 17},
-    {"O", 24},
-    {"P", 25},
-    {"G", 34},
-    {"Z", 44},
-    {"Up", 200},
-    {"Left", 203},
-    {"Right", 205},
-    {"Down", 208},
-}};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -180,9 +161,9 @@ bool parseSigned32(std::string_view text, std::int32_t &value) {
 }
 
 int keyFromName(std::string_view name) {
-  for (const NamedKey &k : kKeys)
+  for (const platform::KeyName &k : platform::kKeyNames)
     if (k.name == name)
-      return k.scanCode;
+      return k.key;
   std::uint64_t code = 0;
   if (parseDecimal(name, 255, code))
     return static_cast<int>(code);

@@ -2,6 +2,7 @@
 
 #include "fisher/player.h"
 #include "shell/result.h"
+#include "shell/round.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,7 +1,7 @@
 // Random input, seeded so a failure replays: whatever the bytes, the
 // simulator exits with 0 or with 2 and one line, and never crashes.
-#include "json_reader.h"
 #include "sim_runner.h"
+#include "trace_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ protected:
     const auto lines = simtest::readTrace(r.out);
     EXPECT_LE(lines.size(), most);
     for (std::size_t i = 0; i < lines.size(); ++i)
-      ASSERT_EQ(lines[i]["tick"].integer(), static_cast<std::int64_t>(i + 1));
+      ASSERT_EQ(lines[i].at("tick").get<std::int64_t>(),
+                static_cast<std::int64_t>(i + 1));
   }
 
   // A damaged script either still runs, or is refused by a line it has.
