@@ -4,10 +4,10 @@
 #include "platform/headless.h"
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
+#include "replay/script.h"
 #include "shell/frame_loop.h"
 #include "shell/hiscore_file.h"
 #include "shell/start_up.h"
-#include "sim/script.h"
 #include "sim/trace.h"
 
 #include <algorithm>
@@ -20,6 +20,13 @@
 #include <vector>
 
 namespace sim {
+
+using replay::Action;
+using replay::Event;
+using replay::parseDecimal;
+using replay::parseScript;
+using replay::quoteField;
+using replay::ScriptHeader;
 
 namespace {
 

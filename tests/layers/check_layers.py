@@ -15,8 +15,10 @@ ALLOWED = {
     "core": {"core", "platform"},
     "fisher": {"fisher", "core", "platform"},
     "sea": {"sea", "fisher", "core", "platform"},
-    "shell": {"shell", "sea", "fisher", "core", "platform"},
-    "sim": {"sim", "shell", "sea", "fisher", "core", "platform"},
+    "shell": {"shell", "sea", "fisher", "core", "replay", "platform"},
+    # The key script format of replays and recordings, beside the game.
+    "replay": {"replay", "platform"},
+    "sim": {"sim", "shell", "sea", "fisher", "core", "replay", "platform"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include "fisher/player.h"
+#include "shell/hiscore_file.h"
 #include "shell/result.h"
 #include "shell/round.h"
 

@@ -180,7 +180,7 @@ TEST_F(SimRunTest, ARecordingsBestStandsForTheFile) {
   const auto firstHiScore = [](const std::string &script) {
     const SimResult r = runInProcess({"--ticks", "2", "-"}, script);
     EXPECT_EQ(r.status, 0) << r.err;
-    return readTrace(r.out).at(0)["hiScore"].integer();
+    return readTrace(r.out).at(0).at("hiScore").get<std::int64_t>();
   };
   EXPECT_EQ(firstHiScore(""), 1600);
   EXPECT_EQ(firstHiScore("best 7\n"), 7);

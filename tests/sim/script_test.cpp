@@ -1,4 +1,4 @@
-#include "sim/script.h"
+#include "replay/script.h"
 
 #include <gtest/gtest.h>
 
@@ -7,20 +7,21 @@
 
 namespace {
 
-using sim::Action;
-using sim::Event;
+using replay::Action;
+using replay::Event;
 
 std::vector<Event> parsed(std::string_view text) {
   std::vector<Event> events;
   std::string error;
-  EXPECT_TRUE(sim::parseScript(text, events, error)) << error;
+  EXPECT_TRUE(replay::parseScript(text, events, error)) << error;
   return events;
 }
 
 std::string errorOf(std::string_view text) {
   std::vector<Event> events;
   std::string error;
-  EXPECT_FALSE(sim::parseScript(text, events, error)) << "accepted: " << text;
+  EXPECT_FALSE(replay::parseScript(text, events, error))
+      << "accepted: " << text;
   return error;
 }
 
@@ -42,7 +43,7 @@ TEST(ScriptTest, KeyNamesAndScanCodes) {
       {"", -1},      {"99999999999999999999999", -1},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(sim::keyFromName(c.name), c.code) << c.name;
+    EXPECT_EQ(replay::keyFromName(c.name), c.code) << c.name;
 }
 
 TEST(ScriptTest, ReadsEveryKindOfLine) {
@@ -102,7 +103,7 @@ TEST(ScriptTest, BadLinesNameTheLineAndTheProblem) {
 TEST(ScriptTest, HeaderLinesBeforeTheFirstEvent) {
   const struct {
     const char *script;
-    sim::ScriptHeader header;
+    replay::ScriptHeader header;
     std::size_t events;
   } cases[] = {
       {"1 down Z\n", {}, 1},
@@ -114,9 +115,9 @@ TEST(ScriptTest, HeaderLinesBeforeTheFirstEvent) {
   };
   for (const auto &c : cases) {
     std::vector<Event> events;
-    sim::ScriptHeader header;
+    replay::ScriptHeader header;
     std::string error;
-    EXPECT_TRUE(sim::parseScript(c.script, events, header, error)) << error;
+    EXPECT_TRUE(replay::parseScript(c.script, events, header, error)) << error;
     EXPECT_EQ(header, c.header) << c.script;
     EXPECT_EQ(events.size(), c.events) << c.script;
   }
@@ -186,7 +187,7 @@ TEST(ScriptTest, DecimalNumbers) {
   };
   for (const auto &c : cases) {
     std::uint64_t value = 0;
-    EXPECT_EQ(sim::parseDecimal(c.text, c.max, value), c.ok) << c.text;
+    EXPECT_EQ(replay::parseDecimal(c.text, c.max, value), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(value, c.value) << c.text;
     }

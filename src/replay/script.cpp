@@ -1,10 +1,10 @@
-#include "sim/script.h"
+#include "replay/script.h"
 
 #include "platform/key_codes.h"
 
 #include <cstdio>
 
-namespace sim {
+namespace replay {
 
 namespace {
 
@@ -220,4 +220,4 @@ std::string quoteField(std::string_view field, std::size_t shown) {
   return quoted;
 }
 
-} // namespace sim
+} // namespace replay

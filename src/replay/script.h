@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sim {
+namespace replay {
 
 enum class Action : std::uint8_t { Down, Up, Close };
 
@@ -56,4 +56,4 @@ bool parseSigned32(std::string_view text, std::int32_t &value);
 // byte as \xNN, cut after `shown` bytes, so the message stays one line.
 std::string quoteField(std::string_view field, std::size_t shown = 40);
 
-} // namespace sim
+} // namespace replay
