@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 namespace platform::detail {
 
@@ -12,6 +13,29 @@ namespace {
 
 // More copies than this would only eat channels that nobody hears apart.
 constexpr int kMostCopies = 16;
+
+// Files this large (the title and play music) take most of the start-up to
+// decode; they decode on workers while the rest loads and the window shows.
+constexpr Sint64 kLongTune = 256 * 1024;
+
+Sint64 fileSize(const char *path) {
+  SDL_RWops *file = SDL_RWFromFile(path, "rb");
+  if (file == nullptr)
+    return -1;
+  const Sint64 size = SDL_RWsize(file);
+  SDL_RWclose(file);
+  return size;
+}
+
+// Whether the file opens as music: its headers read, nothing decoded. A
+// file that fails here fails to load at once, as it would decoded whole.
+bool opensAsMusic(const char *path) {
+  Mix_Music *music = Mix_LoadMUS(path);
+  if (music == nullptr)
+    return false;
+  Mix_FreeMusic(music);
+  return true;
+}
 
 } // namespace
 
@@ -48,10 +72,20 @@ MixerSound::~MixerSound() {
 }
 
 Handle MixerSound::load(const char *path, int copies) {
-  Sound sound;
-  sound.chunk = loadChunk(path);
-  if (!sound.chunk)
+  if (path == nullptr)
     return kNoHandle;
+  Sound sound;
+  if (fileSize(path) >= kLongTune) {
+    if (!opensAsMusic(path))
+      return kNoHandle;
+    sound.decoding = std::async(std::launch::async, [file = std::string(path)] {
+      return loadChunk(file.c_str());
+    });
+  } else {
+    sound.chunk = loadChunk(path);
+    if (!sound.chunk)
+      return kNoHandle;
+  }
   sound.copies = std::clamp(copies, 1, kMostCopies);
   sound.firstChannel = channelsInUse_;
   if (Mix_AllocateChannels(channelsInUse_ + sound.copies) !=
@@ -68,11 +102,21 @@ int MixerSound::indexOf(Handle sound) const {
   return sound - 1;
 }
 
+MixerSound::Sound &MixerSound::decoded(int index) {
+  Sound &s = sounds_[static_cast<std::size_t>(index)];
+  if (s.decoding.valid())
+    s.chunk = s.decoding.get();
+  return s;
+}
+
 int MixerSound::play(Handle sound, int mode, int fromStart) {
   const int index = indexOf(sound);
   if (index < 0)
     return -1;
-  Sound &s = sounds_[static_cast<std::size_t>(index)];
+  Sound &s = decoded(index);
+  // A tune that turned out not to decode stays silent.
+  if (!s.chunk)
+    return -1;
   // Without the from-the-start flag a sound that still plays is left alone.
   if (fromStart != 1 && isPlaying(sound) == 1)
     return 0;

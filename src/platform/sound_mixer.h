@@ -8,6 +8,7 @@
 
 #include <SDL_mixer.h>
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
 private:
   struct Sound {
     ChunkPtr chunk;
+    // A long tune still decoding on a worker: the first call that needs the
+    // sound waits for it, so it sounds exactly when it would have.
+    std::future<ChunkPtr> decoding;
     int firstChannel = 0;
     int copies = 1;
     int next = 0; // the copy the next play call takes
@@ -39,6 +43,8 @@ private:
   MixerSound() = default;
   // The table index of a loaded sound, or -1.
   int indexOf(Handle sound) const;
+  // The sound of a valid index, decoded.
+  Sound &decoded(int index);
 
   bool subsystemUp_ = false;
   bool decodersUp_ = false;

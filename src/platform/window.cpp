@@ -155,6 +155,7 @@ struct Session {
   std::unique_ptr<detail::MixerSound> sound;
   // Empty when the game-controller subsystem would not start.
   std::optional<detail::Gamepads> pads;
+  bool padsTried = false;
 
   FrameClock clock;
   bool closed = false;
@@ -221,10 +222,17 @@ bool createWindow(Session &s) {
   if (!s.screen)
     return false;
   SDL_SetTextureBlendMode(s.screen.get(), SDL_BLENDMODE_NONE);
-  // Without it the game plays on, with the keyboard alone.
+  return true;
+}
+
+// Looking for controllers takes a while; it waits until the first picture is
+// out. Without the subsystem the game plays on, with the keyboard alone.
+void openGamepads(Session &s) {
+  if (s.padsTried)
+    return;
+  s.padsTried = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
     s.pads.emplace();
-  return true;
 }
 
 // Puts the canvas into the window's back buffer (not yet on screen).
@@ -354,6 +362,7 @@ int processMessages() {
   if (!running())
     return -1;
   Session &s = *session;
+  openGamepads(s);
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0)
     handleEvent(s, event);

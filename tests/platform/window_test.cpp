@@ -244,6 +244,21 @@ TEST_F(platformWindow, SoundsOwnTheirCopiesAndTakeThemInTurn) {
   EXPECT_EQ(platform::isSoundPlaying(second + 1), -1);
 }
 
+// The long tunes decode on workers; the game sees them loaded at once and
+// hears them from the first play on, and a damaged one fails at its load.
+TEST_F(platformWindow, ALongTuneLoadsAtOnceAndPlaysWhenAsked) {
+  platform_test::writeWav("tune.wav", 44100 * 3);
+  platform_test::writeBytes("damaged.wav", std::string(400 * 1024, 'x'));
+  ASSERT_EQ(platform::startLibrary(), 0);
+  const Handle tune = platform::loadSound("tune.wav", 1);
+  ASSERT_GT(tune, 0);
+  EXPECT_EQ(platform::loadSound("damaged.wav", 1), kNoHandle);
+  EXPECT_EQ(platform::isSoundPlaying(tune), 0);
+  EXPECT_EQ(platform::playSound(tune, platform::PlayLoop, 1), 0);
+  EXPECT_EQ(platform::isSoundPlaying(tune), 1);
+  EXPECT_EQ(Mix_GetChunk(0)->alen, 44100u * 3 * 4);
+}
+
 TEST_F(platformWindow, WithoutAnAudioDeviceTheGameRunsSilently) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   platform_test::writeWav("short.wav", 735);
@@ -408,6 +423,7 @@ TEST_F(platformWindow, GamepadControlsHoldTheirKeys) {
 TEST_F(platformWindow, GamepadTapsLatchAndUnpluggingLetsGo) {
   ASSERT_EQ(platform::startLibrary(), 0);
   // Plugged in while the game runs, pressed and let go between two ticks.
+  keysReadNow();
   VirtualPad pad;
   ASSERT_TRUE(pad.plugged()) << SDL_GetError();
   keysReadNow();
