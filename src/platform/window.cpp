@@ -164,6 +164,9 @@ struct Session {
   // Each tick's picture is presented twice with nothing drawn in between;
   // the second upload would only spend a software renderer's time again.
   bool pictureChanged = true;
+  // And a still screen (the title between cursor moves) is drawn anew each
+  // tick into the same picture.
+  detail::ShownPicture shown;
   detail::KeyState keys;
 
   detail::KeyArray padKeys() const {
@@ -279,10 +282,12 @@ void handleEvent(Session &s, const SDL_Event &event) {
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       s.pictureChanged = true;
+      s.shown.forget();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       // Bars and scale change with the size: draw again.
       s.pictureChanged = true;
+      s.shown.forget();
       detail::matchPointerToWindow(s.window.get());
       break;
     default:
@@ -350,11 +355,13 @@ int present() {
   // Keeps the window answering the desktop while the game presents without
   // processing messages (the READY wave); the events wait in the queue.
   SDL_PumpEvents();
-  if (session->pictureChanged) {
-    copyCanvasToWindow(*session);
-    SDL_RenderPresent(session->renderer.get());
-    session->pictureChanged = false;
+  Session &s = *session;
+  if (s.pictureChanged &&
+      s.shown.changesTo(*s.stage->canvas().finishedSurface())) {
+    copyCanvasToWindow(s);
+    SDL_RenderPresent(s.renderer.get());
   }
+  s.pictureChanged = false;
   return 0;
 }
 

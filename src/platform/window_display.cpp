@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform::detail {
 
@@ -86,6 +87,16 @@ void drawPicture(SDL_Renderer *renderer, SDL_Texture *picture) {
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, picture, nullptr, &place);
+}
+
+bool ShownPicture::changesTo(const SDL_Surface &picture) {
+  const auto size = static_cast<std::size_t>(picture.pitch) *
+                    static_cast<std::size_t>(picture.h);
+  const auto *pixels = static_cast<const std::uint8_t *>(picture.pixels);
+  if (pixels_.size() == size && std::memcmp(pixels_.data(), pixels, size) == 0)
+    return false;
+  pixels_.assign(pixels, pixels + size);
+  return true;
 }
 
 } // namespace platform::detail

@@ -8,6 +8,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace platform::detail {
 
 // Hints that must be given before the video subsystem starts.
@@ -31,5 +34,20 @@ void matchPointerToWindow(SDL_Window *window);
 
 // Black bars and the picture scaled into the window's back buffer.
 void drawPicture(SDL_Renderer *renderer, SDL_Texture *picture);
+
+// The picture the window shows, kept to tell whether a new one differs: the
+// game draws the still title anew every tick, and comparing costs far less
+// than uploading and presenting the same picture again.
+class ShownPicture {
+public:
+  // True when picture differs from the one shown (or nothing is, or the
+  // window must be drawn again); it is then remembered as shown.
+  bool changesTo(const SDL_Surface &picture);
+  // After a resize or an expose: the next picture is shown whatever it is.
+  void forget() { pixels_.clear(); }
+
+private:
+  std::vector<std::uint8_t> pixels_;
+};
 
 } // namespace platform::detail
