@@ -6,7 +6,7 @@ server of its own, presses real keys and checks what the player sees and hears.
         --repo REPO --work SCRATCH GROUP
 
 GROUP is one of the TestCase classes below (TitleMenu, Play, FullRound, Closing,
-Sound, Focus, Window, Fullscreen, HeldKeys).
+Sound, Focus, Window, Fullscreen, HeldKeys, Gamepad).
 """
 
 import argparse
@@ -126,10 +126,19 @@ class GameTest(unittest.TestCase):
     def quit_from_anywhere(self, game):
         game.press('Escape')
         self.wait_title(game, 0, timeout=5)
+        self.quit_from_title(game)
+
+    def quit_from_title(self, game):
         for key in ('Down', 'Down', 'z'):
             game.press(key)
         status = game.wait_exit(20)
         self.assertEqual(status, 0, game.stderr())
+
+
+def fisher_centre(shot):
+    # The fisher's 96 px tile spans y 27..123; the texts end above it.
+    band = (0, 30, 800, 122)
+    return centre(sea_region(shot, band))[0]
 
 
 def ready_showing(shot):
@@ -220,9 +229,7 @@ class Play(GameTest):
         self.assertEqual(game.wait_exit(20), 0, game.stderr())
 
     def fisher_x(self, shot):
-        # The fisher's 96 px tile spans y 27..123; the texts end above it.
-        band = (0, 30, 800, 122)
-        return centre(sea_region(shot, band))[0]
+        return fisher_centre(shot)
 
 
 class FullRound(GameTest):
@@ -585,11 +592,6 @@ class Fullscreen(GameTest):
             time.sleep(0.05)
         self.assertEqual(game.size(), size)
 
-    def quit_from_title(self, game):
-        for key in ('Down', 'Down', 'z'):
-            game.press(key)
-        self.assertEqual(game.wait_exit(20), 0, game.stderr())
-
 
 class HeldKeys(GameTest):
     """A key held long enough for the keyboard to repeat it stops the fisher
@@ -647,6 +649,70 @@ class HeldKeys(GameTest):
         return best[1]
 
 
+class Gamepad(GameTest):
+    """A controller (SDL's virtual joystick, preloaded into the real program)
+    plugged in during play, played with, and pulled out while held."""
+
+    DPAD_UP, DPAD_DOWN = 11, 12  # SDL_GameControllerButton
+    A, B, BACK = 0, 1, 4
+    LEFTX, LEFTY = 0, 1  # SDL_GameControllerAxis
+
+    def setUp(self):
+        super().setUp()
+        self.pipe_path = os.path.join(self.work, 'pad.pipe')
+        os.mkfifo(self.pipe_path)
+
+    def send(self, *lines):
+        for line in lines:
+            os.write(self.pipe, (line + '\n').encode())
+            time.sleep(0.15)  # a few ticks each
+
+    def press(self, button):
+        self.send(f'button {button} 1', f'button {button} 0')
+
+    def test_plays_plugs_in_and_out(self):
+        env = {'LD_PRELOAD': ARGS.pad, 'SEAHAUL_TEST_PAD': self.pipe_path,
+               'ASAN_OPTIONS': 'verify_asan_link_order=0'}
+        game = self.start(env=env)
+        self.wait_title(game, 0)
+        # The game reads the pipe from its first tick on, so this open
+        # does not wait.
+        self.pipe = os.open(self.pipe_path, os.O_WRONLY)
+        self.addCleanup(os.close, self.pipe)
+
+        self.send('plug')
+        self.press(self.DPAD_DOWN)
+        self.wait_title(game, 1, timeout=5)
+        self.send(f'axis {self.LEFTY} -32768', f'axis {self.LEFTY} 0')
+        self.wait_title(game, 0, timeout=5)
+        self.send(f'axis {self.LEFTY} 16000', f'axis {self.LEFTY} 0')
+        time.sleep(0.3)
+        self.wait_title(game, 0, timeout=1)  # less than half way: no press
+
+        self.press(self.A)
+        game.wait_for(ready_showing, 10, 'READY after A')
+        shot = game.wait_for(lambda s: not ready_showing(s) and sea_region(s, EGG_FLOOR).any(),
+                             10, 'the eggs after the READY wave')
+        start_x = fisher_centre(shot)
+        self.send(f'axis {self.LEFTX} 32767')
+        time.sleep(0.5)
+        walked = fisher_centre(game.screenshot())
+        self.assertGreater(walked - start_x, 30, 'the stick does not walk the fisher')
+        # Pulled out with the stick held: the fisher stops.
+        self.send('unplug')
+        stopped = fisher_centre(game.screenshot())
+        time.sleep(0.5)
+        self.assertAlmostEqual(fisher_centre(game.screenshot()), stopped, delta=12)
+
+        # Another one: B throws the net, Back leaves the round.
+        self.send('plug')
+        self.press(self.B)
+        game.wait_for(lambda s: sea_region(s, OPEN_SEA).sum() > 500, 3, 'the net after B')
+        self.press(self.BACK)
+        self.wait_title(game, 0, timeout=5)
+        self.quit_from_title(game)
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
@@ -655,6 +721,7 @@ def main():
     parser.add_argument('--repo', required=True)
     parser.add_argument('--work', required=True)
     parser.add_argument('--sanitized', action='store_true')
+    parser.add_argument('--pad', help='the virtual gamepad library (virtual_pad.cpp)')
     parser.add_argument('group')
     ARGS = parser.parse_args()
     xd.Game.sanitized = ARGS.sanitized

@@ -261,7 +261,7 @@ class Game:
         self.stderr_path = os.path.join(workdir, f'{name}.stderr')
         env = dict(env or {})
         if Game.sanitized:
-            options = os.environ.get('ASAN_OPTIONS', '')
+            options = env.get('ASAN_OPTIONS', os.environ.get('ASAN_OPTIONS', ''))
             env['ASAN_OPTIONS'] = (options + ':' if options else '') + 'detect_leaks=0'
         with open(self.stdout_path, 'wb') as out, open(self.stderr_path, 'wb') as err:
             self.process = subprocess.Popen(
