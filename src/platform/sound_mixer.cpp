@@ -39,6 +39,44 @@ bool opensAsMusic(const char *path) {
 
 } // namespace
 
+void TuneDecoder::stop() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  wake_.notify_one();
+  if (worker_.joinable())
+    worker_.join();
+}
+
+std::future<ChunkPtr> TuneDecoder::decode(std::string path) {
+  std::promise<ChunkPtr> promise;
+  auto result = promise.get_future();
+  {
+    const std::lock_guard lock(mutex_);
+    queue_.emplace_back(std::move(path), std::move(promise));
+  }
+  if (!worker_.joinable())
+    worker_ = std::thread([this] { work(); });
+  wake_.notify_one();
+  return result;
+}
+
+void TuneDecoder::work() {
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (stopping_)
+      return;
+    auto [path, promise] = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    promise.set_value(loadChunk(path.c_str()));
+  }
+}
+
 std::unique_ptr<MixerSound> MixerSound::open() {
   // With no sound card, the ALSA library prints a screenful of its own
   // complaints while SDL probes it; the game reports the failure itself.
@@ -60,6 +98,8 @@ std::unique_ptr<MixerSound> MixerSound::open() {
 }
 
 MixerSound::~MixerSound() {
+  // No decoding may run while the mixer shuts down.
+  decoder_.stop();
   if (deviceOpen_)
     Mix_HaltChannel(-1);
   sounds_.clear();
@@ -78,9 +118,7 @@ Handle MixerSound::load(const char *path, int copies) {
   if (fileSize(path) >= kLongTune) {
     if (!opensAsMusic(path))
       return kNoHandle;
-    sound.decoding = std::async(std::launch::async, [file = std::string(path)] {
-      return loadChunk(file.c_str());
-    });
+    sound.decoding = decoder_.decode(path);
   } else {
     sound.chunk = loadChunk(path);
     if (!sound.chunk)

@@ -8,11 +8,39 @@
 
 #include <SDL_mixer.h>
 
+#include <condition_variable>
+#include <deque>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace platform::detail {
+
+// One worker that decodes the long tunes in the order they are handed over,
+// at a low priority: the thread that loads the rest and opens the window
+// goes first, and a machine with two cores keeps one for it.
+class TuneDecoder {
+public:
+  TuneDecoder() = default;
+  TuneDecoder(const TuneDecoder &) = delete;
+  TuneDecoder &operator=(const TuneDecoder &) = delete;
+  ~TuneDecoder() { stop(); }
+  std::future<ChunkPtr> decode(std::string path);
+  // Drops what waits, lets the tune in hand finish, and ends the worker.
+  void stop();
+
+private:
+  void work();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::pair<std::string, std::promise<ChunkPtr>>> queue_;
+  bool stopping_ = false;
+  std::thread worker_;
+};
 
 class MixerSound {
 public:
@@ -51,6 +79,7 @@ private:
   bool deviceOpen_ = false;
   int channelsInUse_ = 0;
   std::vector<Sound> sounds_;
+  TuneDecoder decoder_;
 };
 
 } // namespace platform::detail
