@@ -586,6 +586,52 @@ class Fullscreen(GameTest):
         self.wait_title(game, 0, timeout=5)
         self.quit_from_title(game)
 
+    def test_stands_still_without_focus(self):
+        game = self.start(args=('--fullscreen',))
+        self.wait_size(game, self.screen)
+        game.wait_for(shows_scaled(title_picture(0), self.screen), 60, 'the title fullscreen',
+                      size=self.screen)
+        game.press('z')
+        time.sleep(3)  # past the READY wave
+        _, place = letterboxed(title_picture(0), self.screen)
+        scale = (place[2] - place[0]) / 800
+        left, top, right, bottom = CLOCK_TEXT
+        clock_box = (place[0] + int(left * scale), place[1] + int(top * scale),
+                     place[0] + int(right * scale), place[1] + int(bottom * scale))
+
+        def clock():
+            return xd.box(game.screenshot(self.screen), *clock_box).copy()
+        running = clock()
+        game.wait_for(lambda s: not np.array_equal(xd.box(s, *clock_box), running), 3,
+                      'the clock running', size=self.screen)
+
+        other = subprocess.Popen(['xmessage', '-geometry', '+0+0', 'elsewhere'],
+                                 env=self.server.env(), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (other.terminate(), other.wait()))
+        thief = None
+        for _ in range(100):
+            found = self.server.xdotool('search', '--onlyvisible', '--name', '^xmessage$')
+            if found:
+                thief = int(found.split()[0])
+                break
+            time.sleep(0.05)
+        self.assertIsNotNone(thief, 'xmessage shows no window')
+        self.server.xdotool('windowactivate', '--sync', thief)
+        time.sleep(0.3)
+        frozen = clock()
+        for _ in range(4):
+            time.sleep(0.5)
+            self.assertTrue(np.array_equal(clock(), frozen), 'the clock ran without focus')
+        self.assertEqual(game.size(), self.screen, 'fullscreen was left')
+        self.server.xdotool('windowactivate', '--sync', game.window)
+        game.wait_for(lambda s: not np.array_equal(xd.box(s, *clock_box), frozen), 3,
+                      'the clock running again', size=self.screen)
+        game.press('Escape')
+        game.wait_for(shows_scaled(title_picture(0), self.screen), 5, 'the title',
+                      size=self.screen)
+        self.quit_from_title(game)
+
     def wait_size(self, game, size, timeout=10):
         deadline = time.monotonic() + timeout
         while game.size() != size and time.monotonic() < deadline:

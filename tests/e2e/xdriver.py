@@ -158,9 +158,15 @@ class XServer:
         raise RuntimeError('openbox did not start; see openbox.log')
 
     def window_size(self, window):
-        shell = self.xdotool('getwindowgeometry', '--shell', window)
-        fields = dict(line.split('=', 1) for line in shell.splitlines() if '=' in line)
-        return int(fields['WIDTH']), int(fields['HEIGHT'])
+        # Asked while a window manager takes the window in, xdotool can
+        # answer nothing; it answers a moment later.
+        for _ in range(50):
+            shell = self.xdotool('getwindowgeometry', '--shell', window)
+            fields = dict(line.split('=', 1) for line in shell.splitlines() if '=' in line)
+            if 'WIDTH' in fields and 'HEIGHT' in fields:
+                return int(fields['WIDTH']), int(fields['HEIGHT'])
+            time.sleep(0.1)
+        raise AssertionError(f'no size for window {window}')
 
     def key(self, name, down):
         """A key event straight from this process (XTest), for a test that
