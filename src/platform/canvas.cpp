@@ -1,12 +1,17 @@
 #include "platform/canvas.h"
 
+#include "platform/data_file.h"
 #include "platform/fonts.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
 #include <numbers>
+#include <vector>
 
 namespace platform::detail {
 
@@ -37,10 +42,36 @@ void keyOutBlack(SDL_Surface &argb) {
   }
 }
 
+// A PNG's size, read from its header without decoding anything: 24 bytes
+// claiming 50,000 x 50,000 pixels would otherwise ask for 10 GB.
+bool pngSideWithinLimit(const std::vector<unsigned char> &png) {
+  static constexpr unsigned char kStart[16] = {0x89, 'P',  'N', 'G', '\r', '\n',
+                                               0x1a, '\n', 0,   0,   0,    13,
+                                               'I',  'H',  'D', 'R'};
+  if (png.size() < 24 || std::memcmp(png.data(), kStart, sizeof kStart) != 0)
+    return false;
+  const auto bigEndian = [&png](std::size_t at) {
+    return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 |
+           std::uint32_t{png[at + 2]} << 8 | std::uint32_t{png[at + 3]};
+  };
+  const std::uint32_t width = bigEndian(16);
+  const std::uint32_t height = bigEndian(20);
+  return width >= 1 && height >= 1 && width <= kMostPictureSide &&
+         height <= kMostPictureSide;
+}
+
+// Pictures are PNG files, whatever else the image library could decode:
+// only a PNG's size is checked before decoding.
 SdlPtr<SDL_Surface> loadArgb(const char *path) {
-  if (path == nullptr)
+  std::vector<unsigned char> png;
+  if (!readDataFile(path, kMostDataFileBytes, png) || !pngSideWithinLimit(png))
     return nullptr;
-  SdlPtr<SDL_Surface> raw(IMG_Load(path));
+  SDL_RWops *memory =
+      SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+  if (memory == nullptr)
+    return nullptr;
+  SdlPtr<SDL_Surface> raw(IMG_LoadPNG_RW(memory));
+  SDL_RWclose(memory);
   if (!raw)
     return nullptr;
   const bool ownTransparency = SDL_ISPIXELFORMAT_ALPHA(raw->format->format) ||
@@ -210,8 +241,55 @@ int copyPixels(SDL_Surface &picture, std::uint32_t *out, int capacity) {
   return copied;
 }
 
+namespace {
+
+// Collects what the PNG encoder writes: it reports no failure of the file
+// it writes to (a full disk gives a cut file and success), so the file is
+// written here instead, with every step checked.
+size_t appendBytes(SDL_RWops *stream, const void *from, size_t size,
+                   size_t count) {
+  auto *bytes =
+      static_cast<std::vector<unsigned char> *>(stream->hidden.unknown.data1);
+  const auto *first = static_cast<const unsigned char *>(from);
+  try {
+    bytes->insert(bytes->end(), first, first + size * count);
+  } catch (const std::bad_alloc &) {
+    return 0; // the encoder's own error path, not an exception through C
+  }
+  return count;
+}
+
+Sint64 noSize(SDL_RWops *) { return -1; }
+Sint64 noSeek(SDL_RWops *, Sint64, int) { return -1; }
+size_t noRead(SDL_RWops *, void *, size_t, size_t) { return 0; }
+int closeCollector(SDL_RWops *stream) {
+  SDL_FreeRW(stream);
+  return 0;
+}
+
+} // namespace
+
 bool savePng(SDL_Surface &picture, const char *path) {
-  return path != nullptr && IMG_SavePNG(&picture, path) == 0;
+  if (path == nullptr)
+    return false;
+  std::vector<unsigned char> png;
+  SDL_RWops *collector = SDL_AllocRW();
+  if (collector == nullptr)
+    return false;
+  collector->size = noSize;
+  collector->seek = noSeek;
+  collector->read = noRead;
+  collector->write = appendBytes;
+  collector->close = closeCollector;
+  collector->hidden.unknown.data1 = &png;
+  if (IMG_SavePNG_RW(&picture, collector, 1) != 0 || png.empty())
+    return false;
+  std::FILE *file = std::fopen(path, "wb");
+  if (file == nullptr)
+    return false;
+  const bool written =
+      std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  return std::fclose(file) == 0 && written;
 }
 
 std::unique_ptr<Stage> Stage::open() {

@@ -2,10 +2,13 @@
 // which files load.
 #pragma once
 
+#include "platform/data_file.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <memory>
+#include <vector>
 
 namespace platform::detail {
 
@@ -14,17 +17,20 @@ struct ChunkFree {
 };
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
 
-// nullptr when the file is missing or does not decode. SDL_mixer 2.6 leaves
-// the file open when a file is too short to hold any header, so the file is
-// opened and closed here rather than by SDL_mixer.
+// nullptr when the file is missing, not a regular file, longer than
+// kMostDataFileBytes or does not decode. The file is read by the game and
+// handed over in memory; SDL_mixer 2.6 would also leave a file open when it
+// is too short to hold any header.
 inline ChunkPtr loadChunk(const char *path) {
-  if (path == nullptr)
+  std::vector<unsigned char> bytes;
+  if (!readDataFile(path, kMostDataFileBytes, bytes))
     return nullptr;
-  SDL_RWops *file = SDL_RWFromFile(path, "rb");
-  if (file == nullptr)
+  SDL_RWops *memory =
+      SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (memory == nullptr)
     return nullptr;
-  ChunkPtr chunk(Mix_LoadWAV_RW(file, 0));
-  SDL_RWclose(file);
+  ChunkPtr chunk(Mix_LoadWAV_RW(memory, 0));
+  SDL_RWclose(memory);
   return chunk;
 }
 

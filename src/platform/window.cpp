@@ -3,6 +3,7 @@
 #include "platform/canvas.h"
 #include "platform/fonts.h"
 #include "platform/gamepads.h"
+#include "platform/instance_lock.h"
 #include "platform/key_state.h"
 #include "platform/keys.h"
 #include "platform/muted_stderr.h"
@@ -23,15 +24,6 @@
 #include <optional>
 #include <thread>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
-
 namespace platform {
 
 namespace {
@@ -40,65 +32,9 @@ using detail::kScreenHeight;
 using detail::kScreenWidth;
 using detail::SdlPtr;
 
-constexpr const char *kLockFile = ".seahaul.lock";
-
 void complain(const char *what, const char *why) {
   std::fprintf(stderr, "seahaul: %s: %s\n", what, why);
 }
-
-// Two copies of the game in one folder would fight over "HiScore.dat"; the
-// lock keeps the second one out for as long as the first runs.
-class InstanceLock {
-public:
-  enum class Result { Held, TakenByAnother, NoLockFile };
-
-  Result acquire() {
-#if defined(_WIN32)
-    file_ = CreateFileA(kLockFile, GENERIC_READ | GENERIC_WRITE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file_ == INVALID_HANDLE_VALUE)
-      return Result::NoLockFile;
-    OVERLAPPED whole{};
-    if (LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
-                   0, 1, 0, &whole) != 0)
-      return Result::Held;
-    return GetLastError() == ERROR_LOCK_VIOLATION ? Result::TakenByAnother
-                                                  : Result::NoLockFile;
-#else
-    descriptor_ = ::open(kLockFile, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (descriptor_ < 0)
-      return Result::NoLockFile;
-    if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0)
-      return Result::Held;
-    // Only a lock held elsewhere keeps the game out; a file system without
-    // locks is no reason not to play.
-    return errno == EWOULDBLOCK ? Result::TakenByAnother : Result::NoLockFile;
-#endif
-  }
-
-  InstanceLock() = default;
-  InstanceLock(const InstanceLock &) = delete;
-  InstanceLock &operator=(const InstanceLock &) = delete;
-  // The file stays: deleting it would let a third copy lock a new file while
-  // the second still waits on the old one.
-  ~InstanceLock() {
-#if defined(_WIN32)
-    if (file_ != INVALID_HANDLE_VALUE)
-      CloseHandle(file_);
-#else
-    if (descriptor_ >= 0)
-      ::close(descriptor_);
-#endif
-  }
-
-private:
-#if defined(_WIN32)
-  HANDLE file_ = INVALID_HANDLE_VALUE;
-#else
-  int descriptor_ = -1;
-#endif
-};
 
 // Presentations follow an absolute clock, deadline n at origin + n/60 s, so
 // small lateness never adds up. After a real stall (a dragged window, a
@@ -313,14 +249,14 @@ int startLibrary() {
   if (running())
     return 0;
   auto s = std::make_unique<Session>();
-  if (s->lock.acquire() == InstanceLock::Result::TakenByAnother) {
-    std::fprintf(stderr,
-                 "seahaul: another copy of the game is already running in "
-                 "this folder\n");
+  // A folder where no lock file can be made (read-only) is no reason not to
+  // play; a lock held elsewhere, or one that cannot be opened, is.
+  const InstanceLock::Result locked = s->lock.acquire();
+  if (locked == InstanceLock::Result::TakenByAnother ||
+      locked == InstanceLock::Result::Unusable) {
+    std::fprintf(stderr, "seahaul: %s\n", s->lock.refusal(locked).c_str());
     return -1;
   }
-  // A lock file that cannot be made (a read-only folder) is no reason not
-  // to play.
   if (!createWindow(*s)) {
     complain("cannot open the window", SDL_GetError());
     return -1;

@@ -4,23 +4,9 @@
 #include "platform/platform.h"
 #include "shell/assets.h"
 #include "shell/frame_loop.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
-
-std::int32_t hiScore = 0;
+#include "shell/hiscore_file.h"
 
 namespace {
-
-constexpr const char *kHiScoreFile = "HiScore.dat";
-constexpr const char *kHiScoreTemp = "HiScore.dat.new";
 
 constexpr const char *kNewBest = "ハイスコアこーしんっ！！";
 constexpr const char *kNoNewBest = "ハイスコアならず。がんばれ！";
@@ -29,56 +15,7 @@ constexpr const char *kNoNewBest = "ハイスコアならず。がんばれ！";
 std::uint8_t roundEndFoundNewBest = 0;
 std::uint8_t verdictNewBest = 0;
 
-bool flushToDisk(std::FILE *file) {
-  if (std::fflush(file) != 0)
-    return false;
-#if defined(_WIN32)
-  return _commit(_fileno(file)) == 0;
-#else
-  return fsync(fileno(file)) == 0;
-#endif
-}
-
 } // namespace
-
-void loadHiScore() {
-  hiScore = 0;
-  std::FILE *file = std::fopen(kHiScoreFile, "rb");
-  if (file == nullptr)
-    return;
-  unsigned char bytes[4] = {0, 0, 0, 0};
-  // A short file gives the bytes it has as the low-order ones.
-  (void)std::fread(bytes, 1, 4, file);
-  std::fclose(file);
-  const std::uint32_t value =
-      std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
-      std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
-  hiScore = static_cast<std::int32_t>(value);
-}
-
-bool saveHiScore(std::int32_t best) {
-  // Opening "HiScore.dat" with "wb" would empty it first, and a crash before
-  // the write would lose the best score. Write a fresh file, flush it to disk
-  // and rename it over the old one instead.
-  const std::uint32_t value = static_cast<std::uint32_t>(best);
-  const unsigned char bytes[4] = {static_cast<unsigned char>(value),
-                                  static_cast<unsigned char>(value >> 8),
-                                  static_cast<unsigned char>(value >> 16),
-                                  static_cast<unsigned char>(value >> 24)};
-  std::FILE *file = std::fopen(kHiScoreTemp, "wb");
-  if (file == nullptr)
-    return false;
-  const bool written = std::fwrite(bytes, 1, 4, file) == 4 && flushToDisk(file);
-  const bool closed = std::fclose(file) == 0;
-  std::error_code error;
-  if (written && closed) {
-    std::filesystem::rename(kHiScoreTemp, kHiScoreFile, error);
-    if (!error)
-      return true;
-  }
-  std::filesystem::remove(kHiScoreTemp, error);
-  return false;
-}
 
 void endRound() {
   roundEndFoundNewBest = score > hiScore ? 1 : 0;

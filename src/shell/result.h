@@ -1,19 +1,11 @@
-// The best score, its file "HiScore.dat", the round end and the result screen.
+// The round end, which keeps a new best, and the result screen.
 #pragma once
 
-#include <cstdint>
+#include "shell/hiscore_file.h"
 
-extern std::int32_t hiScore;
-
-// Reads "HiScore.dat" once at start-up.
-void loadHiScore();
 // The SceneRoundEnd handler: keeps a new best, stops the play music.
 void endRound();
 // The SceneResult handler.
 void resultScreen();
-
-// Writes the best score so that the file always holds either the old or the
-// new value, even if the process dies half way. False when it could not.
-bool saveHiScore(std::int32_t best);
 
 void resetResultState();

@@ -1,11 +1,14 @@
 #include "sim/run.h"
 
 #include "platform/headless.h"
+#include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "shell/frame_loop.h"
+#include "shell/hiscore_file.h"
 #include "sim/script.h"
 #include "sim/trace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -27,7 +30,8 @@ constexpr const char *kUsage =
     "Runs seahaul without a window, its keyboard read from SCRIPT, and writes\n"
     "one JSON line per tick: the game's state and the calls the tick made.\n"
     "\n"
-    "  --seed N      seed of the random generator, 0 to 4294967295 (1)\n"
+    "  --seed N      seed of the random generator, 0 to 4294967295; wins\n"
+    "                over the script's seed line (that line, else 1)\n"
     "  --ticks N     stop after N iterations of the frame loop, if the game\n"
     "                has not ended before (3000)\n"
     "  --trace FILE  where the trace goes; - is standard output (-)\n"
@@ -43,9 +47,15 @@ constexpr const char *kUsage =
     "Script lines are TICK ACTION [KEY...]: '12 down Z', '14 up Z',\n"
     "'900 close'. Keys: Escape Q W O P G Z Up Down Left Right, or a scan code\n"
     "from 0 to 255. Blank lines and lines starting with # are ignored.\n"
-    "Image/, Music/ and HiScore.dat are used from the working directory.\n"
-    "Exit status 0, or 2 with a one-line message for a bad option or a bad\n"
-    "script.\n";
+    "Before the first event, 'seed N' and 'best N' (as 'seahaul --record'\n"
+    "writes them) give the seed and the best score HiScore.dat held.\n"
+    "Image/, Music/ and HiScore.dat are used from the working directory; like\n"
+    "the game, the simulator keeps out of a folder where a copy already runs.\n"
+    "Exit status 0, or 2 with a one-line message for a bad option, a bad\n"
+    "script, a held folder or a file that cannot be written.\n";
+
+// Far more than any script needs; an endless input ends here.
+constexpr std::size_t kMostScriptBytes = std::size_t{64} << 20;
 
 int failWith(const Streams &io, const std::string &message) {
   std::fprintf(io.err, "seahaul-sim: %s\n", message.c_str());
@@ -62,11 +72,18 @@ bool numberOption(std::string_view name, const char *text, std::uint64_t min,
   return false;
 }
 
+// Reads at most kMostScriptBytes + 1 bytes: one more than allowed tells a
+// script that is too long.
 bool readAll(std::FILE *file, std::string &text) {
   char chunk[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+  while (text.size() <= kMostScriptBytes) {
+    const std::size_t wanted =
+        std::min(sizeof chunk, kMostScriptBytes + 1 - text.size());
+    const std::size_t got = std::fread(chunk, 1, wanted, file);
+    if (got == 0)
+      break;
     text.append(chunk, got);
+  }
   return std::ferror(file) == 0;
 }
 
@@ -77,15 +94,24 @@ bool readScript(const std::string &path, const Streams &io, std::string &text,
             std::strerror(code);
     return false;
   };
-  if (path == "-")
-    return readAll(io.in, text) || failed(errno);
-  std::FILE *file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr)
-    return failed(errno);
-  const bool read = readAll(file, text);
-  const int code = errno;
-  std::fclose(file);
-  return read || failed(code);
+  bool read = false;
+  if (path == "-") {
+    read = readAll(io.in, text) || failed(errno);
+  } else {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+      return failed(errno);
+    read = readAll(file, text);
+    const int code = errno;
+    std::fclose(file);
+    read = read || failed(code);
+  }
+  if (read && text.size() > kMostScriptBytes) {
+    error = "the script " + quoteField(path, 200) + " is longer than " +
+            std::to_string(kMostScriptBytes >> 20) + " MiB";
+    return false;
+  }
+  return read;
 }
 
 struct FileCloser {
@@ -184,17 +210,28 @@ int runSimulator(int argc, const char *const *argv, const Streams &io) {
   if (!parseOptions(argc, argv, options, error))
     return failWith(io, error);
   if (options.help) {
-    std::fputs(kUsage, io.out);
-    return std::fflush(io.out) == 0 ? 0 : 2;
+    if (std::fputs(kUsage, io.out) >= 0 && std::fflush(io.out) == 0)
+      return 0;
+    return failWith(io, std::string("cannot write the help: ") +
+                            std::strerror(errno));
   }
 
   std::vector<Event> events;
+  ScriptHeader header;
   if (options.script) {
     std::string text;
     if (!readScript(*options.script, io, text, error) ||
-        !parseScript(text, events, error))
+        !parseScript(text, events, header, error))
       return failWith(io, error);
   }
+
+  // The round ends of the run may write "HiScore.dat", which a game running
+  // in the same folder writes too.
+  platform::InstanceLock lock;
+  if (const auto locked = lock.acquire();
+      locked == platform::InstanceLock::Result::TakenByAnother ||
+      locked == platform::InstanceLock::Result::Unusable)
+    return failWith(io, lock.refusal(locked));
 
   // Only a valid run touches the trace file and the frames folder.
   std::unique_ptr<std::FILE, FileCloser> traceFile;
@@ -220,7 +257,11 @@ int runSimulator(int argc, const char *const *argv, const Streams &io) {
   // The backend and the game state start fresh, as in a new process.
   headless::resetForTest();
   resetGameState();
-  platform::seedRandom(options.seed);
+  // A seed on the command line wins over the recording's own.
+  platform::seedRandom(options.seed.value_or(header.seed.value_or(1)));
+  // A recording's best stands for what "HiScore.dat" held when it was made;
+  // the round ends still save as the game does.
+  setHiScoreSource(HiScoreSource{header.best, true});
   headless::setRecording(true);
   startGame();
   TraceWriter writer(options.draws);

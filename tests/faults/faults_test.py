@@ -68,6 +68,27 @@ DAMAGE = {
 }
 
 
+def too_large(path, folder, data):
+    """A picture whose header claims 50,000 x 50,000 pixels in 70 bytes; a
+    sound padded past 64 MiB (sparse, so the disk holds little)."""
+    if folder == 'Image':
+        write(path, b'BM' + le32(70) + le32(0) + le32(54) + le32(40) + le32(50000)
+              + le32(50000) + b'\x01\x00\x18\x00' + bytes(40))
+    else:
+        write(path, data)
+        os.truncate(path, (64 << 20) + 1)
+
+
+# Damage that is no file of bytes: a function from (path, folder, original
+# bytes) that puts something in the file's place. Each must fail at once, not
+# block the game or eat its memory.
+SPECIAL = {
+    'a FIFO': lambda path, folder, data: os.mkfifo(path),
+    'a link to /dev/zero': lambda path, folder, data: os.symlink('/dev/zero', path),
+    'too large': too_large,
+}
+
+
 def damaged_copy(folder, damage):
     """Image/ and Music/ copied into folder, with damage[(dir, file)] applied."""
     shutil.rmtree(folder, ignore_errors=True)
@@ -76,8 +97,12 @@ def damaged_copy(folder, damage):
         shutil.copytree(os.path.join(ARGS.repo, sub), os.path.join(folder, sub))
     for (sub, name), how in damage.items():
         path = os.path.join(folder, sub, name)
-        data = DAMAGE[how](sub, read(path))
+        original = read(path)
         os.remove(path)
+        if how in SPECIAL:
+            SPECIAL[how](path, sub, original)
+            continue
+        data = DAMAGE[how](sub, original)
         if data is not None:
             with open(path, 'wb') as f:
                 f.write(data)
@@ -86,9 +111,11 @@ def damaged_copy(folder, damage):
 
 def run_sim(folder, script, ticks, *options, env=None, user=None, program=None):
     """seahaul-sim in folder; its exit, and its trace (from standard output,
-    so a read-only folder can be tried too)."""
-    with open(os.path.join(folder, 'keys.replay'), 'w') as f:
-        f.write(script)
+    so a read-only folder can be tried too). A script of None runs the
+    keys.replay already there."""
+    if script is not None:
+        with open(os.path.join(folder, 'keys.replay'), 'w') as f:
+            f.write(script)
     command = [program or ARGS.sim, '--ticks', str(ticks), '--trace', '-', *options,
                'keys.replay']
     run = subprocess.run((user or []) + command, cwd=folder, capture_output=True, text=True,
@@ -204,7 +231,7 @@ class DamagedAssets(FaultTest):
 
         # Each kind of damage to every other file, then to the rest: every file
         # meets every damage, and each run keeps half its files intact.
-        for how in DAMAGE:
+        for how in [*DAMAGE, *SPECIAL]:
             for half in (0, 1):
                 with self.subTest(damage=how, half=half):
                     hit = {(sub, f): how for i, (sub, f, _) in enumerate(FILES) if i % 2 == half}
@@ -231,7 +258,7 @@ class DamagedAssets(FaultTest):
         # Every file damaged, the kinds taken in turn; the real window, the
         # real sound mixer (on the dummy device) and a blind walk through the
         # menus and a round.
-        kinds = list(DAMAGE)
+        kinds = [*DAMAGE, *SPECIAL]
         hit = {(sub, f): kinds[i % len(kinds)] for i, (sub, f, _) in enumerate(FILES)}
         folder = damaged_copy(os.path.join(self.work, 'all-damaged'), hit)
         game = self.start(folder, env={'SDL_AUDIODRIVER': 'dummy'})
@@ -359,6 +386,7 @@ LOAD_STATES = [
     ('negative', lambda path: write(path, le32(-5)), -5, False),
     ('a directory', lambda path: os.mkdir(path), 0, False),
     ('unreadable', lambda path: (write(path, le32(777)), os.chmod(path, 0)), 0, True),
+    ('a FIFO', lambda path: os.mkfifo(path), 0, False),
 ]
 
 
@@ -368,13 +396,33 @@ def write(path, data):
 
 
 def snapshot(path):
-    """What is at path, to tell that nothing changed."""
-    if os.path.isdir(path):
-        return ('directory', sorted(os.listdir(path)))
-    if not os.path.exists(path):
+    """What is at path, to tell that nothing changed. Never opens a FIFO."""
+    if not os.path.lexists(path):
         return ('missing',)
-    mode = stat.S_IMODE(os.stat(path).st_mode)
+    about = os.lstat(path)
+    if stat.S_ISLNK(about.st_mode):
+        return ('link', os.readlink(path))
+    if stat.S_ISFIFO(about.st_mode):
+        return ('fifo',)
+    if stat.S_ISDIR(about.st_mode):
+        return ('directory', sorted(os.listdir(path)))
+    mode = stat.S_IMODE(about.st_mode)
+    if not mode & stat.S_IRUSR:
+        os.chmod(path, mode | stat.S_IRUSR)
+        data = read(path)
+        os.chmod(path, mode)
+        return ('file', mode, data)
     return ('file', mode, read(path))
+
+
+def leftovers(folder):
+    """Regular files a save wrote and did not rename."""
+    return [name for name in os.listdir(folder) if name.startswith('HiScore.dat.new')
+            and stat.S_ISREG(os.lstat(os.path.join(folder, name)).st_mode)]
+
+
+# A round whose net hauls one fish: 100 points.
+HAUL = keys(*tap(1, 'Z'), (4, 'down', 'Left'), (24, 'up', 'Left'), *tap(26, 'P'), *tap(28, 'Q'))
 
 
 class HiScoreFile(FaultTest):
@@ -415,56 +463,228 @@ class HiScoreFile(FaultTest):
                 self.exit_from_title(game, moves_down=1)
                 self.assertEqual(snapshot(path), before, 'the file changed')
 
-    def test_saving_a_new_best_where_it_cannot_be_saved(self):
+    def test_saving_a_new_best_in_every_shape_of_folder(self):
         # A round whose net hauls one fish: 100 points, a new best over 50.
         as_user = unprivileged()
+        hs = lambda d: os.path.join(d, 'HiScore.dat')  # noqa: E731
+        new = lambda d: os.path.join(d, 'HiScore.dat.new')  # noqa: E731
+        best = lambda d, value=50, mode=0o644: (write(hs(d), le32(value)),  # noqa: E731
+                                                os.chmod(hs(d), mode))
         cases = [
             # name, set-up of the folder, needs a user whom permissions bind,
             # what "HiScore.dat" holds afterwards
-            ('a directory', lambda d: os.mkdir(os.path.join(d, 'HiScore.dat')), False,
-             ('directory', [])),
-            ('the new file is a directory',
-             lambda d: (write(os.path.join(d, 'HiScore.dat'), le32(50)),
-                        os.mkdir(os.path.join(d, 'HiScore.dat.new'))), False,
-             ('file', 0o644, le32(50))),
-            ('the disk is full',
-             lambda d: (write(os.path.join(d, 'HiScore.dat'), le32(50)),
-                        os.symlink('/dev/full', os.path.join(d, 'HiScore.dat.new'))), False,
-             ('file', 0o644, le32(50))),
-            ('a read-only folder',
-             lambda d: (write(os.path.join(d, 'HiScore.dat'), le32(50)), os.chmod(d, 0o555)), True,
-             ('file', 0o644, le32(50))),
-            ('a leftover from a crash',
-             lambda d: (write(os.path.join(d, 'HiScore.dat'), le32(50)),
-                        write(os.path.join(d, 'HiScore.dat.new'), b'\x01\x02')), False,
+            ('a directory', lambda d: os.mkdir(hs(d)), False, ('directory', [])),
+            ('a FIFO', lambda d: os.mkfifo(hs(d)), False, ('fifo',)),
+            ('a link to another file',
+             lambda d: os.symlink('elsewhere.dat', hs(d)), False, ('link', 'elsewhere.dat')),
+            ('a leftover HiScore.dat.new directory', lambda d: (best(d), os.mkdir(new(d))), False,
              ('file', 0o644, le32(100))),
+            ('HiScore.dat.new a link to another file',
+             lambda d: (best(d), os.symlink(os.path.join(d, 'elsewhere.dat'), new(d))), False,
+             ('file', 0o644, le32(100))),
+            ('HiScore.dat.new a FIFO', lambda d: (best(d), os.mkfifo(new(d))), False,
+             ('file', 0o644, le32(100))),
+            ('a leftover from a crash',
+             lambda d: (best(d), write(new(d), b'\x01\x02')), False, ('file', 0o644, le32(100))),
+            # What the game could not read, or may not write, stays as it is.
+            ('an unreadable best', lambda d: best(d, 100000000, 0), True,
+             ('file', 0, le32(100000000))),
+            ('a read-only best', lambda d: best(d, 50, 0o444), True, ('file', 0o444, le32(50))),
+            ('a read-only folder',
+             lambda d: (best(d), os.chmod(d, 0o555)), True, ('file', 0o644, le32(50))),
+            # A folder that takes no new files, with a file this user may
+            # write: written in place.
+            ('a read-only folder with a writable best',
+             lambda d: (best(d, 50, 0o666), os.chmod(d, 0o555)), True,
+             ('file', 0o666, le32(100))),
         ]
-        haul = keys(*tap(1, 'Z'), (4, 'down', 'Left'), (24, 'up', 'Left'), *tap(26, 'P'),
-                    *tap(28, 'Q'))
         for name, prepare, needs_user, after in cases:
             with self.subTest(case=name):
                 if needs_user and as_user is None:
                     self.skipTest('running as root without setpriv: permissions stop nothing')
-                folder = open_folder(name.replace(' ', '-'))
+                folder = open_folder(name.replace(' ', '-').replace('.', '-'))
                 self.addCleanup(restore_and_remove, folder)
                 os.umask(0o022)
+                write(os.path.join(folder, 'elsewhere.dat'), le32(7))
                 prepare(folder)
-                run, trace = run_sim(folder, haul, EVERYTHING_TICKS,
-                                     user=as_user if needs_user else None,
-                                     program=os.path.join(folder, os.path.basename(ARGS.sim)))
-                self.assertEqual(run.returncode, 0, run.stderr)
-                self.assertEqual(len(trace), EVERYTHING_TICKS)
-                self.assertEqual(trace[-1]['score'], 100)
-                # The new best is kept for the rest of the run either way.
-                self.assertEqual(trace[-1]['hiScore'], 100)
-                self.assertEqual(trace[-1]['scene'], 2)
-                self.assertEqual(snapshot(os.path.join(folder, 'HiScore.dat')), after)
-                leftover = os.path.join(folder, 'HiScore.dat.new')
-                if name == 'the new file is a directory':
-                    self.assertTrue(os.path.isdir(leftover))
-                else:
-                    self.assertFalse(os.path.lexists(leftover) and os.path.isfile(leftover),
-                                     'a half-written HiScore.dat.new was left behind')
+                self.haul_a_new_best(folder, as_user if needs_user else None)
+                self.assertEqual(snapshot(hs(folder)), after)
+                self.assertEqual(read(os.path.join(folder, 'elsewhere.dat')), le32(7),
+                                 'a file outside "HiScore.dat" was written')
+                self.assertEqual(leftovers(folder), [], 'a temporary file was left behind')
+                if os.path.lexists(new(folder)):
+                    self.assertFalse(stat.S_ISREG(os.lstat(new(folder)).st_mode))
+
+    def haul_a_new_best(self, folder, user=None):
+        """seahaul-sim in folder: a round of 100 points, then its result."""
+        run, trace = run_sim(folder, HAUL, EVERYTHING_TICKS, user=user,
+                             program=os.path.join(folder, os.path.basename(ARGS.sim)))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(len(trace), EVERYTHING_TICKS)
+        self.assertEqual(trace[-1]['score'], 100)
+        # The new best is kept for the rest of the run either way.
+        self.assertEqual(trace[-1]['hiScore'], 100)
+        self.assertEqual(trace[-1]['scene'], 2)
+
+    def test_a_full_disk_keeps_the_old_best(self):
+        folder = open_folder('full')
+        self.addCleanup(restore_and_remove, folder)
+        disk = os.path.join(folder, 'disk')
+        mount_small_tmpfs(self, disk, '64k')
+        for sub in ('Image', 'Music'):
+            os.symlink(os.path.join(folder, sub), os.path.join(disk, sub))
+        write(os.path.join(disk, 'HiScore.dat'), le32(50))
+        write(os.path.join(disk, 'keys.replay'), HAUL.encode())
+        fill(disk)
+        run, trace = run_sim(disk, None, EVERYTHING_TICKS,
+                             program=os.path.join(folder, 'seahaul-sim'))
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(trace[-1]['hiScore'], 100)
+        self.assertEqual(snapshot(os.path.join(disk, 'HiScore.dat')), ('file', 0o644, le32(50)))
+        self.assertEqual(leftovers(disk), [])
+
+    def test_simulator_keeps_out_of_a_folder_where_the_game_runs(self):
+        # The game plays in build/ and the simulator is run there too: the
+        # second writer of "HiScore.dat" is kept out, with one line.
+        folder = xd.scratch_dir(os.path.join(self.work, 'shared'), ARGS.repo, hiscore=50)
+        game = self.start(folder, env={'SDL_AUDIODRIVER': 'dummy'})
+        game.wait_for(lambda s: xd.matching_share(s, xd.composite(ARGS.repo, 'title.png'))
+                      > 0.9, 60, 'the title')
+        run, trace = run_sim(folder, keys(*tap(1, 'Z')), 5)
+        self.assertEqual((run.returncode, trace), (2, []))
+        self.assertEqual(run.stderr, 'seahaul-sim: another copy of the game is already '
+                                     'running in this folder\n')
+        self.exit_from_title(game)
+        run, trace = run_sim(folder, keys(*tap(1, 'Z')), 5)
+        self.assertEqual(run.returncode, 0, run.stderr)
+
+    def test_a_lock_file_this_user_may_not_write_still_locks(self):
+        # root's lock file, 0644: another user locks it through a read-only
+        # handle, so each keeps the other out.
+        as_user = unprivileged()
+        if not as_user:
+            self.skipTest('needs root and setpriv to be two users')
+        folder = open_folder('shared-lock')
+        self.addCleanup(restore_and_remove, folder)
+        lock = os.path.join(folder, '.seahaul.lock')
+        write(lock, b'')
+        os.chmod(lock, 0o644)
+        sim = os.path.join(folder, os.path.basename(ARGS.sim))
+        game = self.start(folder, env={'SDL_AUDIODRIVER': 'dummy'}, user=as_user,
+                          program=os.path.join(folder, os.path.basename(ARGS.game)))
+        game.wait_for(lambda s: xd.matching_share(s, xd.composite(ARGS.repo, 'title.png'))
+                      > 0.9, 60, 'the title')
+        for user in (None, as_user):
+            with self.subTest(simulator_user='root' if user is None else 'nobody'):
+                run, _ = run_sim(folder, keys(*tap(1, 'Z')), 5, user=user, program=sim)
+                self.assertEqual(run.returncode, 2, run.stderr)
+                self.assertIn('already running in this folder', run.stderr)
+        self.exit_from_title(game)
+        # And the other way round: root holds it, nobody is kept out.
+        holder = subprocess.Popen(['flock', '--exclusive', lock, 'sleep', '60'])
+        self.addCleanup(holder.wait)
+        self.addCleanup(holder.kill)
+        deadline = time.monotonic() + 10
+        while subprocess.run(['flock', '--nonblock', lock, 'true']).returncode == 0:
+            self.assertLess(time.monotonic(), deadline, 'flock never took the lock')
+            time.sleep(0.05)
+        run, _ = run_sim(folder, keys(*tap(1, 'Z')), 5, user=as_user, program=sim)
+        self.assertEqual(run.returncode, 2, run.stderr)
+        self.assertEqual(run.stderr.count('\n'), 1, run.stderr)
+
+
+class SimulatorInputs(FaultTest):
+    """seahaul-sim's own inputs and outputs at their worst: each run ends with
+    exit 2 and one line on standard error, never with a hang, a crash or a
+    silent success."""
+
+    def sim(self, *args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, prefix=()):
+        # A sanitised build lists the leak suppressions it used on standard
+        # error at exit; that is not the program's message.
+        env = {**os.environ, 'LSAN_OPTIONS': 'print_suppressions=0:'
+               + os.environ.get('LSAN_OPTIONS', '')}
+        return subprocess.run([*prefix, ARGS.sim, *args], cwd=self.work, stdin=stdin,
+                              stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=120,
+                              env=env)
+
+    def assertOneLine(self, run, message):
+        self.assertEqual(run.returncode, 2, run.stderr)
+        self.assertEqual(run.stderr, f'seahaul-sim: {message}\n')
+
+    def test_output_closed_or_full(self):
+        closed = ('sh', '-c', 'exec "$0" "$@" >&-')
+        with open('/dev/full', 'wb') as full:
+            cases = [
+                ('help, closed', ['--help'], {'prefix': closed},
+                 'cannot write the help: Bad file descriptor'),
+                ('help, full', ['--help'], {'stdout': full},
+                 'cannot write the help: No space left on device'),
+                ('trace, closed', ['--ticks', '3'], {'prefix': closed},
+                 "cannot write the trace '-': Bad file descriptor"),
+                ('trace, full', ['--ticks', '3'], {'stdout': full},
+                 "cannot write the trace '-': No space left on device"),
+            ]
+            for name, args, how, message in cases:
+                with self.subTest(case=name):
+                    self.assertOneLine(self.sim(*args, **how), message)
+        # The closed standard output was not taken over by the lock file.
+        self.assertEqual(os.path.getsize(os.path.join(self.work, '.seahaul.lock')), 0)
+
+    def test_endless_standard_input(self):
+        endless = subprocess.Popen(['yes', '1 down Z'], stdout=subprocess.PIPE)
+        self.addCleanup(endless.wait)
+        self.addCleanup(endless.kill)
+        self.assertOneLine(self.sim('--ticks', '3', '-', stdin=endless.stdout),
+                           "the script '-' is longer than 64 MiB")
+
+    def test_running_out_of_memory(self):
+        if ARGS.sanitized:
+            self.skipTest('AddressSanitizer needs more address space than the limit leaves')
+        # 2.5 million lines of eight keys each: 20 million key events, which
+        # do not fit into 256 MiB of address space.
+        with open(os.path.join(self.work, 'huge.replay'), 'w') as f:
+            f.write('1 down Z Z Z Z Z Z Z Z\n' * 2500000)
+        run = self.sim('--ticks', '3', 'huge.replay',
+                       prefix=('prlimit', f'--as={256 << 20}', '--'))
+        self.assertOneLine(run, 'out of memory')
+
+    def test_frames_into_a_full_disk(self):
+        xd.scratch_dir(self.work, ARGS.repo)
+        disk = os.path.join(self.work, 'disk')
+        mount_small_tmpfs(self, disk, '1m')
+        run = self.sim('--ticks', '30', '--frames', 'disk/frames', '--trace', 'trace.jsonl')
+        self.assertEqual(run.returncode, 2, run.stderr)
+        self.assertRegex(run.stderr,
+                         r"^seahaul-sim: cannot write the frame 'disk/frames/tick-0000\d\d.png'\n$")
+        frames = sorted(os.listdir(os.path.join(disk, 'frames')))
+        self.assertLess(len(frames), 30)
+        # Whatever was written whole is a whole picture; only the last one,
+        # the one that failed, may be cut short.
+        for name in frames[:-1]:
+            xd.load(os.path.join(disk, 'frames', name))
+
+
+def mount_small_tmpfs(test, path, size):
+    """A file system of `size` at path, gone at the test's end; a skip that
+    says why where none can be mounted."""
+    os.makedirs(path, exist_ok=True)
+    if os.geteuid() != 0:
+        test.skipTest('mounting a small tmpfs needs root')
+    run = subprocess.run(['mount', '-t', 'tmpfs', '-o', f'size={size},mode=0777', 'tmpfs',
+                          path], capture_output=True, text=True)
+    if run.returncode != 0:
+        test.skipTest('cannot mount a small tmpfs here: ' + (run.stderr.strip() or 'no reason given'))
+    test.addCleanup(subprocess.run, ['umount', '--lazy', path])
+
+
+def fill(folder):
+    """Takes every free byte of folder's file system."""
+    with open(os.path.join(folder, 'filler'), 'wb', buffering=0) as f:
+        try:
+            while True:
+                f.write(b'\0' * 4096)
+        except OSError:
+            pass
 
 
 def restore_and_remove(folder):

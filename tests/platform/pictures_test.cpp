@@ -9,9 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -78,6 +83,59 @@ TEST_F(platformPictures, FailedLoadsGiveInvalidHandlesAndLaterFilesStillLoad) {
     EXPECT_EQ(platform::drawPictureCentred(10, 10, 1.0, 0.0, h, 1, 1), -1) << h;
   }
   EXPECT_EQ(grab().at(0, 0), kBlack);
+}
+
+// A file that is no regular file, or a picture larger than 8192 pixels on a
+// side, fails like a damaged one: at once, without blocking on a FIFO or
+// decoding gigabytes first.
+TEST_F(platformPictures, SpecialFilesAndHugePicturesAreRefused) {
+  alarm(60); // a blocked open would otherwise hang the whole run
+  const auto bigEndian = [](std::uint32_t v) {
+    return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+  };
+  const auto littleEndian = [](std::uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
+  // Headers only: 50,000 x 50,000 claimed in a few dozen bytes.
+  const std::string pngClaim =
+      std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13) + "IHDR" +
+      bigEndian(50000) + bigEndian(50000) + std::string("\x08\x06\0\0\0", 5) +
+      std::string(20, '\0');
+  const std::string bmpClaim =
+      "BM" + littleEndian(70) + littleEndian(0) + littleEndian(54) +
+      littleEndian(40) + littleEndian(50000) + littleEndian(50000) +
+      std::string("\x01\0\x18\0", 4) + std::string(40, '\0');
+  ASSERT_EQ(bmpClaim.size(), 70u);
+  platform_test::writeBytes("png-claim.png", pngClaim);
+  platform_test::writeBytes("bmp-claim.png", bmpClaim);
+  platform_test::writeSolidPng("wide.png", 8193, 1, 0xFF00FF00);
+  platform_test::writeSolidPng("tall.png", 1, 8193, 0xFF00FF00);
+  platform_test::writeSolidPng("widest.png", 8192, 1, 0xFF00FF00);
+  platform_test::writeSolidPng("small.png", 4, 4, 0xFF00FF00);
+  ASSERT_EQ(mkfifo("fifo.png", 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.png");
+  std::filesystem::create_directory("folder.png");
+  std::filesystem::create_symlink("small.png", "link.png");
+
+  const struct {
+    const char *file;
+    bool loads;
+  } cases[] = {
+      {"png-claim.png", false}, {"bmp-claim.png", false},
+      {"wide.png", false},      {"tall.png", false},
+      {"fifo.png", false},      {"zero.png", false},
+      {"folder.png", false},    {"widest.png", true},
+      {"link.png", true}, // a link to a picture is that picture
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(platform::loadPicture(c.file) > 0, c.loads);
+    Handle tile = 77;
+    EXPECT_EQ(platform::loadPictureTiles(c.file, 1, 1, 1, 1, 1, &tile),
+              c.loads ? 0 : -1);
+    EXPECT_EQ(tile > 0, c.loads);
+  }
+  alarm(0);
 }
 
 TEST_F(platformPictures, SheetSmallerThanItsGridFailsWhole) {

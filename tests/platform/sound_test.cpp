@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +118,45 @@ TEST_F(platformSound, StopSilencesEveryCopy) {
   EXPECT_EQ(platform::isSoundPlaying(sound), 0);
   presents(30);
   EXPECT_EQ(platform::isSoundPlaying(sound), 0);
+}
+
+// A sound file that is no regular file, or longer than 64 MiB, fails like a
+// damaged one: at once, without blocking on a FIFO or reading without end.
+TEST_F(platformSound, SpecialFilesAndHugeFilesAreRefused) {
+  alarm(60); // a blocked open would otherwise hang the whole run
+  constexpr std::uint32_t kLimit = 64u << 20;
+  // WAV files of exactly the limit and one byte over it, silence made by
+  // growing the file, so the disk holds almost nothing.
+  for (const auto &[name, bytes] :
+       {std::pair{"limit.wav", kLimit}, std::pair{"over.wav", kLimit + 1}}) {
+    platform_test::writeWav(name, 0);
+    std::string header = platform_test::readBytes(name);
+    const std::uint32_t data = bytes - 44;
+    for (int i = 0; i < 4; ++i) {
+      header[4 + i] = char((data + 36) >> (8 * i));
+      header[40 + i] = char(data >> (8 * i));
+    }
+    platform_test::writeBytes(name, header);
+    std::filesystem::resize_file(name, bytes);
+  }
+  soundOf(2);
+  ASSERT_EQ(mkfifo("fifo.wav", 0644), 0);
+  std::filesystem::create_symlink("/dev/zero", "zero.wav");
+  std::filesystem::create_directory("folder.wav");
+  std::filesystem::create_symlink("sound2.wav", "link.wav");
+
+  const struct {
+    const char *file;
+    bool loads;
+  } cases[] = {
+      {"over.wav", false},   {"fifo.wav", false}, {"zero.wav", false},
+      {"folder.wav", false}, {"limit.wav", true}, {"link.wav", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(platform::loadSound(c.file, 1) > 0, c.loads);
+  }
+  alarm(0);
 }
 
 TEST_F(platformSound, BadFilesAndHandlesAreRefusedAndLaterFilesLoad) {

@@ -1,6 +1,6 @@
 // A process killed while it saves a new best must leave "HiScore.dat" holding
 // the old best or the new one, four bytes, never anything else.
-#include "shell/result.h"
+#include "shell/hiscore_file.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +51,12 @@ TEST(HiScoreKill, FileIsAlwaysOldOrNewBest) {
     ASSERT_TRUE(value == 1111 || value == 2222)
         << "round " << round << ": " << value;
   }
+  // A kill between a save's first write and its rename leaves that save's
+  // temporary file; the next start clears them all away.
+  loadHiScore();
+  EXPECT_TRUE(hiScore == 1111 || hiScore == 2222) << hiScore;
+  for (const auto &entry : std::filesystem::directory_iterator("."))
+    EXPECT_EQ(entry.path().filename(), "HiScore.dat");
   std::filesystem::current_path(oldDir);
   std::filesystem::remove_all(dir);
 }

@@ -6,10 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,7 +41,111 @@ protected:
     for (std::size_t i = 0; i < lines.size(); ++i)
       ASSERT_EQ(lines[i]["tick"].integer(), static_cast<std::int64_t>(i + 1));
   }
+
+  // A damaged script either still runs, or is refused by a line it has.
+  static void expectRanOrNamedALine(const SimResult &r,
+                                    const std::string &script,
+                                    std::size_t most) {
+    if (r.status == 0) {
+      expectTicksInOrder(r, most);
+      return;
+    }
+    simtest::expectOneLineMessage(r);
+    const std::size_t at = r.err.find("script line ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const long line = std::strtol(r.err.c_str() + at + 12, nullptr, 10);
+    EXPECT_GE(line, 1);
+    EXPECT_LE(line, std::count(script.begin(), script.end(), '\n') + 1);
+  }
 };
+
+// Inputs chosen to hurt rather than drawn at random: each ends the run with
+// exit 2 and one line, at once, and leaves the trace file alone.
+TEST_F(SimFuzzTest, HostileInputsEndInOneLine) {
+  linkAssets();
+  std::filesystem::create_directory("frames");
+  std::filesystem::create_symlink("/dev/full", "frames/tick-000001.png");
+  std::filesystem::create_directory("locked");
+  std::filesystem::create_directory("linked");
+  std::filesystem::create_symlink("/nowhere", "linked/.seahaul.lock");
+  const struct {
+    const char *name;
+    std::vector<std::string> args;
+    const char *in;  // standard input, or nullptr for an empty one
+    const char *out; // standard output, or nullptr for a scratch file
+    const char *folder;
+    const char *expected; // part of the message
+  } cases[] = {
+      {"an endless script file",
+       {"/dev/zero"},
+       nullptr,
+       nullptr,
+       ".",
+       "the script '/dev/zero' is longer than 64 MiB"},
+      {"an endless standard input",
+       {"-"},
+       "/dev/zero",
+       nullptr,
+       ".",
+       "the script '-' is longer than 64 MiB"},
+      {"help into a full disk",
+       {"--help"},
+       nullptr,
+       "/dev/full",
+       ".",
+       "cannot write the help: No space left on device"},
+      {"a frame into a full disk",
+       {"--ticks", "3", "--frames", "frames"},
+       nullptr,
+       nullptr,
+       ".",
+       "cannot write the frame 'frames/tick-000001.png'"},
+      {"a folder held by another copy",
+       {"--ticks", "3"},
+       nullptr,
+       nullptr,
+       "locked",
+       "another copy of the game is already running in this folder"},
+      {"a lock file that is a link",
+       {"--ticks", "3"},
+       nullptr,
+       nullptr,
+       "linked",
+       "cannot open the lock file .seahaul.lock"},
+  };
+  // Held as another process would: flock locks belong to the open file, so
+  // a second open in this process is kept out just the same.
+  const int other = ::open("locked/.seahaul.lock", O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::current_path(dir_ / c.folder);
+    std::vector<const char *> argv = {"seahaul-sim", "--trace", "trace.jsonl"};
+    if (c.args.front() == "--help")
+      argv.resize(1);
+    for (const std::string &a : c.args)
+      argv.push_back(a.c_str());
+    std::FILE *in = c.in ? std::fopen(c.in, "rb") : std::tmpfile();
+    std::FILE *out = c.out ? std::fopen(c.out, "wb") : std::tmpfile();
+    std::FILE *err = std::tmpfile();
+    ASSERT_TRUE(in != nullptr && out != nullptr && err != nullptr);
+    simtest::SimResult r;
+    r.status = sim::runSimulator(static_cast<int>(argv.size()), argv.data(),
+                                 sim::Streams{out, err, in});
+    r.err = simtest::readWhole(err);
+    for (std::FILE *f : {in, out, err})
+      std::fclose(f);
+    simtest::expectOneLineMessage(r);
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+    // Only the frame comes after the run has begun.
+    if (std::string_view(c.expected).find("frame") == std::string_view::npos) {
+      EXPECT_FALSE(std::filesystem::exists("trace.jsonl"));
+    }
+    std::filesystem::current_path(dir_);
+  }
+  ::close(other);
+}
 
 TEST_F(SimFuzzTest, RandomBytesAsScript) {
   // Pieces that are almost a script, so that many inputs get past the first
@@ -90,16 +201,34 @@ TEST_F(SimFuzzTest, DamagedScripts) {
     }
     SCOPED_TRACE(script);
     const SimResult r = runInProcess({"--ticks", "8", "-"}, script);
-    if (r.status == 0) {
-      expectTicksInOrder(r, 8);
-      continue;
+    expectRanOrNamedALine(r, script, 8);
+  }
+}
+
+// The same for a recording's header lines: a damaged seed or best line is
+// refused by its line number, or still runs.
+TEST_F(SimFuzzTest, DamagedHeaders) {
+  static const char *const kHeaders[] = {
+      "seed 42\n", "best 1600\n", "best -7\n",         "seed 4294967295\n",
+      "seed 0\n",  "best 0\n",    "best 2147483647\n", "# c\n"};
+  for (int run = 0; run < 150; ++run) {
+    std::string script;
+    for (std::size_t n = below(4); n > 0; --n)
+      script += pick(kHeaders);
+    script += "1 down Z\n2 up Z\n";
+    if (below(3) == 0)
+      script += pick(kHeaders);
+    for (std::size_t edits = below(3); edits > 0; --edits) {
+      const std::size_t at = below(script.size() + 1);
+      const char byte = static_cast<char>("0123456789 -+sbx\n\t"[below(19)]);
+      if (below(2) == 0 && at < script.size())
+        script[at] = byte;
+      else
+        script.insert(at, 1, byte);
     }
-    simtest::expectOneLineMessage(r);
-    const std::size_t at = r.err.find("script line ");
-    ASSERT_NE(at, std::string::npos) << r.err;
-    const long line = std::strtol(r.err.c_str() + at + 12, nullptr, 10);
-    EXPECT_GE(line, 1);
-    EXPECT_LE(line, std::count(script.begin(), script.end(), '\n') + 1);
+    SCOPED_TRACE(script);
+    const SimResult r = runInProcess({"--ticks", "4", "-"}, script);
+    expectRanOrNamedALine(r, script, 4);
   }
 }
 

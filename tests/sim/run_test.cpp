@@ -155,6 +155,36 @@ TEST_F(SimRunTest, SameScriptAndSeedGiveTheSameTrace) {
   EXPECT_NE(run({"--seed", "8"}), first);
 }
 
+TEST_F(SimRunTest, TheCommandLineSeedWinsOverTheScripts) {
+  simtest::writeFile("busy.replay", kBusyScript);
+  simtest::writeFile("seeded.replay", std::string("seed 7\n") + kBusyScript);
+  const auto run = [](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--ticks", "200"});
+    const SimResult r = runInProcess(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const std::string seven = run({"--seed", "7", "busy.replay"});
+  EXPECT_EQ(run({"seeded.replay"}), seven);
+  EXPECT_EQ(run({"--seed", "8", "seeded.replay"}),
+            run({"--seed", "8", "busy.replay"}));
+  EXPECT_EQ(run({"--seed", "1", "seeded.replay"}), run({"busy.replay"}));
+}
+
+TEST_F(SimRunTest, ARecordingsBestStandsForTheFile) {
+  // 1600 little-endian, as the game would have left it.
+  simtest::writeFile("HiScore.dat", std::string("\x40\x06\0\0", 4));
+  const auto firstHiScore = [](const std::string &script) {
+    const SimResult r = runInProcess({"--ticks", "2", "-"}, script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return readTrace(r.out).at(0)["hiScore"].integer();
+  };
+  EXPECT_EQ(firstHiScore(""), 1600);
+  EXPECT_EQ(firstHiScore("best 7\n"), 7);
+  EXPECT_EQ(firstHiScore("best -2147483648\nseed 3\n1 down Z\n"), INT32_MIN);
+  EXPECT_EQ(simtest::readFile("HiScore.dat"), std::string("\x40\x06\0\0", 4));
+}
+
 TEST_F(SimRunTest, TicksAndCloseEndTheTrace) {
   const struct {
     std::vector<std::string> args;

@@ -1,0 +1,21 @@
+// Reading the game's data files whole. Only a regular file of bounded size is
+// read: a FIFO would block the game forever, and a device or a huge file
+// would eat memory without end.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace platform::detail {
+
+// Pictures larger than this on either side are refused before they decode.
+inline constexpr int kMostPictureSide = 8192;
+// No data file of the game comes near this.
+inline constexpr std::size_t kMostDataFileBytes = std::size_t{64} << 20;
+
+// The whole file at `path` into `bytes`; false when it is missing, not a
+// regular file, longer than `limit` bytes, or cannot be read.
+bool readDataFile(const char *path, std::size_t limit,
+                  std::vector<unsigned char> &bytes);
+
+} // namespace platform::detail

@@ -1,0 +1,40 @@
+// Two copies of the game in one folder would fight over "HiScore.dat": the
+// second one's round end would overwrite the first one's best. The game and
+// the simulator both take this lock on the working folder before they may
+// write the file, and keep it for as long as they run.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+class InstanceLock {
+public:
+  enum class Result {
+    Held,           // this process holds the lock
+    Unlocked,       // no lock can exist here; runs without one
+    TakenByAnother, // another copy holds it: keep out
+    Unusable,       // a lock file is there but cannot be opened at all
+  };
+
+  InstanceLock() = default;
+  InstanceLock(const InstanceLock &) = delete;
+  InstanceLock &operator=(const InstanceLock &) = delete;
+  // The file stays: deleting it would let a third copy lock a new file while
+  // the second still waits on the old one.
+  ~InstanceLock();
+
+  Result acquire();
+  // One line, no newline, for a result that keeps the program out.
+  std::string refusal(Result result) const;
+
+private:
+  int error_ = 0; // why the lock file could not be opened
+#if defined(_WIN32)
+  void *file_ = nullptr;
+#else
+  int descriptor_ = -1;
+#endif
+};
+
+} // namespace platform
