@@ -5,7 +5,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <string>
 
 namespace platform::detail {
 
@@ -15,22 +14,32 @@ namespace {
 constexpr int kMostCopies = 16;
 
 // Files this large (the title and play music) take most of the start-up to
-// decode; they decode on workers while the rest loads and the window shows.
-constexpr Sint64 kLongTune = 256 * 1024;
+// decode; they decode on a worker while the rest loads and the window shows.
+constexpr std::size_t kLongTune = 256 * 1024;
 
-Sint64 fileSize(const char *path) {
-  SDL_RWops *file = SDL_RWFromFile(path, "rb");
-  if (file == nullptr)
-    return -1;
-  const Sint64 size = SDL_RWsize(file);
-  SDL_RWclose(file);
-  return size;
+// A file's bytes as loadChunk decodes them, read where SDL_mixer can.
+struct InMemory {
+  explicit InMemory(const std::vector<unsigned char> &bytes)
+      : rw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {}
+  InMemory(const InMemory &) = delete;
+  InMemory &operator=(const InMemory &) = delete;
+  ~InMemory() {
+    if (rw != nullptr)
+      SDL_RWclose(rw);
+  }
+  SDL_RWops *rw;
+};
+
+ChunkPtr decodeWhole(const std::vector<unsigned char> &bytes) {
+  const InMemory file(bytes);
+  return ChunkPtr(file.rw != nullptr ? Mix_LoadWAV_RW(file.rw, 0) : nullptr);
 }
 
-// Whether the file opens as music: its headers read, nothing decoded. A
+// Whether the bytes open as music: their headers read, nothing decoded. A
 // file that fails here fails to load at once, as it would decoded whole.
-bool opensAsMusic(const char *path) {
-  Mix_Music *music = Mix_LoadMUS(path);
+bool opensAsMusic(const std::vector<unsigned char> &bytes) {
+  const InMemory file(bytes);
+  Mix_Music *music = file.rw != nullptr ? Mix_LoadMUS_RW(file.rw, 0) : nullptr;
   if (music == nullptr)
     return false;
   Mix_FreeMusic(music);
@@ -50,12 +59,12 @@ void TuneDecoder::stop() {
     worker_.join();
 }
 
-std::future<ChunkPtr> TuneDecoder::decode(std::string path) {
+std::future<ChunkPtr> TuneDecoder::decode(std::vector<unsigned char> bytes) {
   std::promise<ChunkPtr> promise;
   auto result = promise.get_future();
   {
     const std::lock_guard lock(mutex_);
-    queue_.emplace_back(std::move(path), std::move(promise));
+    queue_.emplace_back(std::move(bytes), std::move(promise));
   }
   if (!worker_.joinable())
     worker_ = std::thread([this] { work(); });
@@ -70,10 +79,10 @@ void TuneDecoder::work() {
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (stopping_)
       return;
-    auto [path, promise] = std::move(queue_.front());
+    auto [bytes, promise] = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
-    promise.set_value(loadChunk(path.c_str()));
+    promise.set_value(decodeWhole(bytes));
   }
 }
 
@@ -112,15 +121,18 @@ MixerSound::~MixerSound() {
 }
 
 Handle MixerSound::load(const char *path, int copies) {
-  if (path == nullptr)
+  // Read here, as loadChunk reads it (a FIFO or a huge file is refused);
+  // only the decoding may wait.
+  std::vector<unsigned char> bytes;
+  if (path == nullptr || !readDataFile(path, kMostDataFileBytes, bytes))
     return kNoHandle;
   Sound sound;
-  if (fileSize(path) >= kLongTune) {
-    if (!opensAsMusic(path))
+  if (bytes.size() >= kLongTune) {
+    if (!opensAsMusic(bytes))
       return kNoHandle;
-    sound.decoding = decoder_.decode(path);
+    sound.decoding = decoder_.decode(std::move(bytes));
   } else {
-    sound.chunk = loadChunk(path);
+    sound.chunk = decodeWhole(bytes);
     if (!sound.chunk)
       return kNoHandle;
   }

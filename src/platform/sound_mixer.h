@@ -13,7 +13,6 @@
 #include <future>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,7 +27,7 @@ public:
   TuneDecoder(const TuneDecoder &) = delete;
   TuneDecoder &operator=(const TuneDecoder &) = delete;
   ~TuneDecoder() { stop(); }
-  std::future<ChunkPtr> decode(std::string path);
+  std::future<ChunkPtr> decode(std::vector<unsigned char> bytes);
   // Drops what waits, lets the tune in hand finish, and ends the worker.
   void stop();
 
@@ -37,7 +36,8 @@ private:
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<std::pair<std::string, std::promise<ChunkPtr>>> queue_;
+  std::deque<std::pair<std::vector<unsigned char>, std::promise<ChunkPtr>>>
+      queue_;
   bool stopping_ = false;
   std::thread worker_;
 };

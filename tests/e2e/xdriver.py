@@ -160,7 +160,7 @@ class XServer:
     def window_size(self, window):
         # Asked while a window manager takes the window in, xdotool can
         # answer nothing; it answers a moment later.
-        for _ in range(50):
+        for _ in range(20):
             shell = self.xdotool('getwindowgeometry', '--shell', window)
             fields = dict(line.split('=', 1) for line in shell.splitlines() if '=' in line)
             if 'WIDTH' in fields and 'HEIGHT' in fields:
@@ -300,7 +300,13 @@ class Game:
         return self.server.screenshot(self.window, size)
 
     def size(self):
-        return self.server.window_size(self.window)
+        try:
+            return self.server.window_size(self.window)
+        except AssertionError:
+            # SDL can put a window up again in place of its first one (to
+            # draw with OpenGL); the window the search found first is gone.
+            self.window = self._find_window()
+            return self.server.window_size(self.window)
 
     def wait_for(self, check, timeout, what, interval=0.05, size=(WIDTH, HEIGHT)):
         """Screenshots (of the given size) until check(picture) is true;
