@@ -10,8 +10,10 @@
 //                                        first picture on screen
 //
 // Run it where Image/ and Music/ are, on a display.
+#include "core/game_state.h"
 #include "platform/platform.h"
 #include "shell/frame_loop.h"
+#include "shell/start_up.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +29,7 @@ namespace {
 std::vector<Clock::time_point> presents;
 bool recording = false;
 Clock::time_point firstPresent{};
+Clock::time_point lastPresent{};
 
 double ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -41,6 +44,7 @@ extern "C" int __wrap__ZN8platform7presentEv() {
   const auto now = Clock::now();
   if (firstPresent == Clock::time_point{})
     firstPresent = now;
+  lastPresent = now;
   if (recording && presents.size() < presents.capacity())
     presents.push_back(now);
   return result;
@@ -95,8 +99,9 @@ int startup(long long launchedNs) {
   const Clock::time_point launched{std::chrono::nanoseconds(launchedNs)};
   startGame();
   runTick();
-  std::printf("first present %.1f ms after launch\n",
-              ms(firstPresent - launched));
+  // The first tick ends with the title drawn.
+  std::printf("first present %.1f ms after launch; the title %.1f ms\n",
+              ms(firstPresent - launched), ms(lastPresent - launched));
   endGame();
   return 0;
 }

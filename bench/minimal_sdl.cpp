@@ -1,7 +1,7 @@
 // The floor the game's window figures are measured against: the least an SDL2
-// program does to show an 800 x 600 picture at 60 Hz, the way the window
-// backend shows one (a streaming texture filled and copied each frame, no
-// vsync, an absolute 60 Hz clock). Not game code.
+// program does to show a new 800 x 600 picture 30 times a second (the game's
+// tick rate), the way the window backend shows one (a streaming texture
+// filled and copied, no vsync, an absolute clock). Not game code.
 //
 //   minimal_sdl run SECONDS        present for SECONDS, or until closed
 //   minimal_sdl startup LAUNCHED   time from LAUNCHED (steady clock, ns) to
@@ -50,10 +50,12 @@ int main(int argc, char **argv) {
   bool open = true;
   for (long long frame = 0; open; ++frame) {
     std::this_thread::sleep_until(
-        origin + std::chrono::nanoseconds(frame * 1'000'000'000LL / 60));
+        origin + std::chrono::nanoseconds(frame * 1'000'000'000LL / 30));
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
       open = open && event.type != SDL_QUIT;
+    // A new picture each time, as the game's ticks draw one.
+    pixels[static_cast<std::size_t>(frame % (800 * 600))] ^= 0xFFFFFF;
     SDL_UpdateTexture(screen, nullptr, pixels.data(), 800 * 4);
     SDL_RenderCopy(renderer, screen, nullptr, nullptr);
     SDL_RenderPresent(renderer);

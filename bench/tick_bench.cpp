@@ -1,14 +1,17 @@
 // How much of the 33.3 ms tick the game itself uses, in the heaviest sea the
 // pool allows: 300 fish (100 of them sharks), 50 pellets falling and the net
 // sinking through the crowd.
+#include "core/assets.h"
+#include "core/game_state.h"
 #include "fisher/food.h"
 #include "fisher/net.h"
 #include "fisher/player.h"
 #include "platform/headless.h"
 #include "sea/fish.h"
 #include "sea/play_tick.h"
-#include "shell/assets.h"
 #include "shell/frame_loop.h"
+#include "shell/round.h"
+#include "shell/start_up.h"
 
 #include <benchmark/benchmark.h>
 

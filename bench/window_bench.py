@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The window figures, in an X server of its own (Xvfb): frame pacing of the
-real frame loop, start-up time to the first picture, CPU time while the title
-runs and peak memory, each beside a bare SDL2 program measured in the same run.
+real frame loop, start-up time to the first picture, CPU time on the title and
+in play and peak memory, each beside a bare SDL2 program that shows a new
+800 x 600 picture 30 times a second, measured in the same run.
 
     /usr/bin/python3 bench/window_bench.py BUILD_DIR [PACING_SECONDS]
 
@@ -43,21 +44,29 @@ def peak_kib(pid):
 def startup_ms(server, command, folder):
     """Median over a few launches: the program prints the time from the
     moment just before its launch to its first present."""
-    times = []
+    times, titles = [], []
     for _ in range(STARTUPS):
         launched = time.monotonic_ns()
         run = subprocess.run([*command, str(launched)], cwd=folder, capture_output=True,
                              text=True, timeout=60, env=server.env({'SDL_AUDIODRIVER': 'dummy'}))
         times.append(float(run.stdout.split('first present ')[1].split()[0]))
-    return statistics.median(times)
+        if 'the title ' in run.stdout:
+            titles.append(float(run.stdout.split('the title ')[1].split()[0]))
+    return statistics.median(times), (statistics.median(titles) if titles else None)
 
 
-def idle_figures(server, command, folder):
+def idle_figures(server, command, folder, play=False):
     """CPU share of one core and peak memory of a program left on its first
-    screen, and the X server's CPU share meanwhile."""
+    screen (or, for play, the game taken into a round with Z and left there),
+    and the X server's CPU share meanwhile."""
     process = subprocess.Popen(command, cwd=folder, env=server.env({'SDL_AUDIODRIVER': 'dummy'}),
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(3)  # past start-up
+    if play:
+        server.xdotool('keydown', 'z')
+        time.sleep(0.15)
+        server.xdotool('keyup', 'z')
+        time.sleep(3)  # past the READY wave
     x_pid = server._process.pid
     cpu0, x0, t0 = cpu_seconds(process.pid), cpu_seconds(x_pid), time.monotonic()
     time.sleep(TITLE_SECONDS)
@@ -85,19 +94,24 @@ def main():
                                  timeout=pacing_seconds + 60)
             print('  ' + run.stdout.strip().replace('\n', '\n  '))
 
-            game_start = startup_ms(server, [frame_bench, 'startup'], folder)
-            floor_start = startup_ms(server, [minimal, 'startup'], folder)
+            game_start, game_title = startup_ms(server, [frame_bench, 'startup'], folder)
+            floor_start, _ = startup_ms(server, [minimal, 'startup'], folder)
             print(f'start-up to the first present (median of {STARTUPS}): '
                   f'seahaul {game_start:.0f} ms, minimal SDL2 {floor_start:.0f} ms, '
-                  f'ratio {game_start / floor_start:.2f}')
+                  f'ratio {game_start / floor_start:.2f} '
+                  f'(seahaul\'s title picture: {game_title:.0f} ms)')
 
-            game_cpu, game_x, game_peak = idle_figures(server, [game], folder)
             floor_cpu, floor_x, floor_peak = idle_figures(
                 server, [minimal, 'run', str(TITLE_SECONDS + 10)], folder)
-            print(f'CPU per wall-clock second on the title ({TITLE_SECONDS} s, one core = 100 %): '
-                  f'seahaul {100 * game_cpu:.1f} %, minimal SDL2 {100 * floor_cpu:.1f} %, '
-                  f'ratio {game_cpu / max(floor_cpu, 1e-9):.2f} '
-                  f'(X server meanwhile {100 * game_x:.1f} % / {100 * floor_x:.1f} %)')
+            for scene, play in (('title', False), ('play', True)):
+                game_cpu, game_x, game_peak = idle_figures(server, [game], folder, play)
+                if not play:
+                    title_peak = game_peak
+                print(f'CPU per wall-clock second, {scene} ({TITLE_SECONDS} s, one core = 100 %): '
+                      f'seahaul {100 * game_cpu:.1f} %, minimal SDL2 at 30 pictures/s '
+                      f'{100 * floor_cpu:.1f} %, ratio {game_cpu / max(floor_cpu, 1e-9):.2f} '
+                      f'(X server meanwhile {100 * game_x:.1f} % / {100 * floor_x:.1f} %)')
+            game_peak = title_peak
             print(f'peak memory (VmHWM) on the title: seahaul {game_peak / 1024:.1f} MiB, '
                   f'minimal SDL2 {floor_peak / 1024:.1f} MiB, '
                   f'ratio {game_peak / max(floor_peak, 1):.2f}')

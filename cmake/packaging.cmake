@@ -30,11 +30,14 @@ if(WIN32)
     COMMENT "Drawing the seahaul icon"
     VERBATIM)
   add_custom_target(seahaul_icon DEPENDS ${_seahaul_icon_dir}/seahaul.ico)
+  # The manifest (resource type 24) declares per-monitor DPI awareness.
+  set(_seahaul_manifest ${CMAKE_SOURCE_DIR}/packaging/windows/seahaul.manifest)
   file(WRITE ${CMAKE_BINARY_DIR}/seahaul-icon.rc
-       "1 ICON \"${_seahaul_icon_dir}/seahaul.ico\"\n")
+       "1 ICON \"${_seahaul_icon_dir}/seahaul.ico\"\n"
+       "1 24 \"${_seahaul_manifest}\"\n")
   target_sources(seahaul PRIVATE ${CMAKE_BINARY_DIR}/seahaul-icon.rc)
   set_source_files_properties(${CMAKE_BINARY_DIR}/seahaul-icon.rc PROPERTIES
-    OBJECT_DEPENDS ${_seahaul_icon_dir}/seahaul.ico)
+    OBJECT_DEPENDS "${_seahaul_icon_dir}/seahaul.ico;${_seahaul_manifest}")
   add_dependencies(seahaul seahaul_icon)
 
   # Windows has no fontconfig and few machines outside Japan have Meiryo, so a

@@ -3,14 +3,17 @@
 // the recorded calls say which picture or sound was used.
 #pragma once
 
+#include "core/assets.h"
+#include "core/game_state.h"
 #include "fisher/food.h"
 #include "fisher/net.h"
 #include "fisher/player.h"
 #include "platform/headless.h"
 #include "sea/fish.h"
 #include "sea/play_tick.h"
-#include "shell/assets.h"
 #include "shell/frame_loop.h"
+#include "shell/round.h"
+#include "shell/start_up.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +83,8 @@ protected:
       isDown[k] = true;
     for (int k = 0; k < 256; ++k) {
       platform::headless::setKey(k, isDown[k]);
-      KeyHoldCounters[k] = isDown[k] ? KeyHoldCounters[k] + 1 : 0;
+      game.input.KeyHoldCounters[k] =
+          isDown[k] ? game.input.KeyHoldCounters[k] + 1 : 0;
     }
   }
 
@@ -95,25 +99,23 @@ protected:
     playTick();
   }
 
-  // A live fish in a slot with the form its kind has after growing.
+  // A live fish in a slot with the form its kind has after growing (kinds
+  // past Shark keep a shark's).
   static Fish &placeFish(int slot, std::int32_t kind, std::int32_t x,
                          std::int32_t y) {
-    static const std::int32_t radius[] = {5, 5, 8, 11, 15};
-    static const float speed[] = {0.0f, 0.0f, 3.0f, 6.0f, 6.0f};
-    const int form = kind >= 1 && kind <= 4 ? kind : 4;
+    const FishForm &form =
+        kFishForms[kind >= Egg && kind <= Shark ? kind : Shark];
     Fish &f = FishPool[slot];
     f = Fish{};
     f.x = x;
     f.y = y;
-    f.radius = radius[form];
+    f.radius = form.radius;
     f.kind = kind;
     f.alive = 1;
     f.age = 1;
-    f.vx = -speed[form];
-    f.vy = kind == Egg ? 2.0f : speed[form];
-    static const platform::Handle sheet[] = {kEggBase, kEggBase, kYoungBase,
-                                             kTunaBase, kSharkBase};
-    f.sprite = sheet[form];
+    f.vx = form.vx;
+    f.vy = form.vy;
+    f.sprite = form.sheet[0];
     return f;
   }
 
@@ -124,6 +126,12 @@ protected:
     f.vx = 0.0f;
     f.vy = 0.0f;
     return f;
+  }
+
+  // Every slot all zeros, as at program start.
+  static void emptyPool() {
+    for (Fish &f : FishPool)
+      f = Fish{};
   }
 
   static int liveFish() {

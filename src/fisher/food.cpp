@@ -1,15 +1,9 @@
 #include "fisher/food.h"
 
-#include "fisher/player.h"
-#include "sea/fish.h"
-#include "shell/assets.h"
-#include "shell/frame_loop.h"
-
-#include <cmath>
-#include <cstring>
-
-FoodPellet FoodRing[kFoodSlots];
-std::int32_t nextFood = 0;
+#include "core/assets.h"
+#include "core/game_state.h"
+#include "fisher/reach.h"
+#include "platform/platform.h"
 
 void resetFood() {
   for (FoodPellet &p : FoodRing)
@@ -17,13 +11,8 @@ void resetFood() {
   nextFood = 0;
 }
 
-void resetFoodState() {
-  std::memset(FoodRing, 0, sizeof FoodRing);
-  nextFood = 0;
-}
-
 void dropFood() {
-  if (KeyHoldCounters[KeyW] != 1)
+  if (!pressedThisTick(KeyW))
     return;
   // The slot is taken even if its pellet is still falling.
   FoodPellet &p = FoodRing[nextFood];
@@ -40,11 +29,7 @@ void feedFish() {
       Fish &f = FishPool[i];
       if (f.alive != 1)
         continue;
-      const double dx = static_cast<double>(p.x) - f.x;
-      const double dy = static_cast<double>(p.y) - f.y;
-      const double distance = std::sqrt(dx * dx + dy * dy);
-      const std::int32_t limit = p.radius + f.radius;
-      if (distance <= limit) {
+      if (withinDistance(p.x, p.y, f.x, f.y, p.radius + f.radius)) {
         p.active = 0;
         if (f.kind < Shark) {
           f.kind += 1;

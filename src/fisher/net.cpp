@@ -1,14 +1,11 @@
 #include "fisher/net.h"
 
-#include "fisher/player.h"
-#include "sea/fish.h"
-#include "shell/assets.h"
-#include "shell/frame_loop.h"
+#include "core/assets.h"
+#include "core/game_state.h"
+#include "fisher/reach.h"
+#include "platform/platform.h"
 
-#include <cmath>
 #include <cstdint>
-
-Net net = {NetIdle, 0, 0, 0, 0, 0, 0};
 
 void resetNet() {
   net.state = NetIdle;
@@ -19,8 +16,6 @@ void resetNet() {
   net.sprite = assets.netTiles[0];
   net.haul = 0;
 }
-
-void resetNetState() { net = Net{NetIdle, 0, 0, 0, 0, 0, 0}; }
 
 std::int64_t haulPoints(std::int32_t haul) {
   const std::int64_t h = haul;
@@ -42,7 +37,7 @@ void addToScore(std::int64_t points) {
 
 void throwNet() {
   // Q is read directly, so holding it throws again right after each haul.
-  if (platform::isKeyDown(KeyQ) != 0 && net.state == NetIdle) {
+  if (isKeyDownNow(KeyQ) && net.state == NetIdle) {
     net.state = NetSinking;
     net.x = player.x;
     net.y = 150;
@@ -56,11 +51,7 @@ void catchFish() {
   for (Fish &f : FishPool) {
     if (f.alive != 1)
       continue;
-    const double dx = static_cast<double>(net.x) - f.x;
-    const double dy = static_cast<double>(net.y) - f.y;
-    const double distance = std::sqrt(dx * dx + dy * dy);
-    const std::int32_t limit = f.radius + net.reach;
-    if (distance <= limit) {
+    if (withinDistance(net.x, net.y, f.x, f.y, f.radius + net.reach)) {
       f.alive = 0;
       net.haul += 1;
     }

@@ -1,12 +1,10 @@
 #include "fisher/player.h"
 
+#include "core/assets.h"
+#include "core/game_state.h"
 #include "fisher/food.h"
 #include "fisher/net.h"
-#include "shell/assets.h"
-#include "shell/frame_loop.h"
-
-Player player = {0, 0, 0, 0, 1, 1, 0};
-std::int32_t score = 0;
+#include "platform/platform.h"
 
 void resetFisher() {
   // frame and mirrored carry over: a round starts facing the way the last
@@ -22,27 +20,27 @@ void resetFisher() {
 }
 
 void movePlayer() {
-  if (platform::isKeyDown(KeyRight) != 0 && player.x <= 797)
+  if (isKeyDownNow(KeyRight) && player.x <= 797)
     player.x += player.speed;
-  if (platform::isKeyDown(KeyLeft) != 0 && player.x >= 3)
+  if (isKeyDownNow(KeyLeft) && player.x >= 3)
     player.x -= player.speed;
 }
 
 void animatePlayer() {
-  const std::int32_t right = KeyHoldCounters[KeyRight];
-  const std::int32_t left = KeyHoldCounters[KeyLeft];
-  if (right == 1 && left == 1)
+  const bool right = heldThisTick(KeyRight);
+  const bool left = heldThisTick(KeyLeft);
+  if (pressedThisTick(KeyRight) && pressedThisTick(KeyLeft))
     player.frame = 4; // the next walking advance shows the step, tile 5
 
-  if (right >= 1) {
+  if (right) {
     player.walkCounter += 1;
     player.mirrored = 1;
-  } else if (left >= 1) {
+  } else if (left) {
     player.walkCounter += 1;
     player.mirrored = 0;
   }
 
-  if (right >= 1 || left >= 1) {
+  if (right || left) {
     if (player.walkCounter % 2 == 0) {
       player.frame += 1;
       if (player.frame == 4 || player.frame == 12)
@@ -68,9 +66,4 @@ void drawPlayer() {
 void drawScore() {
   platform::drawFormattedText(5, 5, platform::colourFromRgb(155, 155, 155),
                               "SCORE = %d", score);
-}
-
-void resetPlayerState() {
-  player = Player{0, 0, 0, 0, 1, 1, 0};
-  score = 0;
 }

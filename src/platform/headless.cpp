@@ -5,8 +5,11 @@
 // only recorded when rendering is off.
 #include "platform/headless.h"
 
+#include "platform/audio_device.h"
 #include "platform/canvas.h"
 #include "platform/fonts.h"
+#include "platform/messages.h"
+#include "platform/pictures.h"
 #include "platform/platform.h"
 #include "platform/sound_file.h"
 
@@ -25,17 +28,14 @@ namespace platform {
 
 namespace {
 
+using detail::complain;
+using detail::kMostCopies;
 using headless::Call;
 using headless::CallKind;
 
 // Enough for the busiest tick the game can draw, so recording never grows
 // the table while the game runs.
 constexpr std::size_t kReservedCalls = 8192;
-constexpr int kMostCopies = 16;
-
-void complain(const char *what, const char *why) {
-  std::fprintf(stderr, "seahaul: %s: %s\n", what, why);
-}
 
 // Sounds are decoded, exactly as the window backend decodes them, only to
 // learn their length. SDL_mixer decodes into the format of an open device;
@@ -55,27 +55,14 @@ public:
     std::unique_ptr<Decoder> decoder(new Decoder);
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kSilentAudioDriver,
                             SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    decoder->device_ = detail::AudioDevice::open();
+    if (!decoder->device_)
       return nullptr;
-    decoder->subsystemUp_ = true;
-    Mix_Init(MIX_INIT_OGG);
-    decoder->decodersUp_ = true;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0)
-      return nullptr;
-    decoder->deviceOpen_ = true;
     return decoder;
   }
 
   Decoder(const Decoder &) = delete;
   Decoder &operator=(const Decoder &) = delete;
-  ~Decoder() {
-    if (deviceOpen_)
-      Mix_CloseAudio();
-    if (decodersUp_)
-      Mix_Quit();
-    if (subsystemUp_)
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
 
   // The length in presentations (1/60 s each), rounded up; -1 when the file
   // does not decode.
@@ -96,9 +83,7 @@ public:
 
 private:
   Decoder() = default;
-  bool subsystemUp_ = false;
-  bool decodersUp_ = false;
-  bool deviceOpen_ = false;
+  std::unique_ptr<detail::AudioDevice> device_;
 };
 
 struct SimulatedSound {
@@ -266,18 +251,14 @@ int isKeyDown(int scanCode) {
 }
 
 Handle loadPicture(const char *path) {
-  return running() ? canvas().loadPicture(path) : kNoHandle;
+  return detail::loadPictureOn(running() ? &canvas() : nullptr, path);
 }
 
 int loadPictureTiles(const char *path, int count, int across, int rows,
                      int tileWidth, int tileHeight, Handle *out) {
-  if (!running()) {
-    for (int i = 0; out != nullptr && i < count; ++i)
-      out[i] = kNoHandle;
-    return -1;
-  }
-  return canvas().loadPictureTiles(path, count, across, rows, tileWidth,
-                                   tileHeight, out);
+  return detail::loadPictureTilesOn(running() ? &canvas() : nullptr, path,
+                                    count, across, rows, tileWidth, tileHeight,
+                                    out);
 }
 
 int drawPicture(int x, int y, Handle picture, int transparent) {

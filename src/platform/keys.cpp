@@ -1,17 +1,20 @@
 #include "platform/keys.h"
 
+#include "platform/key_codes.h"
+
 #include <array>
 
 namespace platform::detail {
 
 namespace {
 
-// Scan code set 1, as DirectInput numbers it. Where SDL has two names for one
+// Scan code set 1, as DirectInput numbers it; the keys the game reads by
+// their names in platform/key_codes.h. Where SDL has two names for one
 // physical key (MUTE and AUDIOMUTE, PRINTSCREEN and SYSREQ) only the one the
 // X11 and Windows drivers actually report is listed, so the reverse lookup
 // stays a plain array.
 constexpr KeyRow kRows[] = {
-    {SDL_SCANCODE_ESCAPE, 1},
+    {SDL_SCANCODE_ESCAPE, KeyEscape},
     {SDL_SCANCODE_1, 2},
     {SDL_SCANCODE_2, 3},
     {SDL_SCANCODE_3, 4},
@@ -26,16 +29,16 @@ constexpr KeyRow kRows[] = {
     {SDL_SCANCODE_EQUALS, 13},
     {SDL_SCANCODE_BACKSPACE, 14},
     {SDL_SCANCODE_TAB, 15},
-    {SDL_SCANCODE_Q, 16},
-    {SDL_SCANCODE_W, 17},
+    {SDL_SCANCODE_Q, KeyQ},
+    {SDL_SCANCODE_W, KeyW},
     {SDL_SCANCODE_E, 18},
     {SDL_SCANCODE_R, 19},
     {SDL_SCANCODE_T, 20},
     {SDL_SCANCODE_Y, 21},
     {SDL_SCANCODE_U, 22},
     {SDL_SCANCODE_I, 23},
-    {SDL_SCANCODE_O, 24},
-    {SDL_SCANCODE_P, 25},
+    {SDL_SCANCODE_O, KeyO},
+    {SDL_SCANCODE_P, KeyP},
     {SDL_SCANCODE_LEFTBRACKET, 26},
     {SDL_SCANCODE_RIGHTBRACKET, 27},
     {SDL_SCANCODE_RETURN, 28},
@@ -44,7 +47,7 @@ constexpr KeyRow kRows[] = {
     {SDL_SCANCODE_S, 31},
     {SDL_SCANCODE_D, 32},
     {SDL_SCANCODE_F, 33},
-    {SDL_SCANCODE_G, 34},
+    {SDL_SCANCODE_G, KeyG},
     {SDL_SCANCODE_H, 35},
     {SDL_SCANCODE_J, 36},
     {SDL_SCANCODE_K, 37},
@@ -54,7 +57,7 @@ constexpr KeyRow kRows[] = {
     {SDL_SCANCODE_GRAVE, 41},
     {SDL_SCANCODE_LSHIFT, 42},
     {SDL_SCANCODE_BACKSLASH, 43},
-    {SDL_SCANCODE_Z, 44},
+    {SDL_SCANCODE_Z, KeyZ},
     {SDL_SCANCODE_X, 45},
     {SDL_SCANCODE_C, 46},
     {SDL_SCANCODE_V, 47},
@@ -123,12 +126,12 @@ constexpr KeyRow kRows[] = {
     {SDL_SCANCODE_RALT, 184},
     {SDL_SCANCODE_PAUSE, 197},
     {SDL_SCANCODE_HOME, 199},
-    {SDL_SCANCODE_UP, 200},
+    {SDL_SCANCODE_UP, KeyUp},
     {SDL_SCANCODE_PAGEUP, 201},
-    {SDL_SCANCODE_LEFT, 203},
-    {SDL_SCANCODE_RIGHT, 205},
+    {SDL_SCANCODE_LEFT, KeyLeft},
+    {SDL_SCANCODE_RIGHT, KeyRight},
     {SDL_SCANCODE_END, 207},
-    {SDL_SCANCODE_DOWN, 208},
+    {SDL_SCANCODE_DOWN, KeyDown},
     {SDL_SCANCODE_PAGEDOWN, 209},
     {SDL_SCANCODE_INSERT, 210},
     {SDL_SCANCODE_DELETE, 211},

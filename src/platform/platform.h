@@ -13,6 +13,9 @@ using Colour = std::uint32_t; // 0x00RRGGBB
 
 constexpr Handle kNoHandle = -1;
 
+// The presentation clock: present() paces the game at this rate.
+constexpr int kPresentsPerSecond = 60;
+
 enum PlayMode : int {
   PlayBackground = 1, // returns at once, plays once
   PlayLoop = 3,       // repeats until stopped

@@ -10,25 +10,87 @@ namespace platform::detail {
 
 namespace {
 
-// More copies than this would only eat channels that nobody hears apart.
-constexpr int kMostCopies = 16;
+// Files this large (the title and play music) take most of the start-up to
+// decode; they decode on a worker while the rest loads and the window shows.
+constexpr std::size_t kLongTune = 256 * 1024;
+
+// A file's bytes as loadChunk decodes them, read where SDL_mixer can.
+struct InMemory {
+  explicit InMemory(const std::vector<unsigned char> &bytes)
+      : rw(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {}
+  InMemory(const InMemory &) = delete;
+  InMemory &operator=(const InMemory &) = delete;
+  ~InMemory() {
+    if (rw != nullptr)
+      SDL_RWclose(rw);
+  }
+  SDL_RWops *rw;
+};
+
+ChunkPtr decodeWhole(const std::vector<unsigned char> &bytes) {
+  const InMemory file(bytes);
+  return ChunkPtr(file.rw != nullptr ? Mix_LoadWAV_RW(file.rw, 0) : nullptr);
+}
+
+// Whether the bytes open as music: their headers read, nothing decoded. A
+// file that fails here fails to load at once, as it would decoded whole.
+bool opensAsMusic(const std::vector<unsigned char> &bytes) {
+  const InMemory file(bytes);
+  Mix_Music *music = file.rw != nullptr ? Mix_LoadMUS_RW(file.rw, 0) : nullptr;
+  if (music == nullptr)
+    return false;
+  Mix_FreeMusic(music);
+  return true;
+}
 
 } // namespace
+
+void TuneDecoder::stop() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  wake_.notify_one();
+  if (worker_.joinable())
+    worker_.join();
+}
+
+std::future<ChunkPtr> TuneDecoder::decode(std::vector<unsigned char> bytes) {
+  std::promise<ChunkPtr> promise;
+  auto result = promise.get_future();
+  {
+    const std::lock_guard lock(mutex_);
+    queue_.emplace_back(std::move(bytes), std::move(promise));
+  }
+  if (!worker_.joinable())
+    worker_ = std::thread([this] { work(); });
+  wake_.notify_one();
+  return result;
+}
+
+void TuneDecoder::work() {
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (stopping_)
+      return;
+    auto [bytes, promise] = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    promise.set_value(decodeWhole(bytes));
+  }
+}
 
 std::unique_ptr<MixerSound> MixerSound::open() {
   // With no sound card, the ALSA library prints a screenful of its own
   // complaints while SDL probes it; the game reports the failure itself.
   const MutedStderr quiet;
   std::unique_ptr<MixerSound> mixer(new MixerSound);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+  mixer->device_ = AudioDevice::open();
+  if (!mixer->device_)
     return nullptr;
-  mixer->subsystemUp_ = true;
-  // Without the Ogg decoder loads fail one by one, which the game survives.
-  Mix_Init(MIX_INIT_OGG);
-  mixer->decodersUp_ = true;
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0)
-    return nullptr;
-  mixer->deviceOpen_ = true;
   // Channels are handed out as sounds load; none are shared.
   Mix_AllocateChannels(0);
   mixer->sounds_.reserve(64);
@@ -36,22 +98,30 @@ std::unique_ptr<MixerSound> MixerSound::open() {
 }
 
 MixerSound::~MixerSound() {
-  if (deviceOpen_)
+  // No decoding may run while the mixer shuts down.
+  decoder_.stop();
+  if (device_)
     Mix_HaltChannel(-1);
   sounds_.clear();
-  if (deviceOpen_)
-    Mix_CloseAudio();
-  if (decodersUp_)
-    Mix_Quit();
-  if (subsystemUp_)
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  device_.reset();
 }
 
 Handle MixerSound::load(const char *path, int copies) {
-  Sound sound;
-  sound.chunk = loadChunk(path);
-  if (!sound.chunk)
+  // Read here, as loadChunk reads it (a FIFO or a huge file is refused);
+  // only the decoding may wait.
+  std::vector<unsigned char> bytes;
+  if (path == nullptr || !readDataFile(path, kMostDataFileBytes, bytes))
     return kNoHandle;
+  Sound sound;
+  if (bytes.size() >= kLongTune) {
+    if (!opensAsMusic(bytes))
+      return kNoHandle;
+    sound.decoding = decoder_.decode(std::move(bytes));
+  } else {
+    sound.chunk = decodeWhole(bytes);
+    if (!sound.chunk)
+      return kNoHandle;
+  }
   sound.copies = std::clamp(copies, 1, kMostCopies);
   sound.firstChannel = channelsInUse_;
   if (Mix_AllocateChannels(channelsInUse_ + sound.copies) !=
@@ -68,11 +138,21 @@ int MixerSound::indexOf(Handle sound) const {
   return sound - 1;
 }
 
+MixerSound::Sound &MixerSound::decoded(int index) {
+  Sound &s = sounds_[static_cast<std::size_t>(index)];
+  if (s.decoding.valid())
+    s.chunk = s.decoding.get();
+  return s;
+}
+
 int MixerSound::play(Handle sound, int mode, int fromStart) {
   const int index = indexOf(sound);
   if (index < 0)
     return -1;
-  Sound &s = sounds_[static_cast<std::size_t>(index)];
+  Sound &s = decoded(index);
+  // A tune that turned out not to decode stays silent.
+  if (!s.chunk)
+    return -1;
   // Without the from-the-start flag a sound that still plays is left alone.
   if (fromStart != 1 && isPlaying(sound) == 1)
     return 0;

@@ -1,83 +1,42 @@
 // The window backend: an SDL window that shows the shared canvas, the real
-// keyboard, SDL_mixer sound, and the 60 Hz presentation clock.
+// keyboard and gamepads and SDL_mixer sound, paced by the presentation clock.
 #include "platform/canvas.h"
 #include "platform/fonts.h"
+#include "platform/frame_clock.h"
+#include "platform/gamepads.h"
 #include "platform/instance_lock.h"
+#include "platform/key_state.h"
 #include "platform/keys.h"
+#include "platform/messages.h"
 #include "platform/muted_stderr.h"
+#include "platform/pictures.h"
 #include "platform/platform.h"
 #include "platform/sound_mixer.h"
+#include "platform/window_display.h"
+#include "platform/window_options.h"
 #include "platform/window_probe.h"
 
 #include <SDL.h>
 
 #include <array>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <thread>
+#include <optional>
 
 #if defined(__EMSCRIPTEN__)
 #include "platform/web_page.h"
-
-#include <emscripten.h>
 #endif
 
 namespace platform {
 
 namespace {
 
+using detail::complain;
 using detail::kScreenHeight;
 using detail::kScreenWidth;
 using detail::SdlPtr;
-
-void complain(const char *what, const char *why) {
-  std::fprintf(stderr, "seahaul: %s: %s\n", what, why);
-}
-
-// Presentations follow an absolute clock, deadline n at origin + n/60 s, so
-// small lateness never adds up. After a real stall (a dragged window, a
-// debugger) the clock starts afresh instead of racing to catch up.
-class FrameClock {
-public:
-  void waitForNextFrame() {
-    const auto now = Clock::now();
-    if (!started_) {
-      started_ = true;
-      origin_ = now;
-      frames_ = 0;
-      return;
-    }
-    ++frames_;
-    const auto deadline =
-        origin_ + std::chrono::nanoseconds(frames_ * 1'000'000'000LL / 60);
-    if (now - deadline > kStall) {
-      origin_ = now;
-      frames_ = 0;
-      return;
-    }
-#if defined(__EMSCRIPTEN__)
-    // In a browser the wait is the game's turn to hand the page back: the
-    // canvas is shown and the keys come in only while it is away (Asyncify
-    // unwinds the loop and resumes it from a timer).
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - Clock::now())
-                          .count();
-    emscripten_sleep(left > 0 ? static_cast<unsigned>(left) : 0);
-#else
-    std::this_thread::sleep_until(deadline);
-#endif
-  }
-
-private:
-  using Clock = std::chrono::steady_clock;
-  static constexpr auto kStall = std::chrono::milliseconds(100);
-  bool started_ = false;
-  Clock::time_point origin_{};
-  long long frames_ = 0;
-};
 
 struct SdlRuntime {
   SdlRuntime() = default;
@@ -100,21 +59,29 @@ struct Session {
   SdlPtr<SDL_Texture> screen;
   std::unique_ptr<detail::Stage> stage;
   std::unique_ptr<detail::MixerSound> sound;
+  // Empty when the game-controller subsystem would not start.
+  std::optional<detail::Gamepads> pads;
+  bool padsTried = false;
 
-  FrameClock clock;
+  detail::FrameClock clock;
   bool closed = false;
   bool minimised = false;
   bool focusLost = false;
   // Each tick's picture is presented twice with nothing drawn in between;
   // the second upload would only spend a software renderer's time again.
   bool pictureChanged = true;
-  // Presses seen since the last keyboard read, and the ones that read took
-  // in: a tap shorter than a tick still counts as down for one whole tick.
-  std::array<std::uint8_t, 256> latched{};
-  std::array<std::uint8_t, 256> tapped{};
+  // And a still screen (the title between cursor moves) is drawn anew each
+  // tick into the same picture.
+  detail::ShownPicture shown;
+  detail::KeyState keys;
+
+  detail::KeyArray padKeys() const {
+    return pads ? pads->held() : detail::KeyArray{};
+  }
 };
 
 std::unique_ptr<Session> session;
+window::Options chosenOptions;
 
 bool running() { return session != nullptr; }
 
@@ -127,6 +94,7 @@ detail::Stage &stageToDrawOn() {
 }
 
 bool createWindow(Session &s) {
+  detail::prepareDisplay();
   {
     const detail::MutedStderr quiet;
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
@@ -142,11 +110,12 @@ bool createWindow(Session &s) {
     SDL_SetError("no display to open a window on");
     return false;
   }
-  s.window.reset(SDL_CreateWindow("seahaul", SDL_WINDOWPOS_CENTERED,
-                                  SDL_WINDOWPOS_CENTERED, kScreenWidth,
-                                  kScreenHeight, SDL_WINDOW_SHOWN));
+  s.window = detail::openWindow(chosenOptions);
   if (!s.window)
     return false;
+  // An input method would take letter keys for text before the game saw
+  // them; the game never reads text.
+  SDL_StopTextInput();
   // No vsync: the frame clock paces the game, so a 144 Hz display or an
   // X server without vertical blank runs it at the same speed.
   s.renderer.reset(
@@ -162,15 +131,24 @@ bool createWindow(Session &s) {
   if (!s.screen)
     return false;
   SDL_SetTextureBlendMode(s.screen.get(), SDL_BLENDMODE_NONE);
-  SDL_SetTextureScaleMode(s.screen.get(), SDL_ScaleModeNearest);
   return true;
+}
+
+// Looking for controllers takes a while; it waits until the first picture is
+// out. Without the subsystem the game plays on, with the keyboard alone.
+void openGamepads(Session &s) {
+  if (s.padsTried)
+    return;
+  s.padsTried = true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    s.pads.emplace();
 }
 
 // Puts the canvas into the window's back buffer (not yet on screen).
 void copyCanvasToWindow(Session &s) {
   SDL_Surface *picture = s.stage->canvas().finishedSurface();
   SDL_UpdateTexture(s.screen.get(), nullptr, picture->pixels, picture->pitch);
-  SDL_RenderCopy(s.renderer.get(), s.screen.get(), nullptr, nullptr);
+  detail::drawPicture(s.renderer.get(), s.screen.get());
 }
 
 void handleEvent(Session &s, const SDL_Event &event) {
@@ -179,8 +157,15 @@ void handleEvent(Session &s, const SDL_Event &event) {
     s.closed = true;
     break;
   case SDL_KEYDOWN:
-    if (const int dik = detail::dikFromScancode(event.key.keysym.scancode))
-      s.latched[static_cast<std::size_t>(dik)] = 1;
+    // The keyboard's auto-repeat is no press: latched, a repeat arriving
+    // just before the release would hold the key one tick too long.
+    if (event.key.repeat != 0)
+      break;
+    if (detail::togglesFullscreen(event.key)) {
+      detail::toggleFullscreen(s.window.get());
+      break;
+    }
+    s.keys.pressed(detail::dikFromScancode(event.key.keysym.scancode));
     break;
   case SDL_WINDOWEVENT:
     switch (event.window.event) {
@@ -203,6 +188,13 @@ void handleEvent(Session &s, const SDL_Event &event) {
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       s.pictureChanged = true;
+      s.shown.forget();
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // Bars and scale change with the size: draw again.
+      s.pictureChanged = true;
+      s.shown.forget();
+      detail::matchPointerToWindow(s.window.get());
       break;
 #if defined(__EMSCRIPTEN__)
     // A page in a hidden tab holds still, as a minimised window does.
@@ -218,6 +210,8 @@ void handleEvent(Session &s, const SDL_Event &event) {
     }
     break;
   default:
+    if (s.pads)
+      s.pads->handle(event, s.keys);
     break;
   }
 }
@@ -225,8 +219,10 @@ void handleEvent(Session &s, const SDL_Event &event) {
 } // namespace
 
 void chooseWindowed(int) {
-  // The game always runs in a window; there is no full-screen mode to choose.
+  // The player chooses fullscreen (the command line, F11), not the game.
 }
+
+void window::setOptions(const Options &options) { chosenOptions = options; }
 
 int startLibrary() {
   if (running())
@@ -281,11 +277,13 @@ int present() {
   // Keeps the window answering the desktop while the game presents without
   // processing messages (the READY wave); the events wait in the queue.
   SDL_PumpEvents();
-  if (session->pictureChanged) {
-    copyCanvasToWindow(*session);
-    SDL_RenderPresent(session->renderer.get());
-    session->pictureChanged = false;
+  Session &s = *session;
+  if (s.pictureChanged &&
+      s.shown.changesTo(*s.stage->canvas().finishedSurface())) {
+    copyCanvasToWindow(s);
+    SDL_RenderPresent(s.renderer.get());
   }
+  s.pictureChanged = false;
   return 0;
 }
 
@@ -293,6 +291,7 @@ int processMessages() {
   if (!running())
     return -1;
   Session &s = *session;
+  openGamepads(s);
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0)
     handleEvent(s, event);
@@ -321,43 +320,24 @@ int readKeyboard(std::uint8_t keys[256]) {
       keys[k] = 0;
     return -1;
   }
-  Session &s = *session;
-  const Uint8 *state = SDL_GetKeyboardState(nullptr);
-  for (int k = 0; k < 256; ++k) {
-    const SDL_Scancode scancode = detail::scancodeFromDik(k);
-    const bool down = scancode != SDL_SCANCODE_UNKNOWN && state[scancode] != 0;
-    const auto index = static_cast<std::size_t>(k);
-    keys[k] = down || s.latched[index] != 0 ? 1 : 0;
-  }
-  s.tapped = s.latched;
-  s.latched = {};
+  session->keys.read(session->padKeys(), keys);
   return 0;
 }
 
 int isKeyDown(int scanCode) {
-  if (!running() || scanCode < 0 || scanCode > 255)
-    return 0;
-  const SDL_Scancode scancode = detail::scancodeFromDik(scanCode);
-  if (scancode == SDL_SCANCODE_UNKNOWN)
-    return 0;
-  const bool down = SDL_GetKeyboardState(nullptr)[scancode] != 0;
-  return down || session->tapped[static_cast<std::size_t>(scanCode)] != 0 ? 1
-                                                                          : 0;
+  return running() && session->keys.isDown(scanCode, session->padKeys()) ? 1
+                                                                         : 0;
 }
 
 Handle loadPicture(const char *path) {
-  return running() ? canvas().loadPicture(path) : kNoHandle;
+  return detail::loadPictureOn(running() ? &canvas() : nullptr, path);
 }
 
 int loadPictureTiles(const char *path, int count, int across, int rows,
                      int tileWidth, int tileHeight, Handle *out) {
-  if (!running()) {
-    for (int i = 0; out != nullptr && i < count; ++i)
-      out[i] = kNoHandle;
-    return -1;
-  }
-  return canvas().loadPictureTiles(path, count, across, rows, tileWidth,
-                                   tileHeight, out);
+  return detail::loadPictureTilesOn(running() ? &canvas() : nullptr, path,
+                                    count, across, rows, tileWidth, tileHeight,
+                                    out);
 }
 
 int drawPicture(int x, int y, Handle picture, int transparent) {

@@ -1,40 +1,35 @@
 #include "sea/fish.h"
 
-#include "shell/assets.h"
-
-#include <cstring>
-
-Fish FishPool[kFishSlots];
+#include "core/assets.h"
 
 namespace {
 
 // The sheet of a kind, or nullptr for kinds outside 1 to 4.
 const Handle *sheetOf(std::int32_t kind) {
-  switch (kind) {
-  case Egg:
-    return assets.eggTiles;
-  case YoungFish:
-    return assets.youngFishTiles;
-  case Tuna:
-    return assets.tunaTiles;
-  case Shark:
-    return assets.sharkTiles;
-  default:
-    return nullptr;
-  }
+  return kind >= Egg && kind <= Shark ? kFishForms[kind].sheet : nullptr;
+}
+
+void takeForm(Fish &f, const FishForm &form) {
+  f.sprite = form.sheet[0];
+  f.vx = form.vx;
+  f.vy = form.vy;
+  f.radius = form.radius;
+  if (form.facesLeft)
+    f.mirrored = 0;
 }
 
 } // namespace
 
 void clearFishPool() {
   // sprite, age, frame and fed are left as the last round had them.
+  const FishForm &free = kFishForms[0];
   for (Fish &f : FishPool) {
     f.x = 0;
     f.y = 0;
-    f.radius = 5;
+    f.radius = free.radius;
     f.kind = Egg;
-    f.vx = 0.0f;
-    f.vy = 0.0f;
+    f.vx = free.vx;
+    f.vy = free.vy;
     f.alive = 0;
     f.mirrored = 0;
   }
@@ -46,65 +41,30 @@ void spawnEgg(std::int32_t x, std::int32_t y) {
       continue;
     f.x = x;
     f.y = y;
-    f.radius = 5;
     f.kind = Egg;
-    f.vx = 0.0f;
-    f.vy = 2.0f;
+    takeForm(f, kFishForms[Egg]);
     f.frame = 0;
-    f.sprite = assets.eggTiles[0];
     f.age = 0;
     f.alive = 1;
-    f.mirrored = 0;
     return; // fed keeps whatever it held
   }
 }
 
 void growFish() {
   for (Fish &f : FishPool) {
-    if (f.alive != 1)
+    // Kinds above 4 (the O key) neither age nor take a form.
+    if (f.alive != 1 || f.kind < Egg || f.kind > Shark)
       continue;
-    switch (f.kind) {
-    case Egg:
-      f.age += 1;
-      break;
-    case YoungFish:
-      if (f.fed == 1) {
-        f.sprite = assets.youngFishTiles[0];
-        f.vx = -3.0f;
-        f.vy = 3.0f;
-        f.radius = 8;
-      }
-      f.age += 1;
-      f.fed = 0;
-      break;
-    case Tuna:
-      if (f.fed == 1) {
-        f.sprite = assets.tunaTiles[0];
-        f.vx = -6.0f;
-        f.vy = 6.0f;
-        f.radius = 11;
-        f.mirrored = 0;
-      }
-      f.age += 1;
-      f.fed = 0;
-      break;
-    case Shark:
-      if (f.fed == 1) {
-        f.sprite = assets.sharkTiles[0];
-        f.vx = -6.0f;
-        f.vy = 6.0f;
-        f.radius = 15;
-        f.mirrored = 0;
-      }
-      f.age += 1;
-      // Every live shark hums every tick.
+    f.age += 1;
+    // An egg took its form when it was laid, and leaves fed alone.
+    if (f.kind == Egg)
+      continue;
+    if (f.fed == 1)
+      takeForm(f, kFishForms[f.kind]);
+    f.fed = 0;
+    // Every live shark hums every tick.
+    if (f.kind == Shark)
       platform::playSound(assets.sharkSound, platform::PlayBackground, 1);
-      f.fed = 0;
-      break;
-    default:
-      // Kinds above 4 (the O key) neither age nor take a form.
-      break;
-    }
   }
 }
 
@@ -149,5 +109,3 @@ void drawFish() {
     if (f.alive == 1)
       platform::drawPictureCentred(f.x, f.y, 1.0, 0.0, f.sprite, 1, f.mirrored);
 }
-
-void resetFishPoolState() { std::memset(FishPool, 0, sizeof FishPool); }

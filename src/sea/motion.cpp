@@ -2,6 +2,7 @@
 
 #include "sea/fish.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,40 +22,50 @@ void moveFish() {
     if (f.alive != 1)
       continue;
 
+    // Kinds past Shark (the O key) move as sharks do.
+    const FishForm &form =
+        kFishForms[std::clamp<std::int32_t>(f.kind, 0, Shark)];
+
     f.x = stepSingle(f.x, f.vx);
 
-    if (f.kind >= 2 && (f.x <= 50 || f.x >= 760 || f.age % 400 == 0)) {
+    if (form.swims && (f.x <= 50 || f.x >= 760 || f.age % 400 == 0)) {
       f.vx = -f.vx;
       f.mirrored = f.mirrored == 0 ? 1 : 0;
     }
 
-    if (f.kind <= 2) {
+    switch (form.course) {
+    case Course::Straight:
       f.y = stepSingle(f.y, f.vy);
-    } else if (f.kind == 3) {
+      break;
+    case Course::TunaCurve: {
       const double a = f.age * kPi;
       double d = std::sin(a / 800.0) * static_cast<double>(f.vy) * 2.0;
       d = d * std::sin(a / 1600.0) * 2.0;
       d = d * std::sin(a / 500.0);
       f.y = static_cast<std::int32_t>(static_cast<double>(f.y) + d);
-    } else {
+      break;
+    }
+    case Course::SharkCurve: {
       const double a = f.age * kPi;
       const double d = std::sin(a / 300.0) * static_cast<double>(f.vy) * 5.0;
       f.y = static_cast<std::int32_t>(static_cast<double>(f.y) + d);
+      break;
+    }
     }
 
-    if (f.kind >= 2 && f.age % 600 == 0)
+    if (form.swims && f.age % 600 == 0)
       f.vy = -f.vy;
 
-    if (f.kind >= 2 && f.y <= 180) {
+    if (form.swims && f.y <= 180) {
       f.vy = -f.vy;
       f.y = 180;
     }
-    if (f.kind >= 2 && f.y >= 570) {
+    if (form.swims && f.y >= 570) {
       f.vy = -f.vy;
       f.y = 570;
       continue;
     }
-    if (f.kind == 1 && f.y >= 580)
+    if (form.settles && f.y >= 580)
       f.vy = 0.0f;
   }
 }

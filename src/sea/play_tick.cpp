@@ -1,16 +1,13 @@
 #include "sea/play_tick.h"
 
+#include "core/assets.h"
+#include "core/game_state.h"
 #include "fisher/food.h"
 #include "fisher/net.h"
 #include "fisher/player.h"
 #include "platform/platform.h"
 #include "sea/fish.h"
 #include "sea/motion.h"
-#include "shell/assets.h"
-#include "shell/frame_loop.h"
-
-std::int32_t roundClock = 0;
-std::uint8_t readyPending = 1;
 
 namespace {
 
@@ -62,7 +59,8 @@ void playTick() {
     platform::playSound(assets.playMusic, platform::PlayLoop, 1);
   platform::drawPicture(0, 0, assets.backImage, 1);
   platform::drawFormattedText(200, 5, platform::colourFromRgb(155, 155, 155),
-                              "TIME: %d / 90", roundClock / 30);
+                              "TIME: %d / %d", roundClock / kTicksPerSecond,
+                              kRoundSeconds);
 
   throwNet();
   dropFood();
@@ -82,9 +80,9 @@ void playTick() {
   if (readyPending == 1)
     readyWave();
 
-  if (KeyHoldCounters[KeyP] == 1)
+  if (pressedThisTick(KeyP))
     spawnEgg(300, 400);
-  if (KeyHoldCounters[KeyO] == 1) {
+  if (pressedThisTick(KeyO)) {
     // Slot 0, whether anything lives there or not.
     FishPool[0].kind += 1;
     FishPool[0].fed = 1;
@@ -100,9 +98,4 @@ void playTick() {
 
   checkAllGone();
   checkTimeLimit();
-}
-
-void resetPlayTickState() {
-  roundClock = 0;
-  readyPending = 1;
 }

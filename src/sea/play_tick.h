@@ -2,16 +2,13 @@
 // the READY wave and the two ways a round ends.
 #pragma once
 
+#include "core/timing.h"
+
 #include <cstdint>
 
-constexpr std::int32_t kRoundTicks = 2700;
-
-// Ticks since the round started.
-extern std::int32_t roundClock;
-// 1 until the READY wave of the round has run.
-extern std::uint8_t readyPending;
+// A round lasts 90 seconds: 2700 ticks.
+constexpr std::int32_t kRoundSeconds = 90;
+constexpr std::int32_t kRoundTicks = kRoundSeconds * kTicksPerSecond;
 
 // The ScenePlay handler.
 void playTick();
-
-void resetPlayTickState();

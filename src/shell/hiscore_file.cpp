@@ -1,5 +1,6 @@
 #include "shell/hiscore_file.h"
 
+#include "core/game_state.h"
 #include "platform/platform.h"
 
 #include <cerrno>
@@ -21,9 +22,9 @@
 #include <unistd.h>
 #endif
 
-std::int32_t hiScore = 0;
-
 namespace {
+
+HiScoreSource source;
 
 constexpr const char *kHiScoreFile = "HiScore.dat";
 // A save writes a fresh file named this and six characters, then renames it
@@ -278,8 +279,14 @@ void removeStrayTemporaries() {
 
 } // namespace
 
+void setHiScoreSource(const HiScoreSource &from) { source = from; }
+
 void loadHiScore() {
   hiScore = 0;
+  if (source.given) {
+    hiScore = *source.given;
+    return;
+  }
   removeStrayTemporaries();
   const int file = openToRead(kHiScoreFile);
   if (file < 0)
@@ -303,6 +310,8 @@ void loadHiScore() {
 }
 
 bool saveHiScore(std::int32_t best) {
+  if (!source.saves)
+    return false;
   const std::uint32_t value = static_cast<std::uint32_t>(best);
   const unsigned char bytes[4] = {static_cast<unsigned char>(value),
                                   static_cast<unsigned char>(value >> 8),

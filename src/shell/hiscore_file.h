@@ -1,10 +1,19 @@
-// The best score and its file "HiScore.dat", four bytes, little-endian, in
+// The best score's file "HiScore.dat", four bytes, little-endian, in
 // the working folder.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
-extern std::int32_t hiScore;
+// Where the best score comes from at start and where saves go: normally
+// "HiScore.dat". A replay of a recording starts from the best its game read
+// instead, and watching one must leave the player's own file alone.
+struct HiScoreSource {
+  std::optional<std::int32_t> given; // read no file, start from this
+  bool saves = true;                 // false: saves go nowhere
+};
+// Holds until set again; the program start sets it before start-up.
+void setHiScoreSource(const HiScoreSource &source);
 
 // Reads "HiScore.dat" once at start-up. Anything but a regular file reads
 // as 0. Also removes the temporary files of saves that died half way.

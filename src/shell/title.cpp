@@ -1,10 +1,8 @@
 #include "shell/title.h"
 
+#include "core/assets.h"
+#include "core/game_state.h"
 #include "platform/platform.h"
-#include "shell/assets.h"
-#include "shell/frame_loop.h"
-
-std::int32_t menuSelection = 0;
 
 void titleScene() {
   if (platform::isSoundPlaying(assets.titleMusic) != 1)
@@ -20,11 +18,11 @@ void titleMenu() {
   // Drawn before the keys are handled: a move shows on the next picture.
   platform::drawPicture(230, 370 + 50 * menuSelection, assets.cursorImage, 1);
 
-  if (KeyHoldCounters[KeyUp] == 1 && menuSelection > 0)
+  if (pressedThisTick(KeyUp) && menuSelection > 0)
     menuSelection -= 1;
-  if (KeyHoldCounters[KeyDown] == 1 && menuSelection < 2)
+  if (pressedThisTick(KeyDown) && menuSelection < 2)
     menuSelection += 1;
-  if (KeyHoldCounters[KeyZ] != 1)
+  if (!pressedThisTick(KeyZ))
     return;
 
   platform::playSound(assets.confirmSound, platform::PlayBackground, 1);
@@ -41,5 +39,3 @@ void titleMenu() {
     break;
   }
 }
-
-void resetTitleState() { menuSelection = 0; }

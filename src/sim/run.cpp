@@ -1,10 +1,13 @@
 #include "sim/run.h"
 
+#include "core/game_state.h"
 #include "platform/headless.h"
 #include "platform/instance_lock.h"
 #include "platform/platform.h"
+#include "replay/script.h"
 #include "shell/frame_loop.h"
-#include "sim/script.h"
+#include "shell/hiscore_file.h"
+#include "shell/start_up.h"
 #include "sim/trace.h"
 
 #include <algorithm>
@@ -18,6 +21,13 @@
 
 namespace sim {
 
+using replay::Action;
+using replay::Event;
+using replay::parseDecimal;
+using replay::parseScript;
+using replay::quoteField;
+using replay::ScriptHeader;
+
 namespace {
 
 namespace headless = platform::headless;
@@ -29,7 +39,8 @@ constexpr const char *kUsage =
     "Runs seahaul without a window, its keyboard read from SCRIPT, and writes\n"
     "one JSON line per tick: the game's state and the calls the tick made.\n"
     "\n"
-    "  --seed N      seed of the random generator, 0 to 4294967295 (1)\n"
+    "  --seed N      seed of the random generator, 0 to 4294967295; wins\n"
+    "                over the script's seed line (that line, else 1)\n"
     "  --ticks N     stop after N iterations of the frame loop, if the game\n"
     "                has not ended before (3000)\n"
     "  --trace FILE  where the trace goes; - is standard output (-)\n"
@@ -45,6 +56,8 @@ constexpr const char *kUsage =
     "Script lines are TICK ACTION [KEY...]: '12 down Z', '14 up Z',\n"
     "'900 close'. Keys: Escape Q W O P G Z Up Down Left Right, or a scan code\n"
     "from 0 to 255. Blank lines and lines starting with # are ignored.\n"
+    "Before the first event, 'seed N' and 'best N' (as 'seahaul --record'\n"
+    "writes them) give the seed and the best score HiScore.dat held.\n"
     "Image/, Music/ and HiScore.dat are used from the working directory; like\n"
     "the game, the simulator keeps out of a folder where a copy already runs.\n"
     "Exit status 0, or 2 with a one-line message for a bad option, a bad\n"
@@ -213,10 +226,11 @@ int runSimulator(int argc, const char *const *argv, const Streams &io) {
   }
 
   std::vector<Event> events;
+  ScriptHeader header;
   if (options.script) {
     std::string text;
     if (!readScript(*options.script, io, text, error) ||
-        !parseScript(text, events, error))
+        !parseScript(text, events, header, error))
       return failWith(io, error);
   }
 
@@ -252,7 +266,11 @@ int runSimulator(int argc, const char *const *argv, const Streams &io) {
   // The backend and the game state start fresh, as in a new process.
   headless::resetForTest();
   resetGameState();
-  platform::seedRandom(options.seed);
+  // A seed on the command line wins over the recording's own.
+  platform::seedRandom(options.seed.value_or(header.seed.value_or(1)));
+  // A recording's best stands for what "HiScore.dat" held when it was made;
+  // the round ends still save as the game does.
+  setHiScoreSource(HiScoreSource{header.best, true});
   headless::setRecording(true);
   startGame();
   TraceWriter writer(options.draws);

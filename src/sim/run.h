@@ -10,7 +10,8 @@
 namespace sim {
 
 struct Options {
-  std::uint32_t seed = 1;
+  // None: the script's `seed` header, else 1.
+  std::optional<std::uint32_t> seed;
   std::uint64_t ticks = 3000;
   std::string trace = "-";
   bool draws = false;

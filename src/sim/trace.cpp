@@ -1,15 +1,8 @@
 #include "sim/trace.h"
 
-#include "fisher/food.h"
-#include "fisher/net.h"
-#include "fisher/player.h"
+#include "core/assets.h"
+#include "core/game_state.h"
 #include "platform/headless.h"
-#include "sea/fish.h"
-#include "sea/play_tick.h"
-#include "shell/assets.h"
-#include "shell/frame_loop.h"
-#include "shell/result.h"
-#include "shell/title.h"
 #include "sim/json.h"
 
 #include <cstring>
@@ -37,6 +30,17 @@ const std::string *EntryNames::find(platform::Handle handle) {
 }
 
 namespace {
+
+// Every line shows the game state but these members, which the trace leaves
+// out on purpose: previousScene, the input record (the script says what it
+// holds), roundEndFoundNewBest and verdictNewBest (the result screen's text
+// shows them), the net's speed and reach (the same every round), and the
+// pellets that are not active. A new member changes a size below and stops
+// the build here: write it out, or add it to this list.
+static_assert(sizeof(GameState) == 15572 && sizeof(Fish) == 44 &&
+                  sizeof(Player) == 28 && sizeof(Net) == 28 &&
+                  sizeof(FoodPellet) == 20 && sizeof(TickInput) == 1280,
+              "game state changed: update the trace and the list above");
 
 void appendField(std::string &out, const char *name, std::int64_t value) {
   out += '"';
@@ -101,39 +105,39 @@ void TraceWriter::appendState(std::uint64_t tick) {
   o += "{\"tick\":";
   appendInteger(o, static_cast<std::int64_t>(tick));
   o += ',';
-  appendField(o, "scene", Scene);
+  appendField(o, "scene", game.Scene);
   appendField(o, "presents", headless::presentCount());
-  appendField(o, "menuSelection", menuSelection);
-  appendField(o, "roundClock", roundClock);
-  appendField(o, "readyPending", readyPending);
-  appendField(o, "score", score);
-  appendField(o, "hiScore", hiScore);
+  appendField(o, "menuSelection", game.menuSelection);
+  appendField(o, "roundClock", game.roundClock);
+  appendField(o, "readyPending", game.readyPending);
+  appendField(o, "score", game.score);
+  appendField(o, "hiScore", game.hiScore);
 
   o += "\"player\":{";
-  appendField(o, "x", player.x);
-  appendField(o, "y", player.y);
-  appendField(o, "speed", player.speed);
-  appendField(o, "frame", player.frame);
-  appendField(o, "mirrored", player.mirrored);
-  appendField(o, "walkCounter", player.walkCounter);
+  appendField(o, "x", game.player.x);
+  appendField(o, "y", game.player.y);
+  appendField(o, "speed", game.player.speed);
+  appendField(o, "frame", game.player.frame);
+  appendField(o, "mirrored", game.player.mirrored);
+  appendField(o, "walkCounter", game.player.walkCounter);
   o += "\"sprite\":";
-  appendPicture(player.sprite);
+  appendPicture(game.player.sprite);
   o += "},";
 
   o += "\"net\":{";
-  appendField(o, "state", net.state);
-  appendField(o, "x", net.x);
-  appendField(o, "y", net.y);
-  appendField(o, "haul", net.haul);
+  appendField(o, "state", game.net.state);
+  appendField(o, "x", game.net.x);
+  appendField(o, "y", game.net.y);
+  appendField(o, "haul", game.net.haul);
   o += "\"sprite\":";
-  appendPicture(net.sprite);
+  appendPicture(game.net.sprite);
   o += "},";
 
-  appendField(o, "nextFood", nextFood);
+  appendField(o, "nextFood", game.nextFood);
 
   o += "\"pellets\":[";
   for (int slot = 0; slot < kFoodSlots; ++slot) {
-    const FoodPellet &p = FoodRing[slot];
+    const FoodPellet &p = game.FoodRing[slot];
     if (p.active != 1)
       continue;
     o += '[';
@@ -149,7 +153,7 @@ void TraceWriter::appendState(std::uint64_t tick) {
 
   o += "\"fish\":[";
   for (int slot = 0; slot < kFishSlots; ++slot) {
-    const Fish &f = FishPool[slot];
+    const Fish &f = game.FishPool[slot];
     if (f.alive != 1)
       continue;
     o += '[';

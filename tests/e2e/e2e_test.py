@@ -6,7 +6,7 @@ server of its own, presses real keys and checks what the player sees and hears.
         --repo REPO --work SCRATCH GROUP
 
 GROUP is one of the TestCase classes below (TitleMenu, Play, FullRound, Closing,
-Sound, Focus).
+Sound, Focus, Window, Fullscreen, HeldKeys, Gamepad).
 """
 
 import argparse
@@ -17,6 +17,7 @@ import time
 import unittest
 
 import numpy as np
+from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xdriver as xd  # noqa: E402
@@ -87,9 +88,14 @@ class GameTest(unittest.TestCase):
     """Each group has its own X server and folder; the game's stderr is shown
     when something fails."""
 
+    screen = (1024, 768)
+    window_manager = False
+
     def setUp(self):
         self.work = xd.scratch_dir(os.path.join(ARGS.work, self.id().split('.')[-1]), ARGS.repo)
-        self.server = xd.XServer(self.work)
+        self.server = xd.XServer(self.work, self.screen)
+        if self.window_manager:
+            self.server.start_window_manager()
         self.games = []
 
     def tearDown(self):
@@ -97,10 +103,10 @@ class GameTest(unittest.TestCase):
             game.stop()
         self.server.stop()
 
-    def start(self, env=None, name='game', hiscore=None):
+    def start(self, env=None, name='game', hiscore=None, args=()):
         if hiscore is not None:
             xd.write_hiscore(self.work, hiscore)
-        game = xd.Game(self.server, ARGS.game, self.work, env=env, name=name)
+        game = xd.Game(self.server, ARGS.game, self.work, env=env, name=name, args=args)
         self.games.append(game)
         return game
 
@@ -120,10 +126,19 @@ class GameTest(unittest.TestCase):
     def quit_from_anywhere(self, game):
         game.press('Escape')
         self.wait_title(game, 0, timeout=5)
+        self.quit_from_title(game)
+
+    def quit_from_title(self, game):
         for key in ('Down', 'Down', 'z'):
             game.press(key)
         status = game.wait_exit(20)
         self.assertEqual(status, 0, game.stderr())
+
+
+def fisher_centre(shot):
+    # The fisher's 96 px tile spans y 27..123; the texts end above it.
+    band = (0, 30, 800, 122)
+    return centre(sea_region(shot, band))[0]
 
 
 def ready_showing(shot):
@@ -214,9 +229,7 @@ class Play(GameTest):
         self.assertEqual(game.wait_exit(20), 0, game.stderr())
 
     def fisher_x(self, shot):
-        # The fisher's 96 px tile spans y 27..123; the texts end above it.
-        band = (0, 30, 800, 122)
-        return centre(sea_region(shot, band))[0]
+        return fisher_centre(shot)
 
 
 class FullRound(GameTest):
@@ -439,6 +452,313 @@ class Focus(GameTest):
         self.quit_from_anywhere(game)
 
 
+def letterboxed(picture, size):
+    """picture (800 x 600) as the window shows it at size: as large as fits,
+    smoothly scaled and centred, black elsewhere. Also returns where it went."""
+    width, height = size
+    w, h = width, width * 600 // 800
+    if h > height:
+        w, h = height * 800 // 600, height
+    x, y = (width - w) // 2, (height - h) // 2
+    scaled = np.asarray(Image.fromarray(picture).resize((w, h), Image.BILINEAR))
+    expected = np.zeros((height, width, 3), np.uint8)
+    expected[y:y + h, x:x + w] = scaled
+    return expected, (x, y, x + w, y + h)
+
+
+def shows_scaled(picture, size, share=0.97):
+    """A check for Game.wait_for at a window size: bars pure black, the
+    picture where it belongs (scalers round differently: nearly all pixels
+    within a small tolerance)."""
+    expected, place = letterboxed(picture, size)
+
+    def check(shot):
+        if shot.shape[:2] != expected.shape[:2]:
+            return False
+        bars = np.ones(shot.shape[:2], bool)
+        bars[place[1]:place[3], place[0]:place[2]] = False
+        # The picture's own outermost row or column may blend with black.
+        inner = (place[0] + 2, place[1] + 2, place[2] - 2, place[3] - 2)
+        return (not shot[bars].any()
+                and xd.matching_share(xd.box(shot, *inner), xd.box(expected, *inner), 24) >= share)
+    return check
+
+
+class Window(GameTest):
+    """Any window size shows the whole picture, its shape kept, with black
+    bars; --scale sizes the window; bad options stop before any window."""
+
+    screen = (2048, 1536)
+
+    def test_resized_window_letterboxes_the_picture(self):
+        game = self.start()
+        title = title_picture(0)
+        self.wait_title(game, 0)
+        # X reads back only what is on the screen: room for the largest size.
+        self.server.xdotool('windowmove', '--sync', game.window, 0, 0)
+        for size in ((1000, 500), (600, 800), (1600, 1200), (800, 600)):
+            with self.subTest(size=size):
+                self.server.xdotool('windowsize', '--sync', game.window, *size)
+                self.assertEqual(game.size(), size)
+                shot = game.wait_for(shows_scaled(title, size), 5,
+                                     f'the title letterboxed in {size}', size=size)
+                xd.save(shot, os.path.join(self.work, f'resized-{size[0]}x{size[1]}.png'))
+        # Back at 800 x 600 it is pixel for pixel again, and it still plays.
+        game.wait_for(shows(title), 5, 'the title unscaled')
+        game.press('Down')
+        self.wait_title(game, 1, timeout=5)
+        game.press('Down')
+        game.press('z')
+        self.assertEqual(game.wait_exit(20), 0, game.stderr())
+
+    def test_scale_option(self):
+        # The screen is 2048 x 1536: 2 fits, 3 does not and gives 2 as well.
+        for scale, size in (('2', (1600, 1200)), ('3', (1600, 1200)), ('1', (800, 600))):
+            with self.subTest(scale=scale):
+                game = self.start(args=('--scale', scale), name=f'scale-{scale}')
+                self.assertEqual(game.size(), size)
+                game.wait_for(shows_scaled(title_picture(0), size), 60, 'the scaled title',
+                              size=size)
+                game.press('Down')
+                game.press('Down')
+                game.press('z')
+                self.assertEqual(game.wait_exit(20), 0, game.stderr())
+
+    def test_bad_options_stop_before_any_window(self):
+        for args, named in ((['--scale', '0'], "'0'"), (['--scale', 'two'], "'two'"),
+                            (['--scale'], '--scale'), (['--scale=-1'], "'-1'"),
+                            (['--windowed'], '--windowed'), (['fullscreen'], 'fullscreen')):
+            with self.subTest(args=args):
+                run = subprocess.run([ARGS.game, *args], cwd=self.work, env=self.server.env(),
+                                     capture_output=True, text=True, timeout=30)
+                self.assertEqual(run.returncode, 2, run.stderr)
+                self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
+                self.assertIn(named, run.stderr)
+                self.assertEqual(run.stdout, '')
+                self.assertEqual(self.server.xdotool('search', '--name', '^seahaul$'), '')
+        run = subprocess.run([ARGS.game, '--help'], cwd=self.work, env=self.server.env(),
+                             capture_output=True, text=True, timeout=30)
+        self.assertEqual((run.returncode, run.stderr), (0, ''))
+        for option in ('--fullscreen', '--scale N', '--help'):
+            self.assertIn(option, run.stdout)
+
+
+class Fullscreen(GameTest):
+    """F11 and Alt+Enter toggle desktop fullscreen (a window manager makes it
+    happen); the picture keeps its shape on a wide screen."""
+
+    screen = (1280, 800)
+    window_manager = True
+
+    def test_toggles_both_ways(self):
+        game = self.start()
+        title = title_picture(0)
+        self.wait_title(game, 0)
+        windowed = game.size()
+        self.assertEqual(windowed, (800, 600))
+        for key in ('F11', 'alt+Return'):
+            with self.subTest(key=key):
+                game.press(key)
+                self.wait_size(game, self.screen)
+                shot = game.wait_for(shows_scaled(title, self.screen), 5,
+                                     'the title fullscreen', size=self.screen)
+                xd.save(shot, os.path.join(self.work, 'fullscreen.png'))
+                # The game goes on in fullscreen.
+                game.press('Down')
+                game.wait_for(shows_scaled(title_picture(1), self.screen), 5,
+                              'the cursor moved in fullscreen', size=self.screen)
+                game.press('Up')
+                game.press(key)
+                self.wait_size(game, windowed)
+                game.wait_for(shows(title), 5, 'the title in a window again')
+        game.press('Down')
+        game.press('Down')
+        game.press('z')
+        self.assertEqual(game.wait_exit(20), 0, game.stderr())
+
+    def test_starts_fullscreen_when_asked(self):
+        game = self.start(args=('--fullscreen',))
+        self.wait_size(game, self.screen)
+        game.wait_for(shows_scaled(title_picture(0), self.screen), 60, 'the title fullscreen',
+                      size=self.screen)
+        game.press('F11')
+        self.wait_size(game, (800, 600))
+        self.wait_title(game, 0, timeout=5)
+        self.quit_from_title(game)
+
+    def test_stands_still_without_focus(self):
+        game = self.start(args=('--fullscreen',))
+        self.wait_size(game, self.screen)
+        game.wait_for(shows_scaled(title_picture(0), self.screen), 60, 'the title fullscreen',
+                      size=self.screen)
+        game.press('z')
+        time.sleep(3)  # past the READY wave
+        _, place = letterboxed(title_picture(0), self.screen)
+        scale = (place[2] - place[0]) / 800
+        left, top, right, bottom = CLOCK_TEXT
+        clock_box = (place[0] + int(left * scale), place[1] + int(top * scale),
+                     place[0] + int(right * scale), place[1] + int(bottom * scale))
+
+        def clock():
+            return xd.box(game.screenshot(self.screen), *clock_box).copy()
+        running = clock()
+        game.wait_for(lambda s: not np.array_equal(xd.box(s, *clock_box), running), 3,
+                      'the clock running', size=self.screen)
+
+        other = subprocess.Popen(['xmessage', '-geometry', '+0+0', 'elsewhere'],
+                                 env=self.server.env(), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (other.terminate(), other.wait()))
+        thief = None
+        for _ in range(100):
+            found = self.server.xdotool('search', '--onlyvisible', '--name', '^xmessage$')
+            if found:
+                thief = int(found.split()[0])
+                break
+            time.sleep(0.05)
+        self.assertIsNotNone(thief, 'xmessage shows no window')
+        self.server.xdotool('windowactivate', '--sync', thief)
+        time.sleep(0.3)
+        frozen = clock()
+        for _ in range(4):
+            time.sleep(0.5)
+            self.assertTrue(np.array_equal(clock(), frozen), 'the clock ran without focus')
+        self.assertEqual(game.size(), self.screen, 'fullscreen was left')
+        self.server.xdotool('windowactivate', '--sync', game.window)
+        game.wait_for(lambda s: not np.array_equal(xd.box(s, *clock_box), frozen), 3,
+                      'the clock running again', size=self.screen)
+        game.press('Escape')
+        game.wait_for(shows_scaled(title_picture(0), self.screen), 5, 'the title',
+                      size=self.screen)
+        self.quit_from_title(game)
+
+    def wait_size(self, game, size, timeout=10):
+        deadline = time.monotonic() + timeout
+        while game.size() != size and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.assertEqual(game.size(), size)
+
+
+class HeldKeys(GameTest):
+    """A key held long enough for the keyboard to repeat it stops the fisher
+    on the first tick after its release (the repeats are no presses)."""
+
+    TRIALS = 16
+
+    def test_fisher_stops_when_the_key_is_let_go(self):
+        game = self.start()
+        self.wait_title(game, 0)
+        self.start_round(game)
+        steps = []
+        for trial in range(self.TRIALS):
+            key, way = ('Right', 1) if trial % 2 == 0 else ('Left', -1)
+            self.server.key(key, True)
+            time.sleep(2.1)
+            self.server.key(key, False)
+            # Taken at once: at most the tick that read the key just before
+            # the release is still on its way to the screen.
+            released = self.fisher_x(self.server.screenshot(game.window))
+            time.sleep(0.4)
+            still = self.fisher_x(game.screenshot())
+            steps.append((still - released) * way // 5)
+        print(f'steps after each release: {steps}', file=sys.stderr)
+        self.assertTrue(all(0 <= s <= 1 for s in steps),
+                        f'steps after each release: {steps}')
+        self.quit_from_anywhere(game)
+
+    def fisher_x(self, shot):
+        """Where the fisher stands: the x of the tile (any of its frames,
+        either way round) that matches the picture best, on the 5 px grid
+        it walks."""
+        top, size = 75 - 48, 96
+        band = shot[top:top + size].astype(np.int16)
+        back = xd.composite(ARGS.repo, 'back.png')[top:top + size]
+        # Near the middle of what differs from the sea; frames differ in width.
+        rough = int(centre(sea_region(shot, (0, top, 800, top + size)))[0])
+        best = None
+        for index in range(12):
+            tile = xd.tile(ARGS.repo, 'player2.png', size, size, index)
+            for mirrored in (False, True):
+                sprite = tile.transpose(Image.FLIP_LEFT_RIGHT) if mirrored else tile
+                alpha = np.asarray(sprite)[:, :, 3:] / 255.0
+                colour = np.asarray(sprite)[:, :, :3]
+                for x in range(max(rough - 40, 0) // 5 * 5, min(rough + 40, 800) + 1, 5):
+                    left = x - size // 2
+                    lo, hi = max(left, 0), min(left + size, 800)
+                    if hi - lo < size // 2:
+                        continue
+                    a = alpha[:, lo - left:hi - left]
+                    drawn = colour[:, lo - left:hi - left] * a + back[:, lo:hi] * (1 - a)
+                    error = np.abs(drawn - band[:, lo:hi]).mean()
+                    if best is None or error < best[0]:
+                        best = (error, x)
+        return best[1]
+
+
+class Gamepad(GameTest):
+    """A controller (SDL's virtual joystick, preloaded into the real program)
+    plugged in during play, played with, and pulled out while held."""
+
+    DPAD_UP, DPAD_DOWN = 11, 12  # SDL_GameControllerButton
+    A, B, BACK = 0, 1, 4
+    LEFTX, LEFTY = 0, 1  # SDL_GameControllerAxis
+
+    def setUp(self):
+        super().setUp()
+        self.pipe_path = os.path.join(self.work, 'pad.pipe')
+        os.mkfifo(self.pipe_path)
+
+    def send(self, *lines):
+        for line in lines:
+            os.write(self.pipe, (line + '\n').encode())
+            time.sleep(0.15)  # a few ticks each
+
+    def press(self, button):
+        self.send(f'button {button} 1', f'button {button} 0')
+
+    def test_plays_plugs_in_and_out(self):
+        env = {'LD_PRELOAD': ARGS.pad, 'SEAHAUL_TEST_PAD': self.pipe_path,
+               'ASAN_OPTIONS': 'verify_asan_link_order=0'}
+        game = self.start(env=env)
+        self.wait_title(game, 0)
+        # The game reads the pipe from its first tick on, so this open
+        # does not wait.
+        self.pipe = os.open(self.pipe_path, os.O_WRONLY)
+        self.addCleanup(os.close, self.pipe)
+
+        self.send('plug')
+        self.press(self.DPAD_DOWN)
+        self.wait_title(game, 1, timeout=5)
+        self.send(f'axis {self.LEFTY} -32768', f'axis {self.LEFTY} 0')
+        self.wait_title(game, 0, timeout=5)
+        self.send(f'axis {self.LEFTY} 16000', f'axis {self.LEFTY} 0')
+        time.sleep(0.3)
+        self.wait_title(game, 0, timeout=1)  # less than half way: no press
+
+        self.press(self.A)
+        game.wait_for(ready_showing, 10, 'READY after A')
+        shot = game.wait_for(lambda s: not ready_showing(s) and sea_region(s, EGG_FLOOR).any(),
+                             10, 'the eggs after the READY wave')
+        start_x = fisher_centre(shot)
+        self.send(f'axis {self.LEFTX} 32767')
+        time.sleep(0.5)
+        walked = fisher_centre(game.screenshot())
+        self.assertGreater(walked - start_x, 30, 'the stick does not walk the fisher')
+        # Pulled out with the stick held: the fisher stops.
+        self.send('unplug')
+        stopped = fisher_centre(game.screenshot())
+        time.sleep(0.5)
+        self.assertAlmostEqual(fisher_centre(game.screenshot()), stopped, delta=12)
+
+        # Another one: B throws the net, Back leaves the round.
+        self.send('plug')
+        self.press(self.B)
+        game.wait_for(lambda s: sea_region(s, OPEN_SEA).sum() > 500, 3, 'the net after B')
+        self.press(self.BACK)
+        self.wait_title(game, 0, timeout=5)
+        self.quit_from_title(game)
+
+
 def main():
     global ARGS
     parser = argparse.ArgumentParser()
@@ -447,6 +767,7 @@ def main():
     parser.add_argument('--repo', required=True)
     parser.add_argument('--work', required=True)
     parser.add_argument('--sanitized', action='store_true')
+    parser.add_argument('--pad', help='the virtual gamepad library (virtual_pad.cpp)')
     parser.add_argument('group')
     ARGS = parser.parse_args()
     xd.Game.sanitized = ARGS.sanitized

@@ -70,6 +70,10 @@ def _xlib():
                              ctypes.POINTER(_XEvent)]
     x.XFlush.argtypes = [ctypes.c_void_p]
     x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XStringToKeysym.restype = ctypes.c_ulong
+    x.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    x.XKeysymToKeycode.restype = ctypes.c_ubyte
+    x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     # A window that vanished between the search and the request must not end
     # the test program: Xlib's default handler would exit it.
     handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
@@ -79,6 +83,13 @@ def _xlib():
 
 
 _X = None
+_XTEST = None
+
+
+def _xtest():
+    t = ctypes.CDLL('libXtst.so.6')
+    t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    return t
 
 
 # --- the X server --------------------------------------------------------------
@@ -87,14 +98,16 @@ class XServer:
     """An Xvfb of its own on a free display number, so tests run side by side
     and need no display from outside."""
 
-    def __init__(self, log_dir):
+    def __init__(self, log_dir, screen=(1024, 768)):
         global _X
         if _X is None:
             _X = _xlib()
+        self._log_dir = log_dir
+        self._window_manager = None
         read, write = os.pipe()
         self._log = open(os.path.join(log_dir, 'xvfb.log'), 'wb')
         self._process = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(write), '-screen', '0', '1024x768x24',
+            ['Xvfb', '-displayfd', str(write), '-screen', '0', f'{screen[0]}x{screen[1]}x24',
              '-nolisten', 'tcp', '-noreset'],
             pass_fds=(write,), stdout=self._log, stderr=subprocess.STDOUT)
         os.close(write)
@@ -128,10 +141,48 @@ class XServer:
                              capture_output=True, text=True, timeout=timeout)
         return run.stdout.strip()
 
-    def screenshot(self, window):
-        """The window's pixels as an 600 x 800 x 3 array of uint8, or None when
-        the window is gone."""
-        image = _X.XGetImage(self._dpy, window, 0, 0, WIDTH, HEIGHT, 0xFFFFFFFF, 2)
+    def start_window_manager(self):
+        """Debian's openbox on this display: without a window manager nothing
+        answers a window's wish for fullscreen."""
+        log = open(os.path.join(self._log_dir, 'openbox.log'), 'wb')
+        self._window_manager = subprocess.Popen(['openbox', '--sm-disable'], env=self.env(),
+                                                stdout=log, stderr=subprocess.STDOUT)
+        log.close()
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            check = subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'], env=self.env(),
+                                   capture_output=True, text=True, timeout=10).stdout
+            if 'window id' in check:
+                return
+            time.sleep(0.1)
+        raise RuntimeError('openbox did not start; see openbox.log')
+
+    def window_size(self, window):
+        # Asked while a window manager takes the window in, xdotool can
+        # answer nothing; it answers a moment later.
+        for _ in range(20):
+            shell = self.xdotool('getwindowgeometry', '--shell', window)
+            fields = dict(line.split('=', 1) for line in shell.splitlines() if '=' in line)
+            if 'WIDTH' in fields and 'HEIGHT' in fields:
+                return int(fields['WIDTH']), int(fields['HEIGHT'])
+            time.sleep(0.1)
+        raise AssertionError(f'no size for window {window}')
+
+    def key(self, name, down):
+        """A key event straight from this process (XTest), for a test that
+        needs to know when it happened to the millisecond."""
+        global _XTEST
+        if _XTEST is None:
+            _XTEST = _xtest()
+        code = _X.XKeysymToKeycode(self._dpy, _X.XStringToKeysym(name.encode()))
+        _XTEST.XTestFakeKeyEvent(self._dpy, code, 1 if down else 0, 0)
+        _X.XSync(self._dpy, 0)
+
+    def screenshot(self, window, size=(WIDTH, HEIGHT)):
+        """The window's pixels (by default its top left 800 x 600) as a
+        height x width x 3 array of uint8, or None when the window is gone."""
+        width, height = size
+        image = _X.XGetImage(self._dpy, window, 0, 0, width, height, 0xFFFFFFFF, 2)
         if not image:
             return None
         try:
@@ -140,7 +191,7 @@ class XServer:
                 raise RuntimeError('expected a 24-bit TrueColor screen')
             raw = ctypes.string_at(im.data, im.bytes_per_line * im.height)
             pixels = np.frombuffer(raw, np.uint8).reshape(im.height, im.bytes_per_line // 4, 4)
-            return np.ascontiguousarray(pixels[:, :WIDTH, 2::-1])
+            return np.ascontiguousarray(pixels[:, :width, 2::-1])
         finally:
             image.contents.destroy_image(ctypes.cast(image, ctypes.c_void_p))
 
@@ -157,6 +208,9 @@ class XServer:
         _X.XSync(self._dpy, 0)
 
     def stop(self):
+        if self._window_manager is not None and self._window_manager.poll() is None:
+            self._window_manager.terminate()
+            self._window_manager.wait(10)
         if getattr(self, '_dpy', None):
             _X.XCloseDisplay(self._dpy)
             self._dpy = None
@@ -205,18 +259,19 @@ class Game:
     # by the headless tests; address and undefined-behaviour checks stay on.
     sanitized = False
 
-    def __init__(self, server, program, workdir, env=None, name='game', argv_prefix=()):
+    def __init__(self, server, program, workdir, env=None, name='game', argv_prefix=(),
+                 args=()):
         self.server = server
         self.workdir = workdir
         self.stdout_path = os.path.join(workdir, f'{name}.stdout')
         self.stderr_path = os.path.join(workdir, f'{name}.stderr')
         env = dict(env or {})
         if Game.sanitized:
-            options = os.environ.get('ASAN_OPTIONS', '')
+            options = env.get('ASAN_OPTIONS', os.environ.get('ASAN_OPTIONS', ''))
             env['ASAN_OPTIONS'] = (options + ':' if options else '') + 'detect_leaks=0'
         with open(self.stdout_path, 'wb') as out, open(self.stderr_path, 'wb') as err:
             self.process = subprocess.Popen(
-                [*argv_prefix, program], cwd=workdir, env=server.env(env),
+                [*argv_prefix, program, *args], cwd=workdir, env=server.env(env),
                 stdout=out, stderr=err)
         self.window = self._find_window()
 
@@ -241,15 +296,25 @@ class Game:
     def hold(self, key, seconds):
         self.press(key, hold=seconds)
 
-    def screenshot(self):
-        return self.server.screenshot(self.window)
+    def screenshot(self, size=(WIDTH, HEIGHT)):
+        return self.server.screenshot(self.window, size)
 
-    def wait_for(self, check, timeout, what, interval=0.05):
-        """Screenshots until check(picture) is true; returns that picture."""
+    def size(self):
+        try:
+            return self.server.window_size(self.window)
+        except AssertionError:
+            # SDL can put a window up again in place of its first one (to
+            # draw with OpenGL); the window the search found first is gone.
+            self.window = self._find_window()
+            return self.server.window_size(self.window)
+
+    def wait_for(self, check, timeout, what, interval=0.05, size=(WIDTH, HEIGHT)):
+        """Screenshots (of the given size) until check(picture) is true;
+        returns that picture."""
         deadline = time.monotonic() + timeout
         shot = None
         while time.monotonic() < deadline:
-            shot = self.screenshot()
+            shot = self.screenshot(size)
             if shot is not None and check(shot):
                 return shot
             if self.process.poll() is not None:

@@ -4,11 +4,13 @@
 // process is counted (glibc lets a program define them and forward to its
 // own), over 10,000 ticks of headless play with the calls recorded, as the
 // simulator runs the game.
+#include "core/game_state.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "sea/fish.h"
 #include "sea/play_tick.h"
 #include "shell/frame_loop.h"
+#include "shell/start_up.h"
 
 #include <gtest/gtest.h>
 

@@ -84,7 +84,7 @@ TEST_F(FoodTest, OnePressDropsOnePelletBelowThePlayerBeforeItWalks) {
 }
 
 TEST_F(FoodTest, FiftyFirstPelletRestartsTheFirstSlot) {
-  KeyHoldCounters[KeyW] = 1;
+  game.input.KeyHoldCounters[KeyW] = 1;
   for (int i = 0; i < 50; ++i) {
     player.x = 5 * i;
     dropFood();
@@ -128,7 +128,7 @@ TEST_F(FoodTest, FishEatsAPelletWithinRadiusPlus10) {
   };
   for (const BiteCase &c : cases) {
     SCOPED_TRACE(c.what);
-    resetFishPoolState();
+    emptyPool();
     Fish &f = placeFish(3, c.kind, 400 + c.dx, 300 + c.dy);
     FoodRing[7] = FoodPellet{1, 400, 300, 7, 10};
     feedFish();
@@ -161,7 +161,7 @@ TEST_F(FoodTest, PelletFeedsOnlyTheFishInTheLowerSlot) {
   for (const RivalCase &c : cases) {
     SCOPED_TRACE(testing::Message()
                  << c.lowerKind << " below " << c.higherKind);
-    resetFishPoolState();
+    emptyPool();
     placeFish(4, c.lowerKind, 402, 300);
     placeFish(9, c.higherKind, 398, 300);
     FoodRing[0] = FoodPellet{1, 400, 300, 7, 10};

@@ -133,7 +133,7 @@ TEST_F(NetTest, SinkingNetCatchesEveryFishWithinRadiusPlus70) {
   };
   for (const ReachCase &c : cases) {
     SCOPED_TRACE(c.what);
-    resetFishPoolState();
+    emptyPool();
     Fish &f = placeFish(5, c.kind, 400 + c.dx, 300 + c.dy);
     net = Net{NetSinking, 400, 300, 10, 70, 0, 0};
     catchFish();

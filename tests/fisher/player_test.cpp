@@ -92,8 +92,8 @@ TEST_F(PlayerTest, AnimationStandsEveryFourTicksAndWalksEveryTwo) {
     if (c.right == 0 && c.left == 0)
       player.mirrored = c.wantMirrored; // standing keeps the facing
     player.sprite = 999;
-    KeyHoldCounters[KeyRight] = c.right;
-    KeyHoldCounters[KeyLeft] = c.left;
+    game.input.KeyHoldCounters[KeyRight] = c.right;
+    game.input.KeyHoldCounters[KeyLeft] = c.left;
     animatePlayer();
     EXPECT_EQ(player.frame, c.wantFrame);
     EXPECT_EQ(player.walkCounter, c.wantWalkCounter);

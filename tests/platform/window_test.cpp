@@ -1,6 +1,8 @@
 // The window backend on a real (virtual) display: what the window shows, the
 // keyboard latch, closing, focus, the single-instance lock and sound.
+#include "platform/gamepads.h"
 #include "platform/platform.h"
+#include "platform/window_display.h"
 #include "platform/window_probe.h"
 #include "test_files.h"
 
@@ -73,13 +75,15 @@ protected:
   void TearDown() override { platform::endLibrary(); }
 
   static void push(Uint32 type, Uint8 windowEvent = 0,
-                   SDL_Scancode key = SDL_SCANCODE_UNKNOWN) {
+                   SDL_Scancode key = SDL_SCANCODE_UNKNOWN, Uint8 repeat = 0) {
     SDL_Event event{};
     event.type = type;
     if (type == SDL_WINDOWEVENT)
       event.window.event = windowEvent;
-    if (type == SDL_KEYDOWN || type == SDL_KEYUP)
+    if (type == SDL_KEYDOWN || type == SDL_KEYUP) {
       event.key.keysym.scancode = key;
+      event.key.repeat = repeat;
+    }
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
   }
 };
@@ -148,6 +152,19 @@ TEST_F(platformWindow, ATapBetweenTwoReadsCountsForOneTick) {
 
   platform::endLibrary();
   EXPECT_EQ(platform::isKeyDown(kKeyG), 0);
+}
+
+TEST_F(platformWindow, TheKeyboardsAutoRepeatIsNoPress) {
+  ASSERT_EQ(platform::startLibrary(), 0);
+  // A repeat that arrives just before the release must not hold the key
+  // into the next tick.
+  push(SDL_KEYDOWN, 0, SDL_SCANCODE_RIGHT, 1);
+  push(SDL_KEYUP, 0, SDL_SCANCODE_RIGHT);
+  std::uint8_t keys[256];
+  ASSERT_EQ(platform::processMessages(), 0);
+  platform::readKeyboard(keys);
+  EXPECT_EQ(std::count(keys, keys + 256, 1), 0);
+  EXPECT_EQ(platform::isKeyDown(205), 0);
 }
 
 TEST_F(platformWindow, ClosingIsSeenByMessagesThenByEveryPresent) {
@@ -227,6 +244,21 @@ TEST_F(platformWindow, SoundsOwnTheirCopiesAndTakeThemInTurn) {
   EXPECT_EQ(platform::isSoundPlaying(second + 1), -1);
 }
 
+// The long tunes decode on workers; the game sees them loaded at once and
+// hears them from the first play on, and a damaged one fails at its load.
+TEST_F(platformWindow, ALongTuneLoadsAtOnceAndPlaysWhenAsked) {
+  platform_test::writeWav("tune.wav", 44100 * 3);
+  platform_test::writeBytes("damaged.wav", std::string(400 * 1024, 'x'));
+  ASSERT_EQ(platform::startLibrary(), 0);
+  const Handle tune = platform::loadSound("tune.wav", 1);
+  ASSERT_GT(tune, 0);
+  EXPECT_EQ(platform::loadSound("damaged.wav", 1), kNoHandle);
+  EXPECT_EQ(platform::isSoundPlaying(tune), 0);
+  EXPECT_EQ(platform::playSound(tune, platform::PlayLoop, 1), 0);
+  EXPECT_EQ(platform::isSoundPlaying(tune), 1);
+  EXPECT_EQ(Mix_GetChunk(0)->alen, 44100u * 3 * 4);
+}
+
 TEST_F(platformWindow, WithoutAnAudioDeviceTheGameRunsSilently) {
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
   platform_test::writeWav("short.wav", 735);
@@ -238,6 +270,183 @@ TEST_F(platformWindow, WithoutAnAudioDeviceTheGameRunsSilently) {
   EXPECT_EQ(platform::playSound(1, platform::PlayBackground, 1), -1);
   EXPECT_EQ(platform::clearBackBuffer(), 0);
   EXPECT_EQ(platform::present(), 0);
+}
+
+// The picture in a window of any shape: as large as fits, centred, bars on
+// the sides that are left over.
+TEST(platformWindowDisplay, ThePictureKeepsItsShape) {
+  struct Case {
+    int width, height;
+    SDL_Rect place;
+  } const cases[] = {
+      {800, 600, {0, 0, 800, 600}},
+      {1600, 1200, {0, 0, 1600, 1200}},
+      {1024, 600, {112, 0, 800, 600}},
+      {800, 1000, {0, 200, 800, 600}},
+      {1920, 1080, {240, 0, 1440, 1080}},
+      {3840, 2160, {480, 0, 2880, 2160}},
+      {801, 601, {0, 0, 801, 600}},
+      {400, 301, {0, 0, 400, 300}},
+      {1, 1, {0, 0, 1, 0}},
+  };
+  for (const Case &c : cases) {
+    const SDL_Rect got = platform::detail::fitPicture(c.width, c.height);
+    EXPECT_TRUE(got.x == c.place.x && got.y == c.place.y &&
+                got.w == c.place.w && got.h == c.place.h)
+        << c.width << "x" << c.height << " gave " << got.x << "," << got.y
+        << " " << got.w << "x" << got.h;
+  }
+}
+
+TEST(platformWindowDisplay, AScaleTooLargeForTheDesktopShrinksToFit) {
+  struct Case {
+    int wanted, usableWidth, usableHeight, scale;
+  } const cases[] = {
+      {1, 3840, 2160, 1},           {2, 3840, 2160, 2}, {3, 3840, 2160, 3},
+      {4, 3840, 2160, 3},           {2, 1600, 1200, 2}, {2, 1600, 1199, 1},
+      {2, 1599, 1200, 1},           {3, 1024, 768, 1},  {2, 640, 480, 1},
+      {2147483647, 8000, 6000, 10},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(
+        platform::detail::fittingScale(c.wanted, c.usableWidth, c.usableHeight),
+        c.scale)
+        << c.wanted << " on " << c.usableWidth << "x" << c.usableHeight;
+}
+
+// A virtual controller, as SDL's game-controller layer sees a real one.
+class VirtualPad {
+public:
+  VirtualPad()
+      : index_(SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
+                                         SDL_CONTROLLER_AXIS_MAX,
+                                         SDL_CONTROLLER_BUTTON_MAX, 0)),
+        joystick_(index_ >= 0 ? SDL_JoystickOpen(index_) : nullptr) {}
+  VirtualPad(const VirtualPad &) = delete;
+  VirtualPad &operator=(const VirtualPad &) = delete;
+  ~VirtualPad() { unplug(); }
+  bool plugged() const { return joystick_ != nullptr; }
+  void button(SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(joystick_, b, down ? 1 : 0);
+  }
+  void axis(SDL_GameControllerAxis a, Sint16 value) {
+    SDL_JoystickSetVirtualAxis(joystick_, a, value);
+  }
+  void unplug() {
+    if (joystick_ != nullptr)
+      SDL_JoystickClose(joystick_);
+    joystick_ = nullptr;
+    if (index_ >= 0)
+      SDL_JoystickDetachVirtual(index_);
+    index_ = -1;
+  }
+
+private:
+  int index_;
+  SDL_Joystick *joystick_;
+};
+
+// The keys a tick reads, after SDL has taken in the controller's state.
+std::vector<int> keysReadNow() {
+  SDL_JoystickUpdate();
+  EXPECT_EQ(platform::processMessages(), 0);
+  std::uint8_t keys[256];
+  platform::readKeyboard(keys);
+  std::vector<int> down;
+  for (int k = 0; k < 256; ++k)
+    if (keys[k] != 0)
+      down.push_back(k);
+  return down;
+}
+
+TEST_F(platformWindow, GamepadControlsHoldTheirKeys) {
+  ASSERT_EQ(platform::startLibrary(), 0);
+  VirtualPad pad;
+  ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+  EXPECT_EQ(keysReadNow(), std::vector<int>{}) << "plugged in, nothing held";
+
+  using B = SDL_GameControllerButton;
+  struct Case {
+    B button;
+    std::vector<int> keys;
+  } const buttons[] = {
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, {200}},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, {208}},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, {203}},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {205}},
+      {SDL_CONTROLLER_BUTTON_A, {17, 44}}, // W and Z
+      {SDL_CONTROLLER_BUTTON_B, {16}},     // Q
+      {SDL_CONTROLLER_BUTTON_START, {44}},
+      {SDL_CONTROLLER_BUTTON_BACK, {1}},
+      {SDL_CONTROLLER_BUTTON_X, {}},
+      {SDL_CONTROLLER_BUTTON_Y, {}},
+      {SDL_CONTROLLER_BUTTON_GUIDE, {}},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {}},
+  };
+  for (const Case &c : buttons) {
+    SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.button));
+    pad.button(c.button, true);
+    EXPECT_EQ(keysReadNow(), c.keys);
+    for (const int key : c.keys)
+      EXPECT_EQ(platform::isKeyDown(key), 1);
+    EXPECT_EQ(keysReadNow(), c.keys) << "held, not only pressed";
+    pad.button(c.button, false);
+    EXPECT_EQ(keysReadNow(), std::vector<int>{});
+  }
+
+  using A = SDL_GameControllerAxis;
+  struct Stick {
+    A axis;
+    Sint16 value;
+    std::vector<int> keys;
+  } const sticks[] = {
+      {SDL_CONTROLLER_AXIS_LEFTX, 32767, {205}},
+      {SDL_CONTROLLER_AXIS_LEFTX, 16384, {205}},
+      {SDL_CONTROLLER_AXIS_LEFTX, 16000, {}}, // not yet half way
+      {SDL_CONTROLLER_AXIS_LEFTX, -16384, {203}},
+      {SDL_CONTROLLER_AXIS_LEFTX, -16000, {}},
+      {SDL_CONTROLLER_AXIS_LEFTY, -32768, {200}},
+      {SDL_CONTROLLER_AXIS_LEFTY, 20000, {208}},
+      {SDL_CONTROLLER_AXIS_RIGHTX, 32767, {}},
+      {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, {}},
+  };
+  for (const Stick &c : sticks) {
+    SCOPED_TRACE(std::string(SDL_GameControllerGetStringForAxis(c.axis)) +
+                 " at " + std::to_string(c.value));
+    pad.axis(c.axis, c.value);
+    EXPECT_EQ(keysReadNow(), c.keys);
+    pad.axis(c.axis, 0);
+    EXPECT_EQ(keysReadNow(), std::vector<int>{});
+  }
+}
+
+TEST_F(platformWindow, GamepadTapsLatchAndUnpluggingLetsGo) {
+  ASSERT_EQ(platform::startLibrary(), 0);
+  // Plugged in while the game runs, pressed and let go between two ticks.
+  keysReadNow();
+  VirtualPad pad;
+  ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+  keysReadNow();
+  pad.button(SDL_CONTROLLER_BUTTON_B, true);
+  SDL_JoystickUpdate();
+  pad.button(SDL_CONTROLLER_BUTTON_B, false);
+  EXPECT_EQ(keysReadNow(), std::vector<int>{16}) << "a tap counts for a tick";
+  EXPECT_EQ(keysReadNow(), std::vector<int>{});
+
+  // Unplugged while it holds Right and A: all of it is let go.
+  pad.button(SDL_CONTROLLER_BUTTON_A, true);
+  pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  EXPECT_EQ(keysReadNow(), (std::vector<int>{17, 44, 205}));
+  pad.unplug();
+  EXPECT_EQ(keysReadNow(), std::vector<int>{});
+  EXPECT_EQ(platform::isKeyDown(205), 0);
+
+  // A second one plugged in plays as the first did.
+  VirtualPad again;
+  ASSERT_TRUE(again.plugged()) << SDL_GetError();
+  keysReadNow();
+  again.button(SDL_CONTROLLER_BUTTON_BACK, true);
+  EXPECT_EQ(keysReadNow(), std::vector<int>{1});
 }
 
 } // namespace

@@ -111,7 +111,7 @@ TEST_F(FishSchoolTest, GrowthAppliesTheFormOfTheKindReached) {
   };
   for (const GrowCase &c : cases) {
     SCOPED_TRACE(c.what);
-    resetFishPoolState();
+    emptyPool();
     Fish &f = FishPool[0];
     f = Fish{123, 456, 5, c.kind, 999, c.alive, 10, 2, 0.5f, 0.25f, 1, c.fed};
     growFish();
@@ -177,7 +177,7 @@ TEST_F(FishSchoolTest, SharksEatWhatTouchesThemButNoShark) {
     for (int sharkSlot : {0, 1}) {
       SCOPED_TRACE(testing::Message()
                    << c.what << ", shark in slot " << sharkSlot);
-      resetFishPoolState();
+      emptyPool();
       placeFish(sharkSlot, Shark, 100, 300);
       Fish &prey = placeFish(1 - sharkSlot, c.kind, c.x, c.y);
       sharksEat();

@@ -23,7 +23,7 @@ TEST_F(MotionTest, TunaAndSharkSwingOnTheirCurves) {
   };
   for (const CurveCase &c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " age " << c.age);
-    resetFishPoolState();
+    emptyPool();
     Fish &f = placeFish(0, c.kind, 400, 300);
     f.age = c.age;
     moveFish();
@@ -58,7 +58,7 @@ TEST_F(MotionTest, FishTurnAtTheSideEdgesAndAtAgesOf400) {
   };
   for (const TurnCase &c : cases) {
     SCOPED_TRACE(c.what);
-    resetFishPoolState();
+    emptyPool();
     Fish &f = placeFish(0, c.kind, c.x, 300);
     f.vx = c.vx;
     f.age = c.age;
@@ -108,7 +108,7 @@ TEST_F(MotionTest, CeilingFloorAndTheEggsRest) {
   };
   for (const BounceCase &c : cases) {
     SCOPED_TRACE(c.what);
-    resetFishPoolState();
+    emptyPool();
     Fish &f = placeFish(0, c.kind, 400, c.y);
     f.vy = c.vy;
     f.age = c.age;

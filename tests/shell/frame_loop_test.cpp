@@ -41,12 +41,12 @@ TEST_F(FrameLoopTest, HoldCountersCountConsecutiveTicksAndDropToZero) {
   const int expected[] = {1, 2, 3};
   for (int want : expected) {
     ASSERT_TRUE(tick({KeyW}));
-    EXPECT_EQ(KeyHoldCounters[KeyW], want);
+    EXPECT_EQ(game.input.KeyHoldCounters[KeyW], want);
   }
   ASSERT_TRUE(tick());
-  EXPECT_EQ(KeyHoldCounters[KeyW], 0);
+  EXPECT_EQ(game.input.KeyHoldCounters[KeyW], 0);
   ASSERT_TRUE(tick({KeyW}));
-  EXPECT_EQ(KeyHoldCounters[KeyW], 1);
+  EXPECT_EQ(game.input.KeyHoldCounters[KeyW], 1);
 }
 
 TEST_F(FrameLoopTest, StartPassesThroughOneBlackTickIntoPlay) {

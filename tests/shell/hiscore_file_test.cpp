@@ -2,6 +2,7 @@
 // reads as, and what a save may and may not replace.
 #include "shell_fixture.h"
 
+#include "core/game_state.h"
 #include "shell/hiscore_file.h"
 
 #include <cstdint>

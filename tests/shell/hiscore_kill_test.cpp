@@ -1,5 +1,6 @@
 // A process killed while it saves a new best must leave "HiScore.dat" holding
 // the old best or the new one, four bytes, never anything else.
+#include "core/game_state.h"
 #include "shell/hiscore_file.h"
 
 #include <gtest/gtest.h>

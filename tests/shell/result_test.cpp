@@ -1,7 +1,9 @@
 #include "shell_fixture.h"
 
 #include "fisher/player.h"
+#include "shell/hiscore_file.h"
 #include "shell/result.h"
+#include "shell/round.h"
 
 #include <cstdint>
 #include <fstream>

@@ -2,9 +2,11 @@
 // its own so "HiScore.dat" and the data folders are the test's to arrange.
 #pragma once
 
+#include "core/assets.h"
+#include "core/game_state.h"
 #include "platform/headless.h"
-#include "shell/assets.h"
 #include "shell/frame_loop.h"
+#include "shell/start_up.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Random input, seeded so a failure replays: whatever the bytes, the
 // simulator exits with 0 or with 2 and one line, and never crashes.
-#include "json_reader.h"
 #include "sim_runner.h"
+#include "trace_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,24 @@ protected:
     const auto lines = simtest::readTrace(r.out);
     EXPECT_LE(lines.size(), most);
     for (std::size_t i = 0; i < lines.size(); ++i)
-      ASSERT_EQ(lines[i]["tick"].integer(), static_cast<std::int64_t>(i + 1));
+      ASSERT_EQ(lines[i].at("tick").get<std::int64_t>(),
+                static_cast<std::int64_t>(i + 1));
+  }
+
+  // A damaged script either still runs, or is refused by a line it has.
+  static void expectRanOrNamedALine(const SimResult &r,
+                                    const std::string &script,
+                                    std::size_t most) {
+    if (r.status == 0) {
+      expectTicksInOrder(r, most);
+      return;
+    }
+    simtest::expectOneLineMessage(r);
+    const std::size_t at = r.err.find("script line ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const long line = std::strtol(r.err.c_str() + at + 12, nullptr, 10);
+    EXPECT_GE(line, 1);
+    EXPECT_LE(line, std::count(script.begin(), script.end(), '\n') + 1);
   }
 };
 
@@ -185,16 +202,34 @@ TEST_F(SimFuzzTest, DamagedScripts) {
     }
     SCOPED_TRACE(script);
     const SimResult r = runInProcess({"--ticks", "8", "-"}, script);
-    if (r.status == 0) {
-      expectTicksInOrder(r, 8);
-      continue;
+    expectRanOrNamedALine(r, script, 8);
+  }
+}
+
+// The same for a recording's header lines: a damaged seed or best line is
+// refused by its line number, or still runs.
+TEST_F(SimFuzzTest, DamagedHeaders) {
+  static const char *const kHeaders[] = {
+      "seed 42\n", "best 1600\n", "best -7\n",         "seed 4294967295\n",
+      "seed 0\n",  "best 0\n",    "best 2147483647\n", "# c\n"};
+  for (int run = 0; run < 150; ++run) {
+    std::string script;
+    for (std::size_t n = below(4); n > 0; --n)
+      script += pick(kHeaders);
+    script += "1 down Z\n2 up Z\n";
+    if (below(3) == 0)
+      script += pick(kHeaders);
+    for (std::size_t edits = below(3); edits > 0; --edits) {
+      const std::size_t at = below(script.size() + 1);
+      const char byte = static_cast<char>("0123456789 -+sbx\n\t"[below(19)]);
+      if (below(2) == 0 && at < script.size())
+        script[at] = byte;
+      else
+        script.insert(at, 1, byte);
     }
-    simtest::expectOneLineMessage(r);
-    const std::size_t at = r.err.find("script line ");
-    ASSERT_NE(at, std::string::npos) << r.err;
-    const long line = std::strtol(r.err.c_str() + at + 12, nullptr, 10);
-    EXPECT_GE(line, 1);
-    EXPECT_LE(line, std::count(script.begin(), script.end(), '\n') + 1);
+    SCOPED_TRACE(script);
+    const SimResult r = runInProcess({"--ticks", "4", "-"}, script);
+    expectRanOrNamedALine(r, script, 4);
   }
 }
 

@@ -1,7 +1,7 @@
 // The replays of tests/replays, each run by the real seahaul-sim in a folder
 // of its own, and the facts of its story checked on the trace.
-#include "json_reader.h"
 #include "sim_runner.h"
+#include "trace_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using simtest::Json;
 
 bool heard(const Json &line, const std::string &name) {
-  for (const Json &s : line["sounds"].items)
+  for (const Json &s : line.at("sounds"))
     if (simtest::isSound(s, name))
       return true;
   return false;
@@ -29,22 +29,22 @@ bool heard(const Json &line, const std::string &name) {
 int timesPlayed(const std::vector<Json> &lines, const std::string &name) {
   int n = 0;
   for (const Json &line : lines)
-    for (const Json &s : line["sounds"].items)
-      n += s.type == Json::Type::String && s.text == name ? 1 : 0;
+    for (const Json &s : line.at("sounds"))
+      n += s.is_string() && s == name ? 1 : 0;
   return n;
 }
 
 std::vector<std::string> texts(const Json &line) {
   std::vector<std::string> out;
-  for (const Json &d : line["draws"].items)
-    if (d[0].str() == "text")
-      out.push_back(d[4].str());
+  for (const Json &d : line.at("draws"))
+    if (d.at(0).get<std::string>() == "text")
+      out.push_back(d.at(4).get<std::string>());
   return out;
 }
 
 const Json *fishInSlot(const Json &line, int slot) {
-  for (const Json &f : line["fish"].items)
-    if (f[0].integer() == slot)
+  for (const Json &f : line.at("fish"))
+    if (f.at(0).get<std::int64_t>() == slot)
       return &f;
   return nullptr;
 }
@@ -76,7 +76,8 @@ protected:
     std::vector<Json> lines =
         simtest::readTrace(simtest::readFile("trace.jsonl"));
     for (std::size_t i = 0; i < lines.size(); ++i)
-      EXPECT_EQ(lines[i]["tick"].integer(), static_cast<std::int64_t>(i + 1));
+      EXPECT_EQ(lines[i].at("tick").get<std::int64_t>(),
+                static_cast<std::int64_t>(i + 1));
     return lines;
   }
 };
@@ -86,35 +87,35 @@ TEST_F(ReplayTest, RoundToWhistle) {
   ASSERT_EQ(lines.size(), 2710u);
 
   // Start is confirmed on tick 1; tick 2 starts the round and draws nothing.
-  EXPECT_EQ(lines[0]["scene"].integer(), 3);
-  EXPECT_TRUE(heard(lines[0], "confirmSound"));
-  EXPECT_EQ(lines[1]["draws"].size(), 0u);
+  EXPECT_EQ(lines.at(0).at("scene").get<std::int64_t>(), 3);
+  EXPECT_TRUE(heard(lines.at(0), "confirmSound"));
+  EXPECT_EQ(lines.at(1).at("draws").size(), 0u);
 
   // A tick ran the play scene when the tick before left Scene at 1.
   std::vector<std::size_t> play;
   for (std::size_t i = 1; i < lines.size(); ++i)
-    if (lines[i - 1]["scene"].integer() == 1)
+    if (lines[i - 1].at("scene").get<std::int64_t>() == 1)
       play.push_back(i);
   ASSERT_EQ(play.size(), 2701u);
-  EXPECT_EQ(lines[play.front()]["tick"].integer(), 3);
-  EXPECT_EQ(lines[play.back()]["tick"].integer(), 2703);
+  EXPECT_EQ(lines[play.front()].at("tick").get<std::int64_t>(), 3);
+  EXPECT_EQ(lines[play.back()].at("tick").get<std::int64_t>(), 2703);
 
   // READY holds the first play tick for 100 pictures and lays ten eggs,
   // which sink two pixels onto the floor in the same tick.
   const Json &ready = lines[play.front()];
-  EXPECT_EQ(ready["presents"].integer(), 101);
-  EXPECT_EQ(ready["readyPending"].integer(), 0);
-  ASSERT_EQ(ready["fish"].size(), 10u);
+  EXPECT_EQ(ready.at("presents").get<std::int64_t>(), 101);
+  EXPECT_EQ(ready.at("readyPending").get<std::int64_t>(), 0);
+  ASSERT_EQ(ready.at("fish").size(), 10u);
   const bool eggPictures = simtest::inSource("Image/egg2.png");
-  for (const Json &egg : ready["fish"].items) {
-    EXPECT_EQ(egg[1].integer(), 1);
-    EXPECT_GE(egg[2].integer(), 100);
-    EXPECT_LE(egg[2].integer(), 700);
-    EXPECT_EQ(egg[3].integer(), 582);
+  for (const Json &egg : ready.at("fish")) {
+    EXPECT_EQ(egg.at(1).get<std::int64_t>(), 1);
+    EXPECT_GE(egg.at(2).get<std::int64_t>(), 100);
+    EXPECT_LE(egg.at(2).get<std::int64_t>(), 700);
+    EXPECT_EQ(egg.at(3).get<std::int64_t>(), 582);
     if (eggPictures) {
-      EXPECT_EQ(egg[11].str(), "eggTiles:" + egg[6].text);
+      EXPECT_EQ(egg.at(11).get<std::string>(), "eggTiles:" + egg.at(6).dump());
     } else {
-      EXPECT_TRUE(egg[11].isNull());
+      EXPECT_TRUE(egg.at(11).is_null());
     }
   }
 
@@ -123,14 +124,14 @@ TEST_F(ReplayTest, RoundToWhistle) {
   for (const std::size_t i : play) {
     const Json &line = lines[i];
     if (i != play.front()) {
-      EXPECT_EQ(line["presents"].integer(), 2);
+      EXPECT_EQ(line.at("presents").get<std::int64_t>(), 2);
     }
-    const std::int64_t clock = line["roundClock"].integer();
-    ASSERT_EQ(clock, line["tick"].integer() - 2);
+    const std::int64_t clock = line.at("roundClock").get<std::int64_t>();
+    ASSERT_EQ(clock, line.at("tick").get<std::int64_t>() - 2);
     ASSERT_EQ(texts(line).at(0),
               "TIME: " + std::to_string((clock - 1) / 30) + " / 90");
     // Nothing ever moves the eggs off the floor.
-    ASSERT_EQ(line["fish"].size(), 10u);
+    ASSERT_EQ(line.at("fish").size(), 10u);
   }
   EXPECT_EQ(texts(lines[play.front() + 29]).at(0), "TIME: 0 / 90");
   EXPECT_EQ(texts(lines[play.front() + 30]).at(0), "TIME: 1 / 90");
@@ -138,10 +139,10 @@ TEST_F(ReplayTest, RoundToWhistle) {
 
   // The whistle ends the round on the tick that began at 2700.
   const Json &whistle = lines[play.back()];
-  EXPECT_EQ(whistle["scene"].integer(), 4);
-  EXPECT_EQ(whistle["roundClock"].integer(), 2701);
-  ASSERT_GE(whistle["sounds"].size(), 1u);
-  EXPECT_TRUE(simtest::isSound(whistle["sounds"].items.back(), "whistleSound"));
+  EXPECT_EQ(whistle.at("scene").get<std::int64_t>(), 4);
+  EXPECT_EQ(whistle.at("roundClock").get<std::int64_t>(), 2701);
+  ASSERT_GE(whistle.at("sounds").size(), 1u);
+  EXPECT_TRUE(simtest::isSound(whistle.at("sounds").back(), "whistleSound"));
   if (simtest::inSource(simtest::soundFile("whistleSound"))) {
     EXPECT_EQ(timesPlayed(lines, "whistleSound"), 1);
   }
@@ -149,12 +150,12 @@ TEST_F(ReplayTest, RoundToWhistle) {
   // One black tick for the round end, which stops the play music; then the
   // result screen.
   const Json &roundEnd = lines[play.back() + 1];
-  EXPECT_EQ(roundEnd["scene"].integer(), 2);
-  EXPECT_EQ(roundEnd["draws"].size(), 0u);
-  ASSERT_EQ(roundEnd["stopped"].size(), 1u);
-  EXPECT_TRUE(simtest::isSound(roundEnd["stopped"][0], "playMusic"));
+  EXPECT_EQ(roundEnd.at("scene").get<std::int64_t>(), 2);
+  EXPECT_EQ(roundEnd.at("draws").size(), 0u);
+  ASSERT_EQ(roundEnd.at("stopped").size(), 1u);
+  EXPECT_TRUE(simtest::isSound(roundEnd.at("stopped").at(0), "playMusic"));
   const Json &result = lines[play.back() + 2];
-  EXPECT_EQ(result["scene"].integer(), 2);
+  EXPECT_EQ(result.at("scene").get<std::int64_t>(), 2);
   EXPECT_TRUE(heard(result, "applauseSound"));
   EXPECT_EQ(texts(result),
             (std::vector<std::string>{"あなたのスコア　0", "ハイスコア　0",
@@ -168,8 +169,8 @@ TEST_F(ReplayTest, FarmAndHaul) {
   const auto at = [&](int tick) -> const Json & { return lines.at(tick - 1); };
 
   // Twenty ticks of walking left from 400.
-  EXPECT_EQ(at(23)["player"]["x"].integer(), 300);
-  EXPECT_EQ(at(23)["player"]["mirrored"].integer(), 0);
+  EXPECT_EQ(at(23).at("player").at("x").get<std::int64_t>(), 300);
+  EXPECT_EQ(at(23).at("player").at("mirrored").get<std::int64_t>(), 0);
 
   // O raises slot 0 a stage a press, and each new form shows at once.
   const int kinds[] = {2, 3, 4};
@@ -177,8 +178,8 @@ TEST_F(ReplayTest, FarmAndHaul) {
   for (int press = 0; press < 3; ++press) {
     const Json *slot0 = fishInSlot(at(6 + 2 * press), 0);
     ASSERT_NE(slot0, nullptr);
-    EXPECT_EQ((*slot0)[1].integer(), kinds[press]);
-    EXPECT_EQ((*slot0)[4].integer(), radii[press]);
+    EXPECT_EQ((*slot0).at(1).get<std::int64_t>(), kinds[press]);
+    EXPECT_EQ((*slot0).at(4).get<std::int64_t>(), radii[press]);
   }
   // The shark hums on every tick it lives.
   for (int tick = 10; tick < 78; ++tick)
@@ -187,20 +188,21 @@ TEST_F(ReplayTest, FarmAndHaul) {
   // Each P lays an egg at (300, 400), sunk by two pixels in the same tick.
   for (int press = 0; press < 20; ++press) {
     const int tick = 26 + 2 * press;
-    const std::size_t before = at(tick - 1)["fish"].size();
-    EXPECT_GE(at(tick)["fish"].size(), before + 1) << tick;
+    const std::size_t before = at(tick - 1).at("fish").size();
+    EXPECT_GE(at(tick).at("fish").size(), before + 1) << tick;
     bool found = false;
-    for (const Json &f : at(tick)["fish"].items)
-      found |=
-          f[2].integer() == 300 && f[3].integer() == 402 && f[5].integer() == 1;
+    for (const Json &f : at(tick).at("fish"))
+      found |= f.at(2).get<std::int64_t>() == 300 &&
+               f.at(3).get<std::int64_t>() == 402 &&
+               f.at(5).get<std::int64_t>() == 1;
     EXPECT_TRUE(found) << tick;
   }
 
   // The throw: from the fisher's place at depth 150, sinking 10 a tick.
   const Json &thrown = at(78);
-  EXPECT_EQ(thrown["net"]["state"].integer(), 1);
-  EXPECT_EQ(thrown["net"]["x"].integer(), 300);
-  EXPECT_EQ(thrown["net"]["y"].integer(), 160);
+  EXPECT_EQ(thrown.at("net").at("state").get<std::int64_t>(), 1);
+  EXPECT_EQ(thrown.at("net").at("x").get<std::int64_t>(), 300);
+  EXPECT_EQ(thrown.at("net").at("y").get<std::int64_t>(), 160);
   EXPECT_TRUE(heard(thrown, "throwSound"));
 
   // Every fish that leaves the sea while the haul grows went into the net.
@@ -210,35 +212,37 @@ TEST_F(ReplayTest, FarmAndHaul) {
   for (int tick = 79; tick <= 300 && scoredAt == 0; ++tick) {
     const Json &line = at(tick);
     const std::int64_t grown =
-        line["net"]["haul"].integer() - at(tick - 1)["net"]["haul"].integer();
-    if (line["score"].integer() != 0) {
+        line.at("net").at("haul").get<std::int64_t>() -
+        at(tick - 1).at("net").at("haul").get<std::int64_t>();
+    if (line.at("score").get<std::int64_t>() != 0) {
       scoredAt = tick;
       break;
     }
     if (grown <= 0)
       continue;
     int gone = 0;
-    for (const Json &f : at(tick - 1)["fish"].items)
-      if (fishInSlot(line, static_cast<int>(f[0].integer())) == nullptr) {
+    for (const Json &f : at(tick - 1).at("fish"))
+      if (fishInSlot(line, static_cast<int>(f.at(0).get<std::int64_t>())) ==
+          nullptr) {
         ++gone;
-        ++caught[f[1].integer()];
+        ++caught[f.at(1).get<std::int64_t>()];
       }
     EXPECT_EQ(gone, grown) << tick;
     haul += gone;
   }
   ASSERT_NE(scoredAt, 0);
   EXPECT_EQ(haul, 21);
-  EXPECT_EQ(at(scoredAt - 1)["net"]["haul"].integer(), haul);
+  EXPECT_EQ(at(scoredAt - 1).at("net").at("haul").get<std::int64_t>(), haul);
   EXPECT_EQ(caught,
             (std::map<std::int64_t, int>{{1, 18}, {2, 1}, {3, 1}, {4, 1}}));
   const std::int64_t h = haul;
-  EXPECT_EQ(at(scoredAt)["score"].integer(), h * h * h * h * 100);
-  EXPECT_EQ(at(scoredAt)["net"]["state"].integer(), 0);
-  EXPECT_EQ(at(scoredAt)["net"]["haul"].integer(), 0);
+  EXPECT_EQ(at(scoredAt).at("score").get<std::int64_t>(), h * h * h * h * 100);
+  EXPECT_EQ(at(scoredAt).at("net").at("state").get<std::int64_t>(), 0);
+  EXPECT_EQ(at(scoredAt).at("net").at("haul").get<std::int64_t>(), 0);
   EXPECT_EQ(texts(at(scoredAt)).at(1), "SCORE = 19448100");
   // The haul sound plays as the rising net passes depth 150.
   EXPECT_TRUE(heard(at(scoredAt - 5), "haulSound"));
-  EXPECT_EQ(at(scoredAt - 5)["net"]["y"].integer(), 150);
+  EXPECT_EQ(at(scoredAt - 5).at("net").at("y").get<std::int64_t>(), 150);
   for (const char *sound : {"throwSound", "haulSound"}) {
     if (simtest::inSource(simtest::soundFile(sound))) {
       EXPECT_EQ(timesPlayed(lines, sound), 1) << sound;
@@ -246,9 +250,9 @@ TEST_F(ReplayTest, FarmAndHaul) {
   }
 
   // The round runs out; the score is the new best, kept in HiScore.dat.
-  EXPECT_EQ(at(2703)["scene"].integer(), 4);
-  EXPECT_EQ(at(2703)["hiScore"].integer(), 0);
-  EXPECT_EQ(at(2704)["hiScore"].integer(), 19448100);
+  EXPECT_EQ(at(2703).at("scene").get<std::int64_t>(), 4);
+  EXPECT_EQ(at(2703).at("hiScore").get<std::int64_t>(), 0);
+  EXPECT_EQ(at(2704).at("hiScore").get<std::int64_t>(), 19448100);
   EXPECT_EQ(simtest::readFile("HiScore.dat"), std::string("\x24\xc1\x28\x01"));
   EXPECT_EQ(texts(at(2705)),
             (std::vector<std::string>{"あなたのスコア　19448100",
@@ -263,27 +267,28 @@ TEST_F(ReplayTest, HighscoreAndExit) {
   ASSERT_EQ(lines.size(), 14u);
   const auto at = [&](int tick) -> const Json & { return lines.at(tick - 1); };
 
-  EXPECT_EQ(at(1)["menuSelection"].integer(), 1);
-  EXPECT_EQ(at(3)["scene"].integer(), 2);
+  EXPECT_EQ(at(1).at("menuSelection").get<std::int64_t>(), 1);
+  EXPECT_EQ(at(3).at("scene").get<std::int64_t>(), 2);
   // The result screen, reached from the menu, on ticks 4 to 10.
   for (int tick = 4; tick <= 10; ++tick) {
-    EXPECT_EQ(at(tick)["scene"].integer(), tick < 10 ? 2 : 0) << tick;
+    EXPECT_EQ(at(tick).at("scene").get<std::int64_t>(), tick < 10 ? 2 : 0)
+        << tick;
     EXPECT_TRUE(heard(at(tick), "applauseSound")) << tick;
     EXPECT_EQ(texts(at(tick)), (std::vector<std::string>{
                                    "あなたのスコア　0", "ハイスコア　12345",
                                    "ハイスコアならず。がんばれ！"}));
   }
-  EXPECT_EQ(at(12)["menuSelection"].integer(), 2);
+  EXPECT_EQ(at(12).at("menuSelection").get<std::int64_t>(), 2);
   for (const Json &line : lines) {
-    EXPECT_EQ(line["hiScore"].integer(), 12345);
-    EXPECT_EQ(line["presents"].integer(), 2);
-    EXPECT_EQ(line["stopped"].size(), 0u); // the title music plays on
+    EXPECT_EQ(line.at("hiScore").get<std::int64_t>(), 12345);
+    EXPECT_EQ(line.at("presents").get<std::int64_t>(), 2);
+    EXPECT_EQ(line.at("stopped").size(), 0u); // the title music plays on
   }
   // The Exit tick: the title drawn as usual, the confirm sound last.
   const Json &exit = at(14);
-  EXPECT_EQ(exit["scene"].integer(), 0);
-  EXPECT_EQ(exit["draws"].size(), 5u);
-  EXPECT_TRUE(simtest::isSound(exit["sounds"].items.back(), "confirmSound"));
+  EXPECT_EQ(exit.at("scene").get<std::int64_t>(), 0);
+  EXPECT_EQ(exit.at("draws").size(), 5u);
+  EXPECT_TRUE(simtest::isSound(exit.at("sounds").back(), "confirmSound"));
   if (simtest::inSource(simtest::soundFile("titleMusic"))) {
     EXPECT_EQ(timesPlayed(lines, "titleMusic"), 1);
   }

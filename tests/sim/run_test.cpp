@@ -1,7 +1,7 @@
 // The simulator's command line, its trace and its pictures, run in this
 // process.
-#include "json_reader.h"
 #include "sim_runner.h"
+#include "trace_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -99,36 +99,39 @@ TEST_F(SimRunTest, DrawsListEveryCallInOrder) {
   const auto lines = readTrace(r.out);
   ASSERT_EQ(lines.size(), 3u);
   // The title: backdrop, three buttons and the cursor, by their corners.
-  const auto &title = lines[0]["draws"];
+  const auto &title = lines.at(0).at("draws");
   ASSERT_EQ(title.size(), 5u);
   const int corners[5][2] = {
       {0, 0}, {280, 370}, {280, 420}, {280, 470}, {230, 370}};
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(title[i][0].str(), "at");
-    EXPECT_TRUE(title[i][1].isNull());
-    EXPECT_EQ(title[i][2].integer(), corners[i][0]);
-    EXPECT_EQ(title[i][3].integer(), corners[i][1]);
+    EXPECT_EQ(title.at(i).at(0).get<std::string>(), "at");
+    EXPECT_TRUE(title.at(i).at(1).is_null());
+    EXPECT_EQ(title.at(i).at(2).get<std::int64_t>(), corners[i][0]);
+    EXPECT_EQ(title.at(i).at(3).get<std::int64_t>(), corners[i][1]);
   }
   // The round start draws nothing; the READY tick draws the text once for
   // each of its 100 pictures, then the ten eggs over it.
-  EXPECT_EQ(lines[1]["draws"].size(), 0u);
-  const auto &ready = lines[2]["draws"];
+  EXPECT_EQ(lines.at(1).at("draws").size(), 0u);
+  const auto &ready = lines.at(2).at("draws");
   int readyTexts = 0;
   int eggs = 0;
-  for (const auto &d : ready.items) {
-    if (d[0].str() == "fonttext") {
+  for (const auto &d : ready) {
+    if (d.at(0).get<std::string>() == "fonttext") {
       ++readyTexts;
-      EXPECT_EQ(d[4].str(), "R E A D Y");
-      EXPECT_EQ(d[3][0].integer() + d[3][1].integer() + d[3][2].integer(),
+      EXPECT_EQ(d.at(4).get<std::string>(), "R E A D Y");
+      EXPECT_EQ(d.at(3).at(0).get<std::int64_t>() +
+                    d.at(3).at(1).get<std::int64_t>() +
+                    d.at(3).at(2).get<std::int64_t>(),
                 3 * 255);
     }
-    if (d[0].str() == "centred" && d[3].integer() == 582)
+    if (d.at(0).get<std::string>() == "centred" &&
+        d.at(3).get<std::int64_t>() == 582)
       ++eggs;
   }
   EXPECT_EQ(readyTexts, 100);
   EXPECT_EQ(eggs, 10);
-  EXPECT_EQ(ready[1][0].str(), "text");
-  EXPECT_EQ(ready[1][4].str(), "TIME: 0 / 90");
+  EXPECT_EQ(ready.at(1).at(0).get<std::string>(), "text");
+  EXPECT_EQ(ready.at(1).at(4).get<std::string>(), "TIME: 0 / 90");
 }
 
 // A script that plays a little of everything: the menu, walking, food, the
@@ -155,6 +158,36 @@ TEST_F(SimRunTest, SameScriptAndSeedGiveTheSameTrace) {
   EXPECT_NE(run({"--seed", "8"}), first);
 }
 
+TEST_F(SimRunTest, TheCommandLineSeedWinsOverTheScripts) {
+  simtest::writeFile("busy.replay", kBusyScript);
+  simtest::writeFile("seeded.replay", std::string("seed 7\n") + kBusyScript);
+  const auto run = [](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--ticks", "200"});
+    const SimResult r = runInProcess(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+  };
+  const std::string seven = run({"--seed", "7", "busy.replay"});
+  EXPECT_EQ(run({"seeded.replay"}), seven);
+  EXPECT_EQ(run({"--seed", "8", "seeded.replay"}),
+            run({"--seed", "8", "busy.replay"}));
+  EXPECT_EQ(run({"--seed", "1", "seeded.replay"}), run({"busy.replay"}));
+}
+
+TEST_F(SimRunTest, ARecordingsBestStandsForTheFile) {
+  // 1600 little-endian, as the game would have left it.
+  simtest::writeFile("HiScore.dat", std::string("\x40\x06\0\0", 4));
+  const auto firstHiScore = [](const std::string &script) {
+    const SimResult r = runInProcess({"--ticks", "2", "-"}, script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    return readTrace(r.out).at(0).at("hiScore").get<std::int64_t>();
+  };
+  EXPECT_EQ(firstHiScore(""), 1600);
+  EXPECT_EQ(firstHiScore("best 7\n"), 7);
+  EXPECT_EQ(firstHiScore("best -2147483648\nseed 3\n1 down Z\n"), INT32_MIN);
+  EXPECT_EQ(simtest::readFile("HiScore.dat"), std::string("\x40\x06\0\0", 4));
+}
+
 TEST_F(SimRunTest, TicksAndCloseEndTheTrace) {
   const struct {
     std::vector<std::string> args;
@@ -177,7 +210,8 @@ TEST_F(SimRunTest, TicksAndCloseEndTheTrace) {
     const auto lines = readTrace(r.out);
     ASSERT_EQ(lines.size(), c.lines) << c.script;
     for (std::size_t i = 0; i < lines.size(); ++i)
-      EXPECT_EQ(lines[i]["tick"].integer(), static_cast<std::int64_t>(i + 1));
+      EXPECT_EQ(lines[i].at("tick").get<std::int64_t>(),
+                static_cast<std::int64_t>(i + 1));
   }
 }
 
@@ -198,7 +232,8 @@ TEST_F(SimRunTest, KeyLinesOfOneTick) {
     ASSERT_EQ(r.status, 0) << r.err;
     const auto lines = readTrace(r.out);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]["scene"].integer(), c.sceneAfterTick1) << c.script;
+    EXPECT_EQ(lines.at(0).at("scene").get<std::int64_t>(), c.sceneAfterTick1)
+        << c.script;
   }
 }
 
@@ -213,14 +248,14 @@ TEST_F(SimRunTest, ExitTickNamesItsCalls) {
   const auto lines = readTrace(r.out);
   ASSERT_EQ(lines.size(), 5u);
   const auto &exit = lines.back();
-  ASSERT_GE(exit["sounds"].size(), 1u);
-  EXPECT_TRUE(simtest::isSound(exit["sounds"].items.back(), "confirmSound"));
-  const auto &cursor = exit["draws"][4];
-  EXPECT_EQ(cursor[3].integer(), 470);
+  ASSERT_GE(exit.at("sounds").size(), 1u);
+  EXPECT_TRUE(simtest::isSound(exit.at("sounds").back(), "confirmSound"));
+  const auto &cursor = exit.at("draws").at(4);
+  EXPECT_EQ(cursor.at(3).get<std::int64_t>(), 470);
   if (simtest::inSource("Image/cursor.png")) {
-    EXPECT_EQ(cursor[1].str(), "cursorImage");
+    EXPECT_EQ(cursor.at(1).get<std::string>(), "cursorImage");
   } else {
-    EXPECT_TRUE(cursor[1].isNull());
+    EXPECT_TRUE(cursor.at(1).is_null());
   }
 }
 
@@ -250,6 +285,29 @@ TEST_F(SimRunTest, FramesOfEveryKthTick) {
     const std::string picture = simtest::readFile("out/every3/" + name);
     EXPECT_EQ(picture.substr(1, 3), "PNG");
     EXPECT_EQ(picture, simtest::readFile("out/every1/" + name)) << name;
+  }
+}
+
+// The reader the trace checks rely on refuses what is not JSON, including a
+// key given twice, which the parser alone would let pass.
+TEST(TraceReaderTest, RefusesLinesThatAreNotJson) {
+  const struct {
+    const char *line;
+    bool ok;
+  } cases[] = {
+      {R"({"a":1,"b":[1,-0.0,"x"]})", true},
+      {R"({"a":1,"a":2})", false},
+      {R"({"a":{"b":1,"b":1}})", false},
+      {"{\"a\":\"\xff\"}", false},
+      {"{\"a\":\"\x01\"}", false},
+      {R"({"a":1} x)", false},
+      {R"({"a":01})", false},
+      {R"({"a":"\q"})", false},
+  };
+  for (const auto &c : cases) {
+    simtest::Json value;
+    std::string error;
+    EXPECT_EQ(simtest::parseLine(c.line, value, error), c.ok) << c.line;
   }
 }
 

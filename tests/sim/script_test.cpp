@@ -1,4 +1,4 @@
-#include "sim/script.h"
+#include "replay/script.h"
 
 #include <gtest/gtest.h>
 
@@ -7,20 +7,21 @@
 
 namespace {
 
-using sim::Action;
-using sim::Event;
+using replay::Action;
+using replay::Event;
 
 std::vector<Event> parsed(std::string_view text) {
   std::vector<Event> events;
   std::string error;
-  EXPECT_TRUE(sim::parseScript(text, events, error)) << error;
+  EXPECT_TRUE(replay::parseScript(text, events, error)) << error;
   return events;
 }
 
 std::string errorOf(std::string_view text) {
   std::vector<Event> events;
   std::string error;
-  EXPECT_FALSE(sim::parseScript(text, events, error)) << "accepted: " << text;
+  EXPECT_FALSE(replay::parseScript(text, events, error))
+      << "accepted: " << text;
   return error;
 }
 
@@ -42,7 +43,7 @@ TEST(ScriptTest, KeyNamesAndScanCodes) {
       {"", -1},      {"99999999999999999999999", -1},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(sim::keyFromName(c.name), c.code) << c.name;
+    EXPECT_EQ(replay::keyFromName(c.name), c.code) << c.name;
 }
 
 TEST(ScriptTest, ReadsEveryKindOfLine) {
@@ -99,6 +100,60 @@ TEST(ScriptTest, BadLinesNameTheLineAndTheProblem) {
   }
 }
 
+TEST(ScriptTest, HeaderLinesBeforeTheFirstEvent) {
+  const struct {
+    const char *script;
+    replay::ScriptHeader header;
+    std::size_t events;
+  } cases[] = {
+      {"1 down Z\n", {}, 1},
+      {"seed 42\nbest 1600\n1 down Z\n", {42u, 1600}, 1},
+      {"# recorded\nbest -5\n\n\tseed  4294967295\n", {4294967295u, -5}, 0},
+      {"seed 0\n", {0u, std::nullopt}, 0},
+      {"best -2147483648\n2 close\n", {std::nullopt, INT32_MIN}, 1},
+      {"best 2147483647\n", {std::nullopt, INT32_MAX}, 0},
+  };
+  for (const auto &c : cases) {
+    std::vector<Event> events;
+    replay::ScriptHeader header;
+    std::string error;
+    EXPECT_TRUE(replay::parseScript(c.script, events, header, error)) << error;
+    EXPECT_EQ(header, c.header) << c.script;
+    EXPECT_EQ(events.size(), c.events) << c.script;
+  }
+}
+
+TEST(ScriptTest, BadHeaderLines) {
+  const struct {
+    const char *script;
+    const char *expected; // part of the message
+  } cases[] = {
+      {"1 down Z\nseed 3\n",
+       "script line 2: the header line seed comes after an event"},
+      {"seed 3\n1 down Z\nbest 9\n",
+       "script line 3: the header line best comes after an event"},
+      {"seed 3\nseed 3\n",
+       "script line 2: the header line seed is given twice"},
+      {"best 1\nseed 2\nbest 1\n",
+       "script line 3: the header line best is given twice"},
+      {"seed\n", "script line 1: the seed '' is not a whole number"},
+      {"seed -1\n", "script line 1: the seed '-1'"},
+      {"seed 4294967296\n", "script line 1: the seed '4294967296'"},
+      {"seed 0x10\n", "script line 1: the seed '0x10'"},
+      {"best 2147483648\n", "script line 1: the best score '2147483648'"},
+      {"best -2147483649\n", "script line 1: the best score '-2147483649'"},
+      {"best +5\n", "script line 1: the best score '+5'"},
+      {"best -\n", "script line 1: the best score '-'"},
+      {"best 1 2\n", "script line 1: best takes one number, got '2'"},
+      {"Seed 1\n", "script line 1: the tick 'Seed'"},
+  };
+  for (const auto &c : cases) {
+    const std::string error = errorOf(c.script);
+    EXPECT_NE(error.find(c.expected), std::string::npos)
+        << "script: " << c.script << "\nerror: " << error;
+  }
+}
+
 TEST(ScriptTest, NulInsideALineIsAnOrdinaryByte) {
   const std::string script("1 down Z\0\n", 10);
   EXPECT_NE(errorOf(script).find("unknown key 'Z\\x00'"), std::string::npos);
@@ -132,7 +187,7 @@ TEST(ScriptTest, DecimalNumbers) {
   };
   for (const auto &c : cases) {
     std::uint64_t value = 0;
-    EXPECT_EQ(sim::parseDecimal(c.text, c.max, value), c.ok) << c.text;
+    EXPECT_EQ(replay::parseDecimal(c.text, c.max, value), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(value, c.value) << c.text;
     }

@@ -3,8 +3,9 @@
 // traces and frames of one test never meet another's.
 #pragma once
 
-#include "json_reader.h"
+#include "core/assets.h"
 #include "sim/run.h"
+#include "trace_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,26 +53,16 @@ inline bool inSource(const std::string &file) {
                                  file);
 }
 
-// The file behind each sound the tests listen for.
+// The file behind a sound the tests listen for, from the game's catalogue.
 inline std::string soundFile(const std::string &name) {
-  static const std::map<std::string, std::string> files = {
-      {"titleMusic", "Music/title.ogg"},
-      {"playMusic", "Music/Mablot.ogg"},
-      {"whistleSound", "Music/pipi-.ogg"},
-      {"throwSound", "Music/aminage.ogg"},
-      {"haulSound", "Music/mizuage.ogg"},
-      {"sharkSound", "Music/muin.ogg"},
-      {"applauseSound", "Music/hakusyu.ogg"},
-      {"confirmSound", "Music/kettei.ogg"},
-  };
-  return files.at(name);
+  const char *file = entryFile(name.c_str());
+  EXPECT_NE(file, nullptr) << name;
+  return file != nullptr ? file : "";
 }
 
 // A sound of the trace is named, or null where its file is missing.
 inline bool isSound(const Json &v, const std::string &name) {
-  return inSource(soundFile(name))
-             ? v.type == Json::Type::String && v.text == name
-             : v.isNull();
+  return inSource(soundFile(name)) ? v.is_string() && v == name : v.is_null();
 }
 
 // runSimulator with these arguments; `input` is what it finds on standard

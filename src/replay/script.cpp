@@ -1,31 +1,12 @@
-#include "sim/script.h"
+#include "replay/script.h"
 
-#include <array>
+#include "platform/key_codes.h"
+
 #include <cstdio>
 
-namespace sim {
+namespace replay {
 
 namespace {
-
-struct NamedKey {
-  std::string_view name;
-  std::uint8_t scanCode;
-};
-
-// DirectInput scan codes, the numbering the game's keyboard reads use.
-constexpr std::array<NamedKey, 11> kKeys = {{
-    {"Escape", 1},
-    {"Q", 16},
-    {"W", 17},
-    {"O", 24},
-    {"P", 25},
-    {"G", 34},
-    {"Z", 44},
-    {"Up", 200},
-    {"Left", 203},
-    {"Right", 205},
-    {"Down", 208},
-}};
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -47,11 +28,49 @@ bool fail(std::string &error, std::size_t line, const std::string &what) {
   return false;
 }
 
+// A `seed N` or `best N` line. Headers describe the whole game, so they may
+// only come before the first event, once each.
+bool parseHeader(std::string_view name, std::string_view rest, std::size_t line,
+                 bool afterEvents, ScriptHeader &header, std::string &error) {
+  if (afterEvents)
+    return fail(error, line,
+                "the header line " + std::string(name) +
+                    " comes after an event; headers must come first");
+  if ((name == "seed" && header.seed) || (name == "best" && header.best))
+    return fail(error, line,
+                "the header line " + std::string(name) + " is given twice");
+  const std::string_view number = nextField(rest);
+  const std::string_view extra = nextField(rest);
+  if (!extra.empty())
+    return fail(error, line,
+                std::string(name) + " takes one number, got " +
+                    quoteField(extra) + " after it");
+  if (name == "seed") {
+    std::uint64_t seed = 0;
+    if (!parseDecimal(number, UINT32_MAX, seed))
+      return fail(error, line,
+                  "the seed " + quoteField(number) +
+                      " is not a whole number from 0 to 4294967295");
+    header.seed = static_cast<std::uint32_t>(seed);
+  } else {
+    std::int32_t best = 0;
+    if (!parseSigned32(number, best))
+      return fail(error, line,
+                  "the best score " + quoteField(number) +
+                      " is not a whole number from -2147483648 to "
+                      "2147483647");
+    header.best = best;
+  }
+  return true;
+}
+
 // One non-blank, non-comment line; appends its events.
 bool parseLine(std::string_view rest, std::size_t line,
                std::uint32_t &previousTick, std::vector<Event> &events,
-               std::string &error) {
+               ScriptHeader &header, std::string &error) {
   const std::string_view tickField = nextField(rest);
+  if (tickField == "seed" || tickField == "best")
+    return parseHeader(tickField, rest, line, previousTick != 0, header, error);
   std::uint64_t tick = 0;
   if (!parseDecimal(tickField, UINT32_MAX, tick))
     return fail(error, line,
@@ -127,10 +146,24 @@ bool parseDecimal(std::string_view text, std::uint64_t max,
   return true;
 }
 
+bool parseSigned32(std::string_view text, std::int32_t &value) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative)
+    text.remove_prefix(1);
+  std::uint64_t magnitude = 0;
+  const std::uint64_t most = negative ? 2147483648u : 2147483647u;
+  if (!parseDecimal(text, most, magnitude))
+    return false;
+  value = negative
+              ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
+              : static_cast<std::int32_t>(magnitude);
+  return true;
+}
+
 int keyFromName(std::string_view name) {
-  for (const NamedKey &k : kKeys)
+  for (const platform::KeyName &k : platform::kKeyNames)
     if (k.name == name)
-      return k.scanCode;
+      return k.key;
   std::uint64_t code = 0;
   if (parseDecimal(name, 255, code))
     return static_cast<int>(code);
@@ -139,6 +172,12 @@ int keyFromName(std::string_view name) {
 
 bool parseScript(std::string_view text, std::vector<Event> &events,
                  std::string &error) {
+  ScriptHeader ignored;
+  return parseScript(text, events, ignored, error);
+}
+
+bool parseScript(std::string_view text, std::vector<Event> &events,
+                 ScriptHeader &header, std::string &error) {
   std::uint32_t previousTick = 0;
   std::size_t lineNumber = 0;
   while (!text.empty()) {
@@ -157,7 +196,7 @@ bool parseScript(std::string_view text, std::vector<Event> &events,
     if (first == line.size() || line[first] == '#')
       continue;
 
-    if (!parseLine(line, lineNumber, previousTick, events, error))
+    if (!parseLine(line, lineNumber, previousTick, events, header, error))
       return false;
   }
   return true;
@@ -181,4 +220,4 @@ std::string quoteField(std::string_view field, std::size_t shown) {
   return quoted;
 }
 
-} // namespace sim
+} // namespace replay

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace sim {
+namespace replay {
 
 enum class Action : std::uint8_t { Down, Up, Close };
 
@@ -25,9 +26,21 @@ struct Event {
 // -1 for anything else.
 int keyFromName(std::string_view name);
 
+// What a recording says about the game it was made from: the seed it ran
+// with and the best score it found in "HiScore.dat" at start.
+struct ScriptHeader {
+  std::optional<std::uint32_t> seed;
+  std::optional<std::int32_t> best;
+
+  bool operator==(const ScriptHeader &) const = default;
+};
+
 // Parses a whole script. On failure returns false with `error` set to one line
 // (no newline) naming the script line and what is wrong with it; `events` then
 // holds the events of the lines before it.
+bool parseScript(std::string_view text, std::vector<Event> &events,
+                 ScriptHeader &header, std::string &error);
+// The same, for callers that have no use for the header.
 bool parseScript(std::string_view text, std::vector<Event> &events,
                  std::string &error);
 
@@ -35,8 +48,12 @@ bool parseScript(std::string_view text, std::vector<Event> &events,
 bool parseDecimal(std::string_view text, std::uint64_t max,
                   std::uint64_t &value);
 
+// A whole decimal number from -2147483648 to 2147483647: an optional minus,
+// then digits only.
+bool parseSigned32(std::string_view text, std::int32_t &value);
+
 // Text quoted for an error message: printable ASCII as it is, every other
 // byte as \xNN, cut after `shown` bytes, so the message stays one line.
 std::string quoteField(std::string_view field, std::size_t shown = 40);
 
-} // namespace sim
+} // namespace replay

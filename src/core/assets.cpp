@@ -1,4 +1,4 @@
-#include "shell/assets.h"
+#include "core/assets.h"
 
 #include <cstdio>
 #include <cstring>
@@ -114,6 +114,19 @@ bool soundEntryName(Handle sound, char *out, std::size_t size) {
       return true;
     }
   return false;
+}
+
+const char *entryFile(const char *name) {
+  for (const Sheet &s : kSheets)
+    if (std::strcmp(s.name, name) == 0)
+      return s.file;
+  for (const Single &p : kPictures)
+    if (std::strcmp(p.name, name) == 0)
+      return p.file;
+  for (const Single &s : kSounds)
+    if (std::strcmp(s.name, name) == 0)
+      return s.file;
+  return nullptr;
 }
 
 void visitCatalogue(void (*visit)(Handle handle, void *context),

@@ -52,5 +52,9 @@ void forgetAssets();
 bool pictureEntryName(Handle picture, char *out, std::size_t size);
 bool soundEntryName(Handle sound, char *out, std::size_t size);
 
+// The file a catalogue entry ("eggTiles", "titleMusic") is loaded from, or
+// nullptr when there is no such entry.
+const char *entryFile(const char *name);
+
 // Calls visit with every picture and sound handle of the catalogue.
 void visitCatalogue(void (*visit)(Handle handle, void *context), void *context);

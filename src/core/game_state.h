@@ -1,0 +1,143 @@
+// The one home of the game's state: every value that a tick reads or writes is
+// a member of GameState, declared here with its value at program start. The
+// reset and the trace work from this record, so a new member can miss
+// neither: resetGameState assigns a fresh GameState, and the trace writer
+// checks the record's size against the fields it knows.
+//
+// To add state: add a member with its start value below, and a reference with
+// the name the game's code uses at the end of this file; then let
+// src/sim/trace.cpp either write it or list it among the members it leaves
+// out. Round-start values are game rules and stay with their code
+// (clearFishPool, resetFisher).
+#pragma once
+
+#include "core/input.h"
+#include "core/scene.h"
+#include "platform/platform.h"
+
+#include <cstdint>
+
+// --- the fish school ---------------------------------------------------------
+
+enum FishKind : std::int32_t {
+  Egg = 1,
+  YoungFish = 2,
+  Tuna = 3,
+  Shark = 4,
+};
+
+struct Fish {
+  std::int32_t x;
+  std::int32_t y;
+  std::int32_t radius;
+  std::int32_t kind;
+  platform::Handle sprite;
+  std::int32_t alive;
+  std::int32_t age;
+  std::int32_t frame;
+  float vx;
+  float vy;
+  std::uint8_t mirrored;
+  std::uint8_t fed;
+};
+
+constexpr int kFishSlots = 300;
+
+// --- the fisher --------------------------------------------------------------
+
+struct Player {
+  std::int32_t x;
+  std::int32_t y;
+  std::int32_t speed;
+  platform::Handle sprite;
+  std::int32_t frame;
+  std::uint8_t mirrored;
+  std::int32_t walkCounter;
+};
+
+enum NetState : std::int32_t {
+  NetIdle = 0,
+  NetSinking = 1,
+  NetRising = 2,
+};
+
+struct Net {
+  std::int32_t state;
+  std::int32_t x;
+  std::int32_t y;
+  std::int32_t speed;
+  std::int32_t reach;
+  platform::Handle sprite;
+  std::int32_t haul;
+};
+
+struct FoodPellet {
+  std::int32_t active;
+  std::int32_t x;
+  std::int32_t y;
+  std::int32_t vy;
+  std::int32_t radius;
+};
+
+constexpr int kFoodSlots = 50;
+
+// --- the whole state
+// -----------------------------------------------------------
+
+struct GameState {
+  // The frame loop: the scene the next scene step runs, the scene whose
+  // handler ran in the previous tick's scene step (-1 before the first, so a
+  // handler can tell the first tick of a visit), and the keyboard record.
+  std::int32_t Scene = SceneTitle;
+  std::int32_t previousScene = -1;
+  TickInput input{};
+
+  // The title menu: 0 Start, 1 Highscore, 2 Exit; never reset, so the cursor
+  // stays put.
+  std::int32_t menuSelection = 0;
+
+  // The round end and the result screen: the best score, what the last round
+  // end found, and the verdict the current visit shows.
+  std::int32_t hiScore = 0;
+  std::uint8_t roundEndFoundNewBest = 0;
+  std::uint8_t verdictNewBest = 0;
+
+  // The play tick: ticks since the round started, and 1 until the round's
+  // READY wave has run.
+  std::int32_t roundClock = 0;
+  std::uint8_t readyPending = 1;
+
+  // The school: every fish lives in one slot.
+  Fish FishPool[kFishSlots]{};
+
+  // The fisher (frame 1, facing right), the points of the current (or last)
+  // round, the net, and the food pellets with the slot the next one takes.
+  Player player{0, 0, 0, 0, 1, 1, 0};
+  std::int32_t score = 0;
+  Net net{NetIdle, 0, 0, 0, 0, 0, 0};
+  FoodPellet FoodRing[kFoodSlots]{};
+  std::int32_t nextFood = 0;
+};
+
+extern GameState game;
+
+// Program-start values of the whole game state, and the asset catalogue back
+// to nothing loaded, so one process can run several games (the tests and the
+// simulator do).
+void resetGameState();
+
+// --- the names the game's code uses
+// --------------------------------------------
+
+inline std::int32_t &Scene = game.Scene;
+inline std::int32_t &previousScene = game.previousScene;
+inline std::int32_t &menuSelection = game.menuSelection;
+inline std::int32_t &hiScore = game.hiScore;
+inline std::int32_t &roundClock = game.roundClock;
+inline std::uint8_t &readyPending = game.readyPending;
+inline Fish (&FishPool)[kFishSlots] = game.FishPool;
+inline Player &player = game.player;
+inline std::int32_t &score = game.score;
+inline Net &net = game.net;
+inline FoodPellet (&FoodRing)[kFoodSlots] = game.FoodRing;
+inline std::int32_t &nextFood = game.nextFood;

@@ -1,0 +1,17 @@
+// The options the program takes at its start. The table of options lives in
+// command_line.cpp; each is one row there.
+#pragma once
+
+#include <cstdio>
+
+struct CommandLine {
+  enum Outcome { Play, Help, Refused };
+  Outcome outcome = Play;
+  bool fullscreen = false;
+  int scale = 1;
+  // For Refused: the one line to print, naming the option or value.
+  char complaint[160] = "";
+};
+
+CommandLine readCommandLine(int argc, const char *const *argv);
+void printUsage(std::FILE *to);

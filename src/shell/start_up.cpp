@@ -1,0 +1,19 @@
+#include "shell/start_up.h"
+
+#include "core/assets.h"
+#include "platform/platform.h"
+#include "shell/hiscore_file.h"
+
+void startGame() {
+  platform::chooseWindowed(1);
+  platform::startLibrary(); // a failure shows at the first presentation
+  platform::drawToBackBuffer();
+  platform::setScreenMode(800, 600, 32, platform::kPresentsPerSecond);
+  assets.readyFont = platform::createFont("メイリオ", 30, -1, 2, -1, -1, 0);
+  assets.white = platform::colourFromRgb(255, 255, 255);
+  loadImages();
+  loadSounds();
+  loadHiScore();
+}
+
+void endGame() { platform::endLibrary(); }

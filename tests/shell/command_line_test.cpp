@@ -1,0 +1,83 @@
+// The program's options: what each command line asks for, and the one line
+// that names what is wrong with a bad one.
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct LineCase {
+  std::vector<const char *> words; // after the program's name
+  CommandLine::Outcome outcome;
+  bool fullscreen;
+  int scale;
+  const char *named; // a part of the complaint, for Refused
+};
+
+class shellCommandLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(shellCommandLine, ReadsTheOptions) {
+  const LineCase &c = GetParam();
+  std::vector<const char *> argv{"seahaul"};
+  argv.insert(argv.end(), c.words.begin(), c.words.end());
+  const CommandLine line =
+      readCommandLine(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(line.outcome, c.outcome) << line.complaint;
+  if (c.outcome == CommandLine::Refused) {
+    const std::string said = line.complaint;
+    EXPECT_NE(said.find(c.named), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), std::string::npos) << "one line";
+    return;
+  }
+  EXPECT_EQ(line.fullscreen, c.fullscreen);
+  EXPECT_EQ(line.scale, c.scale);
+}
+
+using O = CommandLine;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, shellCommandLine,
+    ::testing::Values(
+        LineCase{{}, O::Play, false, 1, ""},
+        LineCase{{"--fullscreen"}, O::Play, true, 1, ""},
+        LineCase{{"--scale", "2"}, O::Play, false, 2, ""},
+        LineCase{{"--scale=3", "--fullscreen"}, O::Play, true, 3, ""},
+        // Too large for the desktop is the window's business, not an error.
+        LineCase{{"--scale", "2147483647"}, O::Play, false, 2147483647, ""},
+        LineCase{{"--scale", "2", "--scale", "1"}, O::Play, false, 1, ""},
+        LineCase{{"--help"}, O::Help, false, 1, ""},
+        LineCase{{"--scale", "2", "--help"}, O::Help, false, 2, ""},
+        // What is wrong is named.
+        LineCase{{"--scale"}, O::Refused, false, 1, "--scale"},
+        LineCase{{"--scale", "0"}, O::Refused, false, 1, "'0'"},
+        LineCase{{"--scale", "-2"}, O::Refused, false, 1, "'-2'"},
+        LineCase{{"--scale", "2x"}, O::Refused, false, 1, "'2x'"},
+        LineCase{{"--scale", "1.5"}, O::Refused, false, 1, "'1.5'"},
+        LineCase{{"--scale", ""}, O::Refused, false, 1, "''"},
+        LineCase{{"--scale", " 2"}, O::Refused, false, 1, "' 2'"},
+        LineCase{{"--scale=99999999999"}, O::Refused, false, 1, "99999999999"},
+        LineCase{{"--scale=", "2"}, O::Refused, false, 1, "--scale"},
+        LineCase{{"--fullscreen=yes"}, O::Refused, false, 1, "--fullscreen"},
+        LineCase{{"--full"}, O::Refused, false, 1, "'--full'"},
+        LineCase{{"--Help"}, O::Refused, false, 1, "'--Help'"},
+        LineCase{{"-h"}, O::Refused, false, 1, "'-h'"},
+        LineCase{{"--"}, O::Refused, false, 1, "'--'"},
+        LineCase{{"2"}, O::Refused, false, 1, "'2'"},
+        // A bad word after --help still refuses: nothing half-read runs.
+        LineCase{{"--help", "--bogus"}, O::Refused, false, 1, "--bogus"}));
+
+TEST(shellCommandLineUsage, ListsEveryOption) {
+  char text[1024] = {};
+  std::FILE *out = fmemopen(text, sizeof text - 1, "w");
+  ASSERT_NE(out, nullptr);
+  printUsage(out);
+  std::fclose(out);
+  const std::string usage = text;
+  for (const char *option : {"--fullscreen", "--scale N", "--help"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+}
+
+} // namespace
