@@ -123,6 +123,19 @@ class GameTest(unittest.TestCase):
         return game.wait_for(lambda s: not ready_showing(s) and sea_region(s, EGG_FLOOR).any(),
                              10, 'the eggs after the READY wave')
 
+    def open_focus_thief(self):
+        """A second client's window, clear of the game's, to take the focus."""
+        other = subprocess.Popen(['xmessage', '-geometry', '+0+0', 'elsewhere'],
+                                 env=self.server.env(), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (other.terminate(), other.wait()))
+        for _ in range(100):
+            found = self.server.xdotool('search', '--onlyvisible', '--name', '^xmessage$')
+            if found:
+                return int(found.split()[0])
+            time.sleep(0.05)
+        self.fail('xmessage shows no window')
+
     def quit_from_anywhere(self, game):
         game.press('Escape')
         self.wait_title(game, 0, timeout=5)
@@ -410,18 +423,7 @@ class Focus(GameTest):
                       'the clock running')
 
         # A second client to take the focus, clear of the game's window.
-        other = subprocess.Popen(['xmessage', '-geometry', '+0+0', 'elsewhere'],
-                                 env=self.server.env(), stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (other.terminate(), other.wait()))
-        thief = None
-        for _ in range(100):
-            found = self.server.xdotool('search', '--onlyvisible', '--name', '^xmessage$')
-            if found:
-                thief = int(found.split()[0])
-                break
-            time.sleep(0.05)
-        self.assertIsNotNone(thief, 'xmessage shows no window')
+        thief = self.open_focus_thief()
 
         def net_wm_state(*atoms):
             # What a window manager does to a window it minimises and restores.
@@ -605,18 +607,7 @@ class Fullscreen(GameTest):
         game.wait_for(lambda s: not np.array_equal(xd.box(s, *clock_box), running), 3,
                       'the clock running', size=self.screen)
 
-        other = subprocess.Popen(['xmessage', '-geometry', '+0+0', 'elsewhere'],
-                                 env=self.server.env(), stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (other.terminate(), other.wait()))
-        thief = None
-        for _ in range(100):
-            found = self.server.xdotool('search', '--onlyvisible', '--name', '^xmessage$')
-            if found:
-                thief = int(found.split()[0])
-                break
-            time.sleep(0.05)
-        self.assertIsNotNone(thief, 'xmessage shows no window')
+        thief = self.open_focus_thief()
         self.server.xdotool('windowactivate', '--sync', thief)
         time.sleep(0.3)
         frozen = clock()
