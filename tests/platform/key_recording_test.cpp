@@ -62,7 +62,7 @@ TEST(platformKeyRecorder, WritesEachChangeAtItsRead) {
             "seed 7\nbest -3\n"
             "2 down W Left\n"
             "4 down Escape 57\n4 up W\n"
-            "5 up Escape Left 57\n"
+            "5 up Escape 57 Left\n"
             "6 close\n");
   // Nothing held, never closed (a killed game): the header alone.
   EXPECT_EQ(record({{}, {}}, false), "seed 7\nbest -3\n");
