@@ -95,10 +95,10 @@ void KeyRecorder::closed() {
   write(std::to_string(reads_ + 1) + " close\n");
 }
 
-KeyPlayer::KeyPlayer(std::vector<replay::Event> events)
+KeyPlayer::KeyPlayer(std::vector<KeyEvent> events)
     : events_(std::move(events)) {
-  for (const replay::Event &e : events_) {
-    if (e.action == replay::Action::Close) {
+  for (const KeyEvent &e : events_) {
+    if (e.kind == KeyEvent::Close) {
       end_ = e.tick;
       return;
     }
@@ -108,9 +108,9 @@ KeyPlayer::KeyPlayer(std::vector<replay::Event> events)
 
 void KeyPlayer::read(std::uint32_t tick, std::uint8_t keys[256]) {
   for (; next_ < events_.size() && events_[next_].tick <= tick; ++next_) {
-    const replay::Event &e = events_[next_];
-    if (e.action != replay::Action::Close)
-      held_[e.scanCode] = e.action == replay::Action::Down ? 1 : 0;
+    const KeyEvent &e = events_[next_];
+    if (e.kind != KeyEvent::Close)
+      held_[e.key] = e.kind == KeyEvent::Down ? 1 : 0;
   }
   for (std::size_t k = 0; k < held_.size(); ++k)
     keys[k] = held_[k];

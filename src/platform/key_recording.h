@@ -4,8 +4,6 @@
 // keyboard, one read per tick of the frame loop.
 #pragma once
 
-#include "replay/script.h"
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +39,15 @@ private:
   bool closeWritten_ = false;
 };
 
+// One line's effect on one key, or the close, as the script reader gives it
+// (the program start converts them: the platform knows no scripts).
+struct KeyEvent {
+  enum Kind : std::uint8_t { Down, Up, Close };
+  std::uint32_t tick;
+  Kind kind;
+  std::uint8_t key; // 0 for Close
+};
+
 // Plays a parsed recording: the keys of each tick, and the tick it ends at.
 class KeyPlayer {
 public:
@@ -48,14 +55,14 @@ public:
   // event, so the end of the game can be seen.
   static constexpr std::uint32_t kTicksAfterLast = 150;
 
-  explicit KeyPlayer(std::vector<replay::Event> events);
+  explicit KeyPlayer(std::vector<KeyEvent> events);
   // The keys of tick `tick` (1, 2, ... in order): the events up to it applied.
   void read(std::uint32_t tick, std::uint8_t keys[256]);
   // The tick whose message processing closes the window.
   std::uint32_t endTick() const { return end_; }
 
 private:
-  std::vector<replay::Event> events_;
+  std::vector<KeyEvent> events_;
   std::size_t next_ = 0;
   KeyArray held_{};
   std::uint32_t end_ = kTicksAfterLast;

@@ -47,7 +47,7 @@ int playGame(platform::KeyRecorder *recorder, std::uint32_t seed) {
   return 0;
 }
 
-bool readRecording(const char *path, std::vector<replay::Event> &events,
+bool readRecording(const char *path, std::vector<platform::KeyEvent> &played,
                    replay::ScriptHeader &header) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -59,10 +59,18 @@ bool readRecording(const char *path, std::vector<replay::Event> &events,
     return false;
   }
   std::string error;
+  std::vector<replay::Event> events;
   if (!replay::parseScript(text.str(), events, header, error)) {
     std::fprintf(stderr, "seahaul: %s\n", error.c_str());
     return false;
   }
+  for (const replay::Event &e : events)
+    played.push_back(
+        {e.tick,
+         e.action == replay::Action::Down ? platform::KeyEvent::Down
+         : e.action == replay::Action::Up ? platform::KeyEvent::Up
+                                          : platform::KeyEvent::Close,
+         e.scanCode});
   return true;
 }
 
@@ -96,7 +104,7 @@ int run(int argc, const char *const *argv) {
   }
   std::optional<platform::KeyPlayer> player;
   if (line.replay != nullptr) {
-    std::vector<replay::Event> events;
+    std::vector<platform::KeyEvent> events;
     replay::ScriptHeader header;
     if (!readRecording(line.replay, events, header))
       return 2;

@@ -10,6 +10,7 @@ Sound, Focus, Window, Fullscreen, HeldKeys, Gamepad, Recording).
 """
 
 import argparse
+import json
 import os
 import subprocess
 import sys
@@ -759,14 +760,13 @@ class Gamepad(GameTest):
         self.quit_from_title(game)
 
 
-def sim_trace(folder, recording):
+def sim_trace(folder, recording, ticks=100000):
     """The simulator's replay of a recording in a folder of its own (no
     "HiScore.dat": the recording's best stands for it): its status and the
     states of its ticks."""
-    import json
     work = xd.scratch_dir(folder, ARGS.repo)
-    run = subprocess.run([ARGS.sim, '--ticks', '100000', '--trace', 'trace.jsonl', recording], cwd=work,
-                         capture_output=True, text=True, timeout=300)
+    run = subprocess.run([ARGS.sim, '--ticks', str(ticks), '--trace', 'trace.jsonl', recording],
+                         cwd=work, capture_output=True, text=True, timeout=300)
     with open(os.path.join(work, 'trace.jsonl')) as f:
         return run, [json.loads(line) for line in f]
 
@@ -832,9 +832,10 @@ class Recording(GameTest):
         recording = os.path.join(self.work, 'killed.replay')
         stopped = last_tick(recording)
         self.assertGreater(stopped, 0)
-        run, trace = sim_trace(os.path.join(ARGS.work, 'killed-sim'), recording)
+        # With no close line it would run on; up to where it stopped is enough.
+        run, trace = sim_trace(os.path.join(ARGS.work, 'killed-sim'), recording, stopped)
         self.assertEqual(run.returncode, 0, run.stderr)
-        self.assertGreaterEqual(len(trace), stopped)
+        self.assertEqual(len(trace), stopped)
 
     def test_files_refused_before_any_window(self):
         with open(os.path.join(self.work, 'taken.replay'), 'w') as f:

@@ -80,7 +80,14 @@ TEST(platformKeyRecorder, ReplaysAsTheSameKeys) {
   std::string error;
   ASSERT_TRUE(replay::parseScript(text, events, header, error)) << error;
   EXPECT_EQ(header, (replay::ScriptHeader{7u, -3}));
-  KeyPlayer player(events);
+  std::vector<KeyEvent> played;
+  for (const replay::Event &e : events)
+    played.push_back({e.tick,
+                      e.action == replay::Action::Down ? KeyEvent::Down
+                      : e.action == replay::Action::Up ? KeyEvent::Up
+                                                       : KeyEvent::Close,
+                      e.scanCode});
+  KeyPlayer player(played);
   EXPECT_EQ(player.endTick(), ticks.size() + 1);
   for (std::size_t i = 0; i < ticks.size(); ++i) {
     KeyArray keys{};
@@ -91,21 +98,20 @@ TEST(platformKeyRecorder, ReplaysAsTheSameKeys) {
 }
 
 TEST(platformKeyPlayer, EndsSomeTimeAfterTheLastEventWithoutAClose) {
-  using replay::Action;
-  using E = replay::Event;
+  using E = platform::KeyEvent;
   const std::uint32_t after = platform::KeyPlayer::kTicksAfterLast;
   EXPECT_EQ(platform::KeyPlayer({}).endTick(), after);
-  EXPECT_EQ(platform::KeyPlayer({E{3, Action::Down, 17}, E{40, Action::Up, 17}})
-                .endTick(),
-            40 + after);
+  EXPECT_EQ(
+      platform::KeyPlayer({E{3, E::Down, 17}, E{40, E::Up, 17}}).endTick(),
+      40 + after);
   // The first close ends it, whatever follows.
-  EXPECT_EQ(platform::KeyPlayer({E{3, Action::Down, 17}, E{9, Action::Close, 0},
-                                 E{20, Action::Up, 17}})
+  EXPECT_EQ(platform::KeyPlayer(
+                {E{3, E::Down, 17}, E{9, E::Close, 0}, E{20, E::Up, 17}})
                 .endTick(),
             9u);
   // A read that skips ticks still applies every event up to its tick.
   platform::KeyPlayer player(
-      {E{2, Action::Down, 17}, E{3, Action::Down, 16}, E{4, Action::Up, 17}});
+      {E{2, E::Down, 17}, E{3, E::Down, 16}, E{4, E::Up, 17}});
   KeyArray keys{};
   player.read(5, keys.data());
   EXPECT_EQ(keys, keysOf({16}));
