@@ -78,7 +78,7 @@ public:
     const long long frameBytes =
         static_cast<long long>(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
     const long long frames = chunk->alen / frameBytes;
-    return (frames * 60 + frequency - 1) / frequency;
+    return (frames * kPresentsPerSecond + frequency - 1) / frequency;
   }
 
 private:

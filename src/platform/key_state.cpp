@@ -29,21 +29,9 @@ void KeyState::read(const KeyArray &gamepads, std::uint8_t keys[256]) {
             ? 1
             : 0;
   }
-  tapped_ = latched_;
   latched_ = {};
 }
 
-bool KeyState::isDown(int dik, const KeyArray &gamepads) const {
-  if (dik < 0 || dik > 255)
-    return false;
-  const auto index = static_cast<std::size_t>(dik);
-  return keyboardHolds(SDL_GetKeyboardState(nullptr), dik) ||
-         gamepads[index] != 0 || tapped_[index] != 0;
-}
-
-void KeyState::clear() {
-  latched_ = {};
-  tapped_ = {};
-}
+void KeyState::clear() { latched_ = {}; }
 
 } // namespace platform::detail

@@ -1,6 +1,7 @@
 // What the game sees of its keys in the window backend, from one place: the
 // keyboard, the gamepads (whose buttons stand in for keys) and the tap latch.
-// The frame loop reads it once a tick; the direct key query asks between.
+// The frame loop reads it once a tick; the direct key query answers from that
+// reading (in window.cpp).
 #pragma once
 
 #include <array>
@@ -16,15 +17,13 @@ public:
   // of 0..255 and 0 are ignored.
   void pressed(int dik);
   // The tick's reading: held on the keyboard or a gamepad, or pressed since
-  // the last reading. The presses it took in count for the queries until the
-  // next reading, so a tap shorter than a tick is down for one whole tick.
+  // the last reading, so a tap shorter than a tick is down for one whole
+  // tick.
   void read(const KeyArray &gamepads, std::uint8_t keys[256]);
-  bool isDown(int dik, const KeyArray &gamepads) const;
   void clear();
 
 private:
   KeyArray latched_{};
-  KeyArray tapped_{};
 };
 
 } // namespace platform::detail

@@ -5,6 +5,7 @@
 #include "platform/frame_clock.h"
 #include "platform/gamepads.h"
 #include "platform/instance_lock.h"
+#include "platform/key_recording.h"
 #include "platform/key_state.h"
 #include "platform/keys.h"
 #include "platform/messages.h"
@@ -18,6 +19,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -74,6 +76,11 @@ struct Session {
   // tick into the same picture.
   detail::ShownPicture shown;
   detail::KeyState keys;
+  // The tick's reading: the direct key query answers from it too, so that
+  // within a tick the game sees one state of the keys, the one a recording
+  // holds.
+  detail::KeyArray snapshot{};
+  std::uint32_t reads = 0;
 
   detail::KeyArray padKeys() const {
     return pads ? pads->held() : detail::KeyArray{};
@@ -229,8 +236,11 @@ int startLibrary() {
     return 0;
   auto s = std::make_unique<Session>();
   // A folder where no lock file can be made (read-only) is no reason not to
-  // play; a lock held elsewhere, or one that cannot be opened, is.
-  const InstanceLock::Result locked = s->lock.acquire();
+  // play; a lock held elsewhere, or one that cannot be opened, is. Watching
+  // a recording writes nothing and needs no lock.
+  const InstanceLock::Result locked = chosenOptions.player != nullptr
+                                          ? InstanceLock::Result::Unlocked
+                                          : s->lock.acquire();
   if (locked == InstanceLock::Result::TakenByAnother ||
       locked == InstanceLock::Result::Unusable) {
     std::fprintf(stderr, "seahaul: %s\n", s->lock.refusal(locked).c_str());
@@ -295,6 +305,9 @@ int processMessages() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0)
     handleEvent(s, event);
+  if (chosenOptions.player != nullptr &&
+      s.reads + 1 >= chosenOptions.player->endTick())
+    s.closed = true;
   // Only an explicit loss of focus stops the game: with no window manager
   // (a bare X server) focus is never announced at all.
   while (!s.closed && (s.minimised || s.focusLost)) {
@@ -304,6 +317,8 @@ int processMessages() {
         handleEvent(s, event);
     }
   }
+  if (s.closed && chosenOptions.recorder != nullptr)
+    chosenOptions.recorder->closed();
   return s.closed ? 1 : 0;
 }
 
@@ -320,13 +335,24 @@ int readKeyboard(std::uint8_t keys[256]) {
       keys[k] = 0;
     return -1;
   }
-  session->keys.read(session->padKeys(), keys);
+  Session &s = *session;
+  ++s.reads;
+  // Read even while playing a recording, so that no press latched now
+  // comes through after it.
+  s.keys.read(s.padKeys(), s.snapshot.data());
+  if (chosenOptions.player != nullptr)
+    chosenOptions.player->read(s.reads, s.snapshot.data());
+  if (chosenOptions.recorder != nullptr)
+    chosenOptions.recorder->read(s.snapshot.data());
+  std::copy(s.snapshot.begin(), s.snapshot.end(), keys);
   return 0;
 }
 
 int isKeyDown(int scanCode) {
-  return running() && session->keys.isDown(scanCode, session->padKeys()) ? 1
-                                                                         : 0;
+  return running() && scanCode >= 0 && scanCode < 256 &&
+                 session->snapshot[static_cast<std::size_t>(scanCode)] != 0
+             ? 1
+             : 0;
 }
 
 Handle loadPicture(const char *path) {

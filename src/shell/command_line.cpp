@@ -38,6 +38,21 @@ const Option kOptions[] = {
      [](CommandLine &line, const char *value) {
        return positiveWhole(value, line.scale);
      }},
+    {"--record", "FILE", "record the keys of this game to FILE (a new file)",
+     [](CommandLine &line, const char *value) {
+       line.record = value;
+       return *value != '\0';
+     }},
+    {"--force", nullptr, "with --record: write over FILE if it exists",
+     [](CommandLine &line, const char *) {
+       line.force = true;
+       return true;
+     }},
+    {"--replay", "FILE", "watch the game recorded in FILE",
+     [](CommandLine &line, const char *value) {
+       line.replay = value;
+       return *value != '\0';
+     }},
     {"--help", nullptr, "show this and quit",
      [](CommandLine &line, const char *) {
        line.outcome = CommandLine::Help;
@@ -93,6 +108,13 @@ CommandLine readCommandLine(int argc, const char *const *argv) {
     if (!option->apply(line, value))
       return refuse("seahaul: bad value '%s' for %s", value, option->name);
   }
+  if (line.outcome == CommandLine::Help)
+    return line;
+  if (line.record != nullptr && line.replay != nullptr)
+    return refuse("seahaul: %s and %s do not go together", "--record",
+                  "--replay");
+  if (line.force && line.record == nullptr)
+    return refuse("seahaul: %s goes only with %s", "--force", "--record");
   return line;
 }
 

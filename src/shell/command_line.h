@@ -9,6 +9,11 @@ struct CommandLine {
   Outcome outcome = Play;
   bool fullscreen = false;
   int scale = 1;
+  // A file to record the game's keys to, or to play a recording from; null
+  // when none (they point into argv).
+  const char *record = nullptr;
+  bool force = false; // --record may write over an existing file
+  const char *replay = nullptr;
   // For Refused: the one line to print, naming the option or value.
   char complaint[160] = "";
 };

@@ -6,10 +6,11 @@ server of its own, presses real keys and checks what the player sees and hears.
         --repo REPO --work SCRATCH GROUP
 
 GROUP is one of the TestCase classes below (TitleMenu, Play, FullRound, Closing,
-Sound, Focus, Window, Fullscreen, HeldKeys, Gamepad).
+Sound, Focus, Window, Fullscreen, HeldKeys, Gamepad, Recording).
 """
 
 import argparse
+import json
 import os
 import subprocess
 import sys
@@ -122,6 +123,19 @@ class GameTest(unittest.TestCase):
         self.assertFalse(sea_region(shot, EGG_FLOOR).any(), 'eggs before the wave ended')
         return game.wait_for(lambda s: not ready_showing(s) and sea_region(s, EGG_FLOOR).any(),
                              10, 'the eggs after the READY wave')
+
+    def open_focus_thief(self):
+        """A second client's window, clear of the game's, to take the focus."""
+        other = subprocess.Popen(['xmessage', '-geometry', '+0+0', 'elsewhere'],
+                                 env=self.server.env(), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (other.terminate(), other.wait()))
+        for _ in range(100):
+            found = self.server.xdotool('search', '--onlyvisible', '--name', '^xmessage$')
+            if found:
+                return int(found.split()[0])
+            time.sleep(0.05)
+        self.fail('xmessage shows no window')
 
     def quit_from_anywhere(self, game):
         game.press('Escape')
@@ -410,18 +424,7 @@ class Focus(GameTest):
                       'the clock running')
 
         # A second client to take the focus, clear of the game's window.
-        other = subprocess.Popen(['xmessage', '-geometry', '+0+0', 'elsewhere'],
-                                 env=self.server.env(), stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (other.terminate(), other.wait()))
-        thief = None
-        for _ in range(100):
-            found = self.server.xdotool('search', '--onlyvisible', '--name', '^xmessage$')
-            if found:
-                thief = int(found.split()[0])
-                break
-            time.sleep(0.05)
-        self.assertIsNotNone(thief, 'xmessage shows no window')
+        thief = self.open_focus_thief()
 
         def net_wm_state(*atoms):
             # What a window manager does to a window it minimises and restores.
@@ -605,18 +608,7 @@ class Fullscreen(GameTest):
         game.wait_for(lambda s: not np.array_equal(xd.box(s, *clock_box), running), 3,
                       'the clock running', size=self.screen)
 
-        other = subprocess.Popen(['xmessage', '-geometry', '+0+0', 'elsewhere'],
-                                 env=self.server.env(), stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (other.terminate(), other.wait()))
-        thief = None
-        for _ in range(100):
-            found = self.server.xdotool('search', '--onlyvisible', '--name', '^xmessage$')
-            if found:
-                thief = int(found.split()[0])
-                break
-            time.sleep(0.05)
-        self.assertIsNotNone(thief, 'xmessage shows no window')
+        thief = self.open_focus_thief()
         self.server.xdotool('windowactivate', '--sync', thief)
         time.sleep(0.3)
         frozen = clock()
@@ -757,6 +749,104 @@ class Gamepad(GameTest):
         self.press(self.BACK)
         self.wait_title(game, 0, timeout=5)
         self.quit_from_title(game)
+
+
+def sim_trace(folder, recording, ticks=100000):
+    """The simulator's replay of a recording in a folder of its own (no
+    "HiScore.dat": the recording's best stands for it): its status and the
+    states of its ticks."""
+    work = xd.scratch_dir(folder, ARGS.repo)
+    run = subprocess.run([ARGS.sim, '--ticks', str(ticks), '--trace', 'trace.jsonl', recording],
+                         cwd=work, capture_output=True, text=True, timeout=300)
+    with open(os.path.join(work, 'trace.jsonl')) as f:
+        return run, [json.loads(line) for line in f]
+
+
+def last_tick(recording):
+    with open(recording) as f:
+        ticks = [int(line.split()[0]) for line in f if line[:1].isdigit()]
+    return ticks[-1] if ticks else 0
+
+
+class Recording(GameTest):
+    """--record writes the keys a game saw; the simulator and --replay play
+    that same game again."""
+
+    def play_a_round(self, game):
+        """Walking, food and a net over three laid eggs: a haul that scores."""
+        self.wait_title(game, 0)
+        self.start_round(game)
+        for _ in range(3):
+            game.press('p')  # an egg at (300, 400)
+        game.press('w')
+        game.hold('Left', 0.6)  # from x 400 towards 300, 5 pixels a tick
+        game.press('q')
+
+    def test_record_a_round_then_replay_and_watch_it(self):
+        best = 7
+        game = self.start(hiscore=best, args=['--record', 'round.replay'])
+        self.play_a_round(game)
+        gameover = xd.composite(ARGS.repo, 'gameover.png')
+        result = game.wait_for(lambda s: xd.matching_share(s, gameover) > 0.9, 120,
+                               'the result screen', interval=0.2)
+        time.sleep(0.5)
+        result = game.screenshot()
+        self.server.ask_to_close(game.window)
+        self.assertEqual(game.wait_exit(20), 0, game.stderr())
+        recording = os.path.join(self.work, 'round.replay')
+        kept = read_hiscore(self.work)
+        self.assertGreater(kept, best, 'the haul did not score')
+        with open(recording) as f:
+            self.assertEqual(f.readline().split()[0], 'seed')
+            self.assertEqual(f.readline(), f'best {best}\n')
+
+        # The simulator plays the same game: the same score and best.
+        run, trace = sim_trace(os.path.join(ARGS.work, 'record-sim'), recording)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual((trace[-1]['score'], trace[-1]['hiScore']), (kept, kept))
+        self.assertEqual(len(trace), last_tick(recording) - 1)
+
+        # Watching it shows the same result screen and leaves the file alone.
+        before = os.stat(os.path.join(self.work, 'HiScore.dat'))
+        time.sleep(0.05)
+        watch = self.start(name='watch', args=['--replay', 'round.replay'])
+        watch.wait_for(shows(result), 150, 'the recorded result screen', interval=0.2)
+        self.assertEqual(watch.wait_exit(20), 0, watch.stderr())
+        after = os.stat(os.path.join(self.work, 'HiScore.dat'))
+        self.assertEqual((after.st_mtime_ns, after.st_size), (before.st_mtime_ns, before.st_size))
+        self.assertEqual(read_hiscore(self.work), kept)
+
+    def test_a_killed_game_still_replays(self):
+        game = self.start(args=['--record', 'killed.replay'])
+        self.play_a_round(game)
+        game.stop()  # SIGKILL mid-round
+        recording = os.path.join(self.work, 'killed.replay')
+        stopped = last_tick(recording)
+        self.assertGreater(stopped, 0)
+        # With no close line it would run on; up to where it stopped is enough.
+        run, trace = sim_trace(os.path.join(ARGS.work, 'killed-sim'), recording, stopped)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(len(trace), stopped)
+
+    def test_files_refused_before_any_window(self):
+        with open(os.path.join(self.work, 'taken.replay'), 'w') as f:
+            f.write('kept')
+        with open(os.path.join(self.work, 'bad.replay'), 'w') as f:
+            f.write('1 down Q\n2 jump Q\n')
+        for args, named in ((['--record', 'taken.replay'], 'taken.replay'),
+                            (['--record', 'no/such/dir/x.replay'], 'x.replay'),
+                            (['--replay', 'missing.replay'], 'missing.replay'),
+                            (['--replay', 'bad.replay'], 'line 2')):
+            with self.subTest(args=args):
+                run = subprocess.run([ARGS.game, *args], cwd=self.work, env=self.server.env(),
+                                     capture_output=True, text=True, timeout=30)
+                self.assertEqual(run.returncode, 2, run.stderr)
+                self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
+                self.assertTrue(run.stderr.startswith('seahaul: '), run.stderr)
+                self.assertIn(named, run.stderr)
+                self.assertEqual(self.server.xdotool('search', '--name', '^seahaul$'), '')
+        with open(os.path.join(self.work, 'taken.replay')) as f:
+            self.assertEqual(f.read(), 'kept')
 
 
 def main():

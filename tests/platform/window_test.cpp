@@ -447,6 +447,17 @@ TEST_F(platformWindow, GamepadTapsLatchAndUnpluggingLetsGo) {
   keysReadNow();
   again.button(SDL_CONTROLLER_BUTTON_BACK, true);
   EXPECT_EQ(keysReadNow(), std::vector<int>{1});
+  again.button(SDL_CONTROLLER_BUTTON_BACK, false);
+  EXPECT_EQ(keysReadNow(), std::vector<int>{});
+
+  // A press after the tick's read waits for the next read: within a tick the
+  // query answers as the read did, as a recording of the reads replays it.
+  again.button(SDL_CONTROLLER_BUTTON_B, true);
+  SDL_JoystickUpdate();
+  ASSERT_EQ(platform::processMessages(), 0);
+  EXPECT_EQ(platform::isKeyDown(16), 0);
+  EXPECT_EQ(keysReadNow(), std::vector<int>{16});
+  EXPECT_EQ(platform::isKeyDown(16), 1);
 }
 
 } // namespace

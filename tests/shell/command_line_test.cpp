@@ -15,6 +15,9 @@ struct LineCase {
   bool fullscreen;
   int scale;
   const char *named; // a part of the complaint, for Refused
+  const char *record = "";
+  bool force = false;
+  const char *replay = "";
 };
 
 class shellCommandLine : public ::testing::TestWithParam<LineCase> {};
@@ -34,6 +37,9 @@ TEST_P(shellCommandLine, ReadsTheOptions) {
   }
   EXPECT_EQ(line.fullscreen, c.fullscreen);
   EXPECT_EQ(line.scale, c.scale);
+  EXPECT_STREQ(line.record != nullptr ? line.record : "", c.record);
+  EXPECT_EQ(line.force, c.force);
+  EXPECT_STREQ(line.replay != nullptr ? line.replay : "", c.replay);
 }
 
 using O = CommandLine;
@@ -67,7 +73,35 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--"}, O::Refused, false, 1, "'--'"},
         LineCase{{"2"}, O::Refused, false, 1, "'2'"},
         // A bad word after --help still refuses: nothing half-read runs.
-        LineCase{{"--help", "--bogus"}, O::Refused, false, 1, "--bogus"}));
+        LineCase{{"--help", "--bogus"}, O::Refused, false, 1, "--bogus"},
+        // Recording and watching.
+        LineCase{{"--record", "a.txt"}, O::Play, false, 1, "", "a.txt"},
+        LineCase{{"--force", "--record=a.txt"},
+                 O::Play,
+                 false,
+                 1,
+                 "",
+                 "a.txt",
+                 true},
+        LineCase{{"--replay", "b.txt", "--scale", "2"},
+                 O::Play,
+                 false,
+                 2,
+                 "",
+                 "",
+                 false,
+                 "b.txt"},
+        LineCase{{"--record"}, O::Refused, false, 1, "--record"},
+        LineCase{{"--record="}, O::Refused, false, 1, "--record"},
+        LineCase{{"--replay", ""}, O::Refused, false, 1, "--replay"},
+        LineCase{{"--record", "a", "--replay", "b"},
+                 O::Refused,
+                 false,
+                 1,
+                 "--replay"},
+        LineCase{{"--force"}, O::Refused, false, 1, "--force"},
+        LineCase{
+            {"--force", "--replay", "b"}, O::Refused, false, 1, "--force"}));
 
 TEST(shellCommandLineUsage, ListsEveryOption) {
   char text[1024] = {};
@@ -76,7 +110,8 @@ TEST(shellCommandLineUsage, ListsEveryOption) {
   printUsage(out);
   std::fclose(out);
   const std::string usage = text;
-  for (const char *option : {"--fullscreen", "--scale N", "--help"})
+  for (const char *option : {"--fullscreen", "--scale N", "--record FILE",
+                             "--force", "--replay FILE", "--help"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

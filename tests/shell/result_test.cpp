@@ -15,24 +15,6 @@ namespace {
 const std::string kNewBest = "ハイスコアこーしんっ！！";
 const std::string kNoNewBest = "ハイスコアならず。がんばれ！";
 
-void writeBytes(const char *path, std::vector<unsigned char> bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char *>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<unsigned char> readBytes(const char *path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<unsigned char> le(std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  return {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
-          static_cast<unsigned char>(u >> 16),
-          static_cast<unsigned char>(u >> 24)};
-}
-
 class RoundEndTest : public ShellTest {
 protected:
   void SetUp() override {

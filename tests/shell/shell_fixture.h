@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,3 +82,23 @@ protected:
   std::filesystem::path dir_;
   std::filesystem::path oldDir_;
 };
+
+// Whole files as bytes, for the hi-score tests.
+inline void writeBytes(const char *path, std::vector<unsigned char> bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<unsigned char> readBytes(const char *path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// v as "HiScore.dat" holds it: four bytes, little-endian.
+inline std::vector<unsigned char> le(std::int32_t v) {
+  const auto u = static_cast<std::uint32_t>(v);
+  return {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
+          static_cast<unsigned char>(u >> 16),
+          static_cast<unsigned char>(u >> 24)};
+}

@@ -1,0 +1,71 @@
+// Recording the keys a game in the window saw, and playing such a recording
+// back in the window. A recording is a replay script (src/replay), so the
+// simulator replays it as the same game: its lines follow the reads of the
+// keyboard, one read per tick of the frame loop.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+using KeyArray = std::array<std::uint8_t, 256>;
+
+// Opens `path` for a new recording: never over an existing file unless
+// `force`. Null on failure, with `why` set to the system's reason.
+std::FILE *openRecordingFile(const char *path, bool force, std::string &why);
+
+// Writes a recording to a file it does not own, flushing every line so the
+// file of a game killed half way replays up to where it stopped.
+class KeyRecorder {
+public:
+  explicit KeyRecorder(std::FILE *out) : out_(out) {}
+  void header(std::uint32_t seed, std::int32_t best);
+  // After each reading of the keyboard: the keys that changed since the last.
+  void read(const std::uint8_t keys[256]);
+  // The window closed: it closes at the tick after the last read (the
+  // closing tick ends at its message processing, before its read). Once.
+  void closed();
+
+private:
+  void write(const std::string &line);
+
+  std::FILE *out_;
+  KeyArray previous_{};
+  std::uint32_t reads_ = 0;
+  bool closeWritten_ = false;
+};
+
+// One line's effect on one key, or the close, as the script reader gives it
+// (the program start converts them: the platform knows no scripts).
+struct KeyEvent {
+  enum Kind : std::uint8_t { Down, Up, Close };
+  std::uint32_t tick;
+  Kind kind;
+  std::uint8_t key; // 0 for Close
+};
+
+// Plays a parsed recording: the keys of each tick, and the tick it ends at.
+class KeyPlayer {
+public:
+  // A recording with no close line ends this many ticks (5 s) after its last
+  // event, so the end of the game can be seen.
+  static constexpr std::uint32_t kTicksAfterLast = 150;
+
+  explicit KeyPlayer(std::vector<KeyEvent> events);
+  // The keys of tick `tick` (1, 2, ... in order): the events up to it applied.
+  void read(std::uint32_t tick, std::uint8_t keys[256]);
+  // The tick whose message processing closes the window.
+  std::uint32_t endTick() const { return end_; }
+
+private:
+  std::vector<KeyEvent> events_;
+  std::size_t next_ = 0;
+  KeyArray held_{};
+  std::uint32_t end_ = kTicksAfterLast;
+};
+
+} // namespace platform
