@@ -59,6 +59,12 @@ void TuneDecoder::stop() {
 std::future<ChunkPtr> TuneDecoder::decode(std::vector<unsigned char> bytes) {
   std::promise<ChunkPtr> promise;
   auto result = promise.get_future();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // The page's build has no threads to start (one would abort it): the tune
+  // decodes here, before the first picture, as every sound once did.
+  promise.set_value(decodeWhole(bytes));
+  return result;
+#endif
   {
     const std::lock_guard lock(mutex_);
     queue_.emplace_back(std::move(bytes), std::move(promise));

@@ -257,6 +257,11 @@ class Play(WebTest):
 
         # The page keeps the game's shape in a window of another shape: black
         # bars left and right, the title between them.
+        # The full-screen button, shown since the click that started the
+        # game, sits over the right bar until the mouse rests.
+        page.wait(lambda: float(driver.find_element(By.ID, 'fullscreen')
+                                .value_of_css_property('opacity')) == 0, 5,
+                  'the full-screen button to rest')
         view(driver, 1000, 600)
         wide = page.wait_for(lambda s: s[:, 100:900].max() > 40, 5, 'the wide page')
         self.assertLess(wide[:, :95].max(), 20, 'no bar left of the game')
