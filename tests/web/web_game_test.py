@@ -39,6 +39,7 @@ from selenium import webdriver  # noqa: E402
 from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
 sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
 sys.path.insert(0, os.path.join(HERE, '..', 'release'))
 import screen_check  # noqa: E402
@@ -414,17 +415,35 @@ def bench():
         while not driver.execute_script('return window.seahaulPictures.length > 0'):
             time.sleep(0.005)
         first = time.monotonic()
+        # A picture the same as the one before is not presented again, so
+        # pictures count ticks only while every tick changes the picture:
+        # a round with the fisher walking to and fro, 5 pixels a tick.
         time.sleep(2)
+        ActionChains(driver).key_down('z').pause(0.1).key_up('z').perform()
+        time.sleep(5)  # past the READY wave
+        # From x = 400: right 2 s (to 700), then 4 s each way between 100
+        # and 700, never reaching an end of the pier.
+        ActionChains(driver).key_down(Keys.ARROW_RIGHT).perform()
+        time.sleep(1)
         stamps = driver.execute_script('return window.seahaulPictures.length')
-        time.sleep(20)
+        held = Keys.ARROW_RIGHT
+        for seconds in (1, 4, 4, 4, 4, 4):
+            time.sleep(seconds)
+            other = Keys.ARROW_LEFT if held == Keys.ARROW_RIGHT else Keys.ARROW_RIGHT
+            # The next key goes down before the last comes up: no tick
+            # without a walking key.
+            ActionChains(driver).key_down(other).key_up(held).perform()
+            held = other
         times = driver.execute_script('return window.seahaulPictures')[stamps:]
+        ActionChains(driver).key_up(held).perform()
+        times = [t for t in times if t - times[0] <= 20000.0]
         span = (times[-1] - times[0]) / 1000.0
         print('zip: %.2f MB' % (os.path.getsize(ARGS.zip) / 1e6))
         print('page load to start prompt: %.2f s' % (ready - loaded))
         print('start to first picture: %.3f s' % (first - ready))
         print('page load to first picture (start pressed at once): %.2f s' % (first - loaded))
         gaps = np.diff(np.array(times))
-        print('ticks per second over %.1f s on the title: %.2f'
+        print('ticks per second over %.1f s of walking: %.2f'
               % (span, (len(times) - 1) / span))
         print('gaps between pictures: median %.1f ms, longest %.1f ms, %d over 50 ms'
               % (np.median(gaps), gaps.max(), int((gaps > 50).sum())))
