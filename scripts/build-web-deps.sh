@@ -46,17 +46,5 @@ licence SDL2 "$sdl/LICENSE.txt"
 # SDL2_ttf finds this FreeType through the prefix.
 DEPS_CMAKE_ARGS+=(-DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX")
 
-img=$(srcdir libsdl2-image)
-deps_build SDL2_image "$img" "${SDL2_IMAGE_ARGS[@]}"
-drop_libpng_wish
-licence SDL2_image "$img/LICENSE.txt"
-
-mix=$(srcdir libsdl2-mixer)
-deps_build SDL2_mixer "$mix" "${SDL2_MIXER_ARGS[@]}"
-licence SDL2_mixer "$mix/LICENSE.txt"
-
-ttf=$(srcdir libsdl2-ttf)
-deps_build SDL2_ttf "$ttf" "${SDL2_TTF_ARGS[@]}"
-licence SDL2_ttf "$ttf/LICENSE.txt"
-
+deps_build_sdl_companions
 deps_finish

@@ -48,18 +48,7 @@ deps_build SDL2 "$sdl" \
   -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_INSTALL_DOCS=ON
 licence SDL2 "$sdl/LICENSE.txt"
 
-img=$(srcdir libsdl2-image)
-deps_build SDL2_image "$img" "${SDL2_IMAGE_ARGS[@]}"
-drop_libpng_wish
-licence SDL2_image "$img/LICENSE.txt"
-
-mix=$(srcdir libsdl2-mixer)
-deps_build SDL2_mixer "$mix" "${SDL2_MIXER_ARGS[@]}"
-licence SDL2_mixer "$mix/LICENSE.txt"
-
-ttf=$(srcdir libsdl2-ttf)
-deps_build SDL2_ttf "$ttf" "${SDL2_TTF_ARGS[@]}"
-licence SDL2_ttf "$ttf/LICENSE.txt"
+deps_build_sdl_companions
 
 # Symbols are of no use to a player and make up a third of the DLLs.
 x86_64-w64-mingw32-strip --strip-unneeded "$PREFIX"/bin/*.dll

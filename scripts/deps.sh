@@ -124,6 +124,22 @@ drop_libpng_wish() {
     "$PREFIX/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
 }
 
+# SDL2_image, SDL2_mixer and SDL2_ttf, alike for every target, once SDL2 and
+# FreeType are in the prefix.
+deps_build_sdl_companions() {
+  local src
+  src=$(srcdir libsdl2-image)
+  deps_build SDL2_image "$src" "${SDL2_IMAGE_ARGS[@]}"
+  drop_libpng_wish
+  licence SDL2_image "$src/LICENSE.txt"
+  src=$(srcdir libsdl2-mixer)
+  deps_build SDL2_mixer "$src" "${SDL2_MIXER_ARGS[@]}"
+  licence SDL2_mixer "$src/LICENSE.txt"
+  src=$(srcdir libsdl2-ttf)
+  deps_build SDL2_ttf "$src" "${SDL2_TTF_ARGS[@]}"
+  licence SDL2_ttf "$src/LICENSE.txt"
+}
+
 # Marks the prefix complete, drops the sources and prints the prefix.
 deps_finish() {
   printf '%s\n' "$key_text" >"$PREFIX/versions.txt"

@@ -44,15 +44,13 @@ sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
 sys.path.insert(0, os.path.join(HERE, '..', 'release'))
 import screen_check  # noqa: E402
 import xdriver as xd  # noqa: E402
+from game_screen import EGG_FLOOR, FISHER_BAND, OPEN_SEA, centre  # noqa: E402
+import game_screen  # noqa: E402
 
 ARGS = None
 
-# Where the game draws things, in its 800 x 600 pixels (as tests/e2e).
-READY_TEXT = (300, 300, 540, 345)
-EGG_FLOOR = (0, 560, 800, 600)
-OPEN_SEA = (0, 130, 800, 560)
-FISHER_BAND = (0, 30, 800, 122)
-BEST_LINE = (195, 245, 560, 280)  # "ハイスコア N" on the result screen
+# "ハイスコア N" on the result screen, in the game's 800 x 600 pixels.
+BEST_LINE = (195, 245, 560, 280)
 
 # Counts the game's pictures as the page gets them: each one the game
 # presents is one upload of its 800 x 600 canvas into a WebGL texture.
@@ -125,15 +123,7 @@ def screenshot(driver):
 
 
 def sea_region(shot, region):
-    back = xd.composite(ARGS.repo, 'back.png')
-    return xd.differs(xd.box(shot, *region), xd.box(back, *region))
-
-
-def centre(mask, origin=(0, 0)):
-    ys, xs = np.nonzero(mask)
-    if len(xs) == 0:
-        return None
-    return xs.mean() + origin[0], ys.mean() + origin[1]
+    return game_screen.sea_region(shot, region, ARGS.repo)
 
 
 def top_row(mask):
@@ -142,10 +132,7 @@ def top_row(mask):
 
 
 def ready_showing(shot):
-    text = xd.box(shot, *READY_TEXT).astype(int)
-    back = xd.box(xd.composite(ARGS.repo, 'back.png'), *READY_TEXT).astype(int)
-    white = (text.min(axis=2) > 200) & (back.min(axis=2) <= 200)
-    return white.sum() > 150
+    return game_screen.ready_showing(shot, ARGS.repo)
 
 
 def title_showing(shot):
