@@ -9,17 +9,15 @@
 # as the last line of standard output; everything else goes to standard error.
 #
 # What it built is kept in ${SEAHAUL_WEB_DEPS:-~/.cache/seahaul-web-deps}/<key>/
-# where the key covers the source package versions, the emscripten version
-# and the recipe below, so a run with nothing changed returns at once.
+# where the key covers the source package versions, the emscripten version,
+# this script and scripts/deps.sh, so a run with nothing changed returns at
+# once.
 #
 # Static libraries only: a WebAssembly program is linked in one piece.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 DEPS_NAME=build-web-deps
-# Bump when a build option below or in scripts/deps.sh changes, to leave old
-# caches behind.
-RECIPE=1
 SOURCE_PACKAGES=(freetype libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf)
 HOST_PACKAGES=(cmake ninja-build dpkg-dev xz-utils emscripten)
 CACHE_ROOT=${SEAHAUL_WEB_DEPS:-${HOME:-/root}/.cache/seahaul-web-deps}
@@ -27,7 +25,8 @@ source scripts/deps.sh
 source scripts/emscripten-env.sh
 
 install_missing emscripten
-deps_begin "emscripten $(emcc -dumpversion)"
+version=$(emcc -dumpversion)
+deps_begin "emscripten $version"
 DEPS_CMAKE=(emcmake cmake)
 DEPS_CMAKE_ARGS=(-DBUILD_SHARED_LIBS=OFF)
 

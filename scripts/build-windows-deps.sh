@@ -7,8 +7,9 @@
 # as the last line of standard output; everything else goes to standard error.
 #
 # What it built is kept in ${SEAHAUL_WIN_DEPS:-~/.cache/seahaul-win-deps}/<key>/
-# where the key covers the source package versions, the compiler version and
-# the recipe below, so a run with nothing changed returns at once.
+# where the key covers the source package versions, the compiler version,
+# this script and scripts/deps.sh, so a run with nothing changed returns at
+# once.
 #
 # Only what the game uses is built in (see scripts/deps.sh); FreeType is
 # static inside SDL2_ttf.dll.
@@ -17,9 +18,6 @@ cd "$(dirname "$0")/.."
 SOURCE_DIR=$PWD
 
 DEPS_NAME=build-windows-deps
-# Bump when a build option below or in scripts/deps.sh changes, to leave old
-# caches behind.
-RECIPE=2
 SOURCE_PACKAGES=(freetype libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf)
 HOST_PACKAGES=(
   cmake ninja-build dpkg-dev xz-utils
@@ -31,7 +29,8 @@ source scripts/deps.sh
 
 # Installs the compiler first, so its version can go into the key.
 install_missing gcc-mingw-w64-x86-64-posix
-deps_begin "$(x86_64-w64-mingw32-gcc-posix -dumpfullversion)"
+version=$(x86_64-w64-mingw32-gcc-posix -dumpfullversion)
+deps_begin "$version"
 DEPS_CMAKE=(cmake)
 DEPS_CMAKE_ARGS=(
   -DCMAKE_TOOLCHAIN_FILE="$SOURCE_DIR/cmake/mingw-w64-x86_64.cmake"

@@ -1,12 +1,11 @@
 # shellcheck shell=bash
 # What scripts/build-windows-deps.sh and scripts/build-web-deps.sh share:
 # fetching SDL2 and friends from Debian's source packages, a cache keyed by
-# their versions, the compiler and the recipe, and one CMake build per
+# their versions, the compiler and these scripts, and one CMake build per
 # library. Sourced, not run.
 #
 # The sourcing script sets, before calling deps_begin:
 #   DEPS_NAME        a word for messages ("build-web-deps")
-#   RECIPE           bumped when a build option changes
 #   SOURCE_PACKAGES  Debian source packages to fetch
 #   HOST_PACKAGES    Debian packages the build needs on this machine
 #   CACHE_ROOT       where the prefixes are kept
@@ -57,7 +56,7 @@ source_descriptions() {
 # cache's lock from here to the end of the script. $1 names the compiler and
 # its version, for the key.
 deps_begin() {
-  local compiler=$1 dscs key
+  local compiler=$1 dscs key recipe
   install_missing "${HOST_PACKAGES[@]}"
   if enable_deb_src; then
     say "enabled deb-src entries"
@@ -68,7 +67,12 @@ deps_begin() {
     dscs=$(source_descriptions) || { say "apt-get source finds no sources"; exit 1; }
   fi
 
-  key_text=$(printf 'recipe %s\ncompiler %s\n%s\n' "$RECIPE" "$compiler" "$dscs")
+  # The recipe is the scripts themselves: any change to how the libraries
+  # are built leaves the old ones behind.
+  local here
+  here=$(dirname "${BASH_SOURCE[0]}")
+  recipe=$(cat "$here/deps.sh" "$here/$(basename "$0")" | sha256sum | cut -c1-16)
+  key_text=$(printf 'recipe %s\ncompiler %s\n%s\n' "$recipe" "$compiler" "$dscs")
   key=$(sha256sum <<<"$key_text" | cut -c1-16)
   PREFIX=$CACHE_ROOT/$key
 

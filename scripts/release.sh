@@ -16,7 +16,8 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 OUT=${SEAHAUL_RELEASE_OUT:-$ROOT/out}
 
-usage() { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; }
+# The comment at the top, up to its first line that is not one.
+usage() { sed -n '2,/^[^#]/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; }
 windows=0
 deb=0
 web=0
@@ -109,6 +110,10 @@ if ((web)); then
   cp -r "$prefix/share/licenses/." "$stage/licenses/"
   cp /usr/share/doc/fonts-vlgothic/copyright \
     "$stage/licenses/fonts/VL-Gothic-Regular.ttf.copyright.txt"
+  # seahaul.js is mostly Emscripten's runtime, and its C and C++ libraries
+  # are linked into the .wasm.
+  mkdir -p "$stage/licenses/emscripten"
+  cp /usr/share/doc/emscripten/copyright "$stage/licenses/emscripten/copyright.txt"
   zip_file=$OUT/seahaul-web.zip
   rm -f "$zip_file"
   # Flat, so that unzipping into a web server's folder serves index.html.

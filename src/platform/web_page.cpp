@@ -36,11 +36,13 @@ void fileSaved(const char *path) {
 
 namespace detail {
 
-void tellPageGameEnded() {
-  EM_ASM({
-    if (Module['onGameEnded'])
-      Module['onGameEnded']();
-  });
+void tellPageGameEnded(bool played) {
+  EM_ASM(
+      {
+        if (Module['onGameEnded'])
+          Module['onGameEnded']($0 != 0);
+      },
+      played ? 1 : 0);
 }
 
 } // namespace detail

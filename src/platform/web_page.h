@@ -3,7 +3,8 @@
 
 namespace platform::detail {
 
-// The game has ended (Exit in the menu): the page shows that it has.
-void tellPageGameEnded();
+// The game has ended: after Exit in the menu (`played`), or because it could
+// not start. The page says which.
+void tellPageGameEnded(bool played);
 
 } // namespace platform::detail

@@ -264,9 +264,15 @@ int startLibrary() {
 
 int endLibrary() {
 #if defined(__EMSCRIPTEN__)
-  if (running()) {
-    session.reset();
-    detail::tellPageGameEnded();
+  // The page hears of the first end only: Exit in the menu ends the library
+  // and the frame loop ends it again; a game that could not start ends it
+  // once, with no session.
+  static bool pageTold = false;
+  const bool played = running();
+  session.reset();
+  if (!pageTold) {
+    pageTold = true;
+    detail::tellPageGameEnded(played);
   }
 #else
   session.reset();

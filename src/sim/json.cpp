@@ -73,62 +73,118 @@ void appendFloat(std::string &out, float value) {
   out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
+namespace {
+
+// A decimal in scientific form: digits d.ddd, times ten to the exponent.
+struct Decimal {
+  bool negative = false;
+  char digits[20] = {};
+  int count = 0;
+  int exponent = 0;
+};
+
+// From printf's "-d.ddde+XX".
+Decimal parseScientific(const char *text) {
+  Decimal d;
+  d.negative = *text == '-';
+  if (d.negative)
+    ++text;
+  for (; *text != 'e'; ++text)
+    if (*text != '.')
+      d.digits[d.count++] = *text;
+  d.exponent = std::atoi(text + 1);
+  return d;
+}
+
+// As printf's "%e" writes it, with no sign: "d.ddde+XX", at least two
+// exponent digits. Returns the length.
+int writeScientific(char *out, const Decimal &d) {
+  int length = 0;
+  out[length++] = d.digits[0];
+  if (d.count > 1) {
+    out[length++] = '.';
+    for (int i = 1; i < d.count; ++i)
+      out[length++] = d.digits[i];
+  }
+  return length + std::snprintf(out + length, 8, "e%c%02d",
+                                d.exponent < 0 ? '-' : '+',
+                                d.exponent < 0 ? -d.exponent : d.exponent);
+}
+
+bool readsBackAs(const Decimal &d, double value) {
+  char text[40];
+  text[0] = '-';
+  writeScientific(text + 1, d);
+  return std::strtod(d.negative ? text : text + 1, nullptr) == value;
+}
+
+// The same number of digits, one unit up in the last.
+Decimal oneUp(Decimal d) {
+  int i = d.count - 1;
+  while (i >= 0 && d.digits[i] == '9')
+    d.digits[i--] = '0';
+  if (i >= 0) {
+    ++d.digits[i];
+  } else {
+    d.digits[0] = '1';
+    ++d.exponent;
+  }
+  return d;
+}
+
+} // namespace
+
 char *shortestDecimal(char *out, double value) {
   // printf rounds correctly, so the first precision whose digits read back
   // as the value gives the shortest digits, and the nearest ones among the
-  // shortest: the digits std::to_chars picks.
+  // shortest: the digits std::to_chars picks. At a power of two the doubles
+  // below lie twice as close as those above, so the nearest digits may land
+  // just too far below where the next ones up still read back.
   char scientific[40];
-  int precision = 1;
-  for (; precision < 17; ++precision) {
+  Decimal d;
+  for (int precision = 1; precision <= 17; ++precision) {
     std::snprintf(scientific, sizeof scientific, "%.*e", precision - 1, value);
-    if (std::strtod(scientific, nullptr) == value)
+    d = parseScientific(scientific);
+    if (readsBackAs(d, value))
       break;
+    if (std::fabs(std::strtod(scientific, nullptr)) < std::fabs(value)) {
+      const Decimal up = oneUp(d);
+      if (readsBackAs(up, value)) {
+        d = up;
+        break;
+      }
+    }
   }
-  if (precision == 17)
-    std::snprintf(scientific, sizeof scientific, "%.16e", value);
-
-  // "-d.ddde+XX" into its sign, digits and exponent.
-  const char *p = scientific;
-  const bool negative = *p == '-';
-  if (negative)
-    ++p;
-  char digits[20];
-  int count = 0;
-  for (; *p != 'e'; ++p)
-    if (*p != '.')
-      digits[count++] = *p;
-  const int exponent = std::atoi(p + 1);
 
   char fixed[400];
   int length = 0;
-  if (exponent >= count - 1) {
+  if (d.exponent >= d.count - 1) {
     // A whole number: its exact digits, as printf's "%.0f" writes them (not
     // the shortest ones padded with zeros); as long either way.
     length = std::snprintf(fixed, sizeof fixed, "%.0f", std::fabs(value));
-  } else if (exponent >= 0) {
-    std::memcpy(fixed, digits, static_cast<std::size_t>(exponent + 1));
-    length = exponent + 1;
+  } else if (d.exponent >= 0) {
+    std::memcpy(fixed, d.digits, static_cast<std::size_t>(d.exponent + 1));
+    length = d.exponent + 1;
     fixed[length++] = '.';
-    for (int i = exponent + 1; i < count; ++i)
-      fixed[length++] = digits[i];
+    for (int i = d.exponent + 1; i < d.count; ++i)
+      fixed[length++] = d.digits[i];
   } else {
     fixed[length++] = '0';
     fixed[length++] = '.';
-    for (int i = 0; i < -exponent - 1; ++i)
+    for (int i = 0; i < -d.exponent - 1; ++i)
       fixed[length++] = '0';
-    std::memcpy(fixed + length, digits, static_cast<std::size_t>(count));
-    length += count;
+    std::memcpy(fixed + length, d.digits, static_cast<std::size_t>(d.count));
+    length += d.count;
   }
 
-  const char *scientificStart = scientific + (negative ? 1 : 0);
-  const int scientificLength = static_cast<int>(std::strlen(scientificStart));
-  if (negative)
+  const int scientificLength = writeScientific(scientific, d);
+  if (d.negative)
     *out++ = '-';
   if (length <= scientificLength) {
     std::memcpy(out, fixed, static_cast<std::size_t>(length));
     return out + length;
   }
-  std::memcpy(out, scientificStart, static_cast<std::size_t>(scientificLength));
+  std::memcpy(out, scientific, static_cast<std::size_t>(scientificLength));
   return out + scientificLength;
 }
 

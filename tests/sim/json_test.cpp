@@ -66,7 +66,7 @@ TEST(JsonTest, FloatsReadBackExactly) {
 // standard library has no std::to_chars for double; its traces must match
 // this build's byte for byte. Where the choice between fixed and scientific
 // notation turns (1e-04 against 0.001, 1e+16 against 123456789012345680),
-// and for random bits of floats and of doubles.
+// at every power of two, and for random bits of floats and of doubles.
 TEST(JsonTest, ShortestDecimalWritesWhatToCharsWrites) {
   const auto same = [](double value) {
     char expected[40];
@@ -103,6 +103,12 @@ TEST(JsonTest, ShortestDecimalWritesWhatToCharsWrites) {
   for (double value : cases) {
     EXPECT_TRUE(same(value)) << value;
     EXPECT_TRUE(same(-value)) << -value;
+  }
+  // At a power of two the doubles just below lie twice as close as those
+  // above, so the nearest digits may not read back where the next ones up do.
+  for (int exponent = -1074; exponent <= 1023; ++exponent) {
+    const double power = std::ldexp(1.0, exponent);
+    EXPECT_TRUE(same(power)) << "2^" << exponent;
   }
   std::mt19937_64 bits(20261216);
   for (int i = 0; i < 20000; ++i) {

@@ -218,6 +218,8 @@ class Page:
 class WebTest(unittest.TestCase):
     def setUp(self):
         os.makedirs(ARGS.work, exist_ok=True)
+        # A fresh browser profile: nothing stored by an earlier run.
+        shutil.rmtree(os.path.join(ARGS.work, 'profile'), ignore_errors=True)
         self.site = Site(ARGS.zip, ARGS.work)
         self.pages = []
 
@@ -242,11 +244,12 @@ class Play(WebTest):
         page.open(self.site.url)
         page.start()
         driver = page.driver
+        self.assertIsNone(page.saved_best(), 'a best score before any round')
 
         # The page keeps the game's shape in a window of another shape: black
-        # bars left and right, the title between them.
-        # The full-screen button, shown since the click that started the
-        # game, sits over the right bar until the mouse rests.
+        # bars left and right, the title between them. (The full-screen
+        # button, shown since the click that started the game, sits over the
+        # right bar until the mouse rests.)
         page.wait(lambda: float(driver.find_element(By.ID, 'fullscreen')
                                 .value_of_css_property('opacity')) == 0, 5,
                   'the full-screen button to rest')
@@ -378,11 +381,35 @@ class Missing(WebTest):
     def test_without_webgl_the_page_says_so(self):
         page = self.page('--disable-3d-apis')
         page.open(self.site.url)
-        text = page.wait(lambda: page.visible('problem') and
+        self.assertIn('WebGL', self.problem_text(page))
+        self.assertFalse(page.visible('start'))
+
+    def test_without_webassembly_the_page_says_so(self):
+        page = self.page('--js-flags=--noexpose_wasm')
+        page.open(self.site.url)
+        self.assertIn('WebAssembly', self.problem_text(page))
+        self.assertFalse(page.visible('start'))
+
+    def test_a_game_given_no_drawing_surface_says_so(self):
+        # WebGL is there for the page's check, but the game's canvas gets no
+        # context of any kind (as when the browser runs out of them).
+        page = self.page()
+        page.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': '''
+            const real = HTMLCanvasElement.prototype.getContext;
+            HTMLCanvasElement.prototype.getContext = function (...args) {
+              return this.id === 'canvas' ? null : real.apply(this, args);
+            };'''})
+        page.open(self.site.url)
+        page.wait(lambda: page.visible('start'), 60, 'start prompt')
+        ActionChains(page.driver).move_to_element(
+            page.driver.find_element(By.ID, 'start')).click().perform()
+        self.assertIn('could not start', self.problem_text(page))
+        self.assertFalse(page.visible('canvas'))
+
+    def problem_text(self, page):
+        return page.wait(lambda: page.visible('problem') and
                          page.driver.find_element(By.ID, 'problem-text').text, 10,
                          'the message')
-        self.assertIn('WebGL', text)
-        self.assertFalse(page.visible('start'))
 
 
 def bench():
