@@ -385,14 +385,18 @@ class Missing(WebTest):
         self.assertFalse(page.visible('start'))
 
     def test_without_webassembly_the_page_says_so(self):
-        page = self.page('--js-flags=--noexpose_wasm')
+        page = self.page()
+        # As in a browser that has none, or has it switched off.
+        page.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                    {'source': 'delete window.WebAssembly;'})
         page.open(self.site.url)
         self.assertIn('WebAssembly', self.problem_text(page))
         self.assertFalse(page.visible('start'))
 
-    def test_a_game_given_no_drawing_surface_says_so(self):
+    def test_a_game_that_breaks_says_so(self):
         # WebGL is there for the page's check, but the game's canvas gets no
-        # context of any kind (as when the browser runs out of them).
+        # context of any kind (as when the browser runs out of them): SDL's
+        # browser side fails on it.
         page = self.page()
         page.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': '''
             const real = HTMLCanvasElement.prototype.getContext;
@@ -403,7 +407,7 @@ class Missing(WebTest):
         page.wait(lambda: page.visible('start'), 60, 'start prompt')
         ActionChains(page.driver).move_to_element(
             page.driver.find_element(By.ID, 'start')).click().perform()
-        self.assertIn('could not start', self.problem_text(page))
+        self.assertIn('Reloading the page', self.problem_text(page))
         self.assertFalse(page.visible('canvas'))
 
     def problem_text(self, page):
