@@ -7,18 +7,17 @@
 # as the last line of standard output; everything else goes to standard error.
 #
 # What it built is kept in ${SEAHAUL_WIN_DEPS:-~/.cache/seahaul-win-deps}/<key>/
-# where the key covers the source package versions, the compiler version and
-# the recipe below, so a run with nothing changed returns at once.
+# where the key covers the source package versions, the compiler version,
+# this script and scripts/deps.sh, so a run with nothing changed returns at
+# once.
 #
-# Only what the game uses is built in: PNG through SDL2_image's stb_image, Ogg
-# Vorbis through SDL2_mixer's stb_vorbis, TrueType through a static FreeType
-# inside SDL2_ttf.dll. No libpng, libvorbis, zlib or HarfBuzz.
+# Only what the game uses is built in (see scripts/deps.sh); FreeType is
+# static inside SDL2_ttf.dll.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 SOURCE_DIR=$PWD
 
-# Bump when a build option below changes, to leave old caches behind.
-RECIPE=2
+DEPS_NAME=build-windows-deps
 SOURCE_PACKAGES=(freetype libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf)
 HOST_PACKAGES=(
   cmake ninja-build dpkg-dev xz-utils
@@ -26,148 +25,30 @@ HOST_PACKAGES=(
   binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
 )
 CACHE_ROOT=${SEAHAUL_WIN_DEPS:-${HOME:-/root}/.cache/seahaul-win-deps}
-JOBS=$(nproc 2>/dev/null || echo 2)
+source scripts/deps.sh
 
-say() { echo "build-windows-deps: $*" >&2; }
-source scripts/apt.sh
-
-# apt-get source needs the deb-src twin of the Debian entries. In deb822 files
-# that is one more word on the Types: line; in one-line lists, a copied line.
-enable_deb_src() {
-  local changed=0 f
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [[ -f $f ]] || continue
-    # Debian's own archives only: another vendor may publish no sources.
-    grep -Eq '^URIs:.*debian\.org|debian-archive-keyring' "$f" || continue
-    if grep -Eq '^Types:.*\bdeb\b' "$f" && ! grep -Eq '^Types:.*deb-src' "$f"; then
-      as_root sed -i -E 's/^(Types:.*\bdeb\b.*)$/\1 deb-src/' "$f"
-      changed=1
-    fi
-  done
-  if [[ -f /etc/apt/sources.list ]] &&
-     grep -Eq '^deb [^#]*debian\.org' /etc/apt/sources.list &&
-     ! grep -Eq '^deb-src ' /etc/apt/sources.list; then
-    grep -E '^deb [^#]*debian\.org' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-      as_root tee -a /etc/apt/sources.list >/dev/null
-    changed=1
-  fi
-  return $((1 - changed))
-}
-
-# The .dsc file names apt would fetch, e.g. libsdl2_2.26.5+dfsg-1.dsc.
-source_descriptions() {
-  local p
-  for p in "${SOURCE_PACKAGES[@]}"; do
-    apt-get source --print-uris -qq "$p" 2>/dev/null |
-      awk '{ print $2 }' | grep '\.dsc$' || return 1
-  done
-}
-
-install_missing "${HOST_PACKAGES[@]}"
-if enable_deb_src; then
-  say "enabled deb-src entries"
-  apt_get update -qq >&2
-fi
-if ! dscs=$(source_descriptions) || [[ $(wc -l <<<"$dscs") -ne ${#SOURCE_PACKAGES[@]} ]]; then
-  apt_get update -qq >&2
-  dscs=$(source_descriptions) || { say "apt-get source finds no sources"; exit 1; }
-fi
-
-compiler=$(x86_64-w64-mingw32-gcc-posix -dumpfullversion)
-key_text=$(printf 'recipe %s\ncompiler %s\n%s\n' "$RECIPE" "$compiler" "$dscs")
-key=$(sha256sum <<<"$key_text" | cut -c1-16)
-PREFIX=$CACHE_ROOT/$key
-
-mkdir -p "$CACHE_ROOT"
-exec 9>"$CACHE_ROOT/.lock"
-flock 9
-if [[ -f $PREFIX/.complete ]]; then
-  say "cached: $PREFIX"
-  echo "$PREFIX"
-  exit 0
-fi
-
-say "building into $PREFIX:"
-sed 's/^/  /' <<<"$key_text" >&2
-started=$(date +%s)
-WORK=$CACHE_ROOT/work-$key
-rm -rf "$WORK" "$PREFIX"
-mkdir -p "$WORK/src" "$PREFIX"
-(cd "$WORK/src" && apt-get -o APT::Sandbox::User=root source -qq "${SOURCE_PACKAGES[@]}" >&2)
-
-srcdir() { # the unpacked tree of a source package
-  find "$WORK/src" -maxdepth 1 -mindepth 1 -type d -name "$1-[0-9]*" | head -n1
-}
-
-build() { # name source-dir cmake-args...
-  local name=$1 src=$2
-  shift 2
-  say "$name"
-  cmake -S "$src" -B "$WORK/build-$name" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$SOURCE_DIR/cmake/mingw-w64-x86_64.cmake" \
-    -DSEAHAUL_WIN_DEPS_PREFIX="$PREFIX" \
-    -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$PREFIX" \
-    -Wno-dev "$@" >"$WORK/$name-configure.log" 2>&1 ||
-    { cat "$WORK/$name-configure.log" >&2; return 1; }
-  cmake --build "$WORK/build-$name" -j "$JOBS" >"$WORK/$name-build.log" 2>&1 ||
-    { tail -n 60 "$WORK/$name-build.log" >&2; return 1; }
-  cmake --install "$WORK/build-$name" >"$WORK/$name-install.log" 2>&1 ||
-    { cat "$WORK/$name-install.log" >&2; return 1; }
-}
-
-licence() { # name files...
-  local name=$1
-  shift
-  mkdir -p "$PREFIX/share/licenses/$name"
-  cp "$@" "$PREFIX/share/licenses/$name/"
-}
+# Installs the compiler first, so its version can go into the key.
+install_missing gcc-mingw-w64-x86-64-posix
+version=$(x86_64-w64-mingw32-gcc-posix -dumpfullversion)
+deps_begin "$version"
+DEPS_CMAKE=(cmake)
+DEPS_CMAKE_ARGS=(
+  -DCMAKE_TOOLCHAIN_FILE="$SOURCE_DIR/cmake/mingw-w64-x86_64.cmake"
+  -DSEAHAUL_WIN_DEPS_PREFIX="$PREFIX"
+)
 
 ft=$(srcdir freetype)
 # Static, so that SDL2_ttf.dll holds it and there is one DLL fewer to ship.
-build freetype "$ft" \
-  -DBUILD_SHARED_LIBS=OFF \
-  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+deps_build freetype "$ft" "${FREETYPE_ARGS[@]}"
 licence freetype "$ft/LICENSE.TXT" "$ft/docs/FTL.TXT"
 
 sdl=$(srcdir libsdl2)
-build SDL2 "$sdl" \
+deps_build SDL2 "$sdl" \
   -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_INSTALL_DOCS=ON
 licence SDL2 "$sdl/LICENSE.txt"
 
-img=$(srcdir libsdl2-image)
-build SDL2_image "$img" \
-  -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
-  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_BACKEND_WIC=OFF \
-  -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_AVIF=OFF \
-  -DSDL2IMAGE_BMP=ON -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF \
-  -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF \
-  -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF \
-  -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
-# Its installed package file asks for libpng whenever PNG is on, though the
-# stb backend never uses it.
-sed -i 's/^if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_VENDORED/if(SDL2IMAGE_PNG AND NOT SDL2IMAGE_BACKEND_STB AND NOT SDL2IMAGE_VENDORED/' \
-  "$PREFIX/lib/cmake/SDL2_image/SDL2_imageConfig.cmake"
-licence SDL2_image "$img/LICENSE.txt"
-
-mix=$(srcdir libsdl2-mixer)
-build SDL2_mixer "$mix" \
-  -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-  -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON -DSDL2MIXER_CMD=OFF \
-  -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF \
-  -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF
-licence SDL2_mixer "$mix/LICENSE.txt"
-
-ttf=$(srcdir libsdl2-ttf)
-build SDL2_ttf "$ttf" \
-  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF
-licence SDL2_ttf "$ttf/LICENSE.txt"
+deps_build_sdl_companions
 
 # Symbols are of no use to a player and make up a third of the DLLs.
 x86_64-w64-mingw32-strip --strip-unneeded "$PREFIX"/bin/*.dll
-printf '%s\n' "$key_text" >"$PREFIX/versions.txt"
-touch "$PREFIX/.complete"
-rm -rf "$WORK"
-say "built in $(($(date +%s) - started)) s"
-echo "$PREFIX"
+deps_finish

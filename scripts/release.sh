@@ -1,33 +1,39 @@
 #!/usr/bin/env bash
 # Makes the releases of seahaul into out/:
 #
-#   scripts/release.sh              both
+#   scripts/release.sh              all three
 #   scripts/release.sh --windows    out/seahaul-windows-x64.zip
 #   scripts/release.sh --deb        out/seahaul_<version>_<arch>.deb
+#   scripts/release.sh --web        out/seahaul-web.zip
 #
-# The Windows one is cross-built with mingw-w64 against SDL2 built from
-# Debian's sources (scripts/build-windows-deps.sh, cached after the first
-# time). Installs the Debian packages it needs (as root, or with sudo).
-# Build folders: build-win/ and build-pkg/; SEAHAUL_RELEASE_OUT moves out/.
+# The Windows one is cross-built with mingw-w64, the web one with emscripten,
+# each against SDL2 built from Debian's sources (scripts/build-windows-deps.sh,
+# scripts/build-web-deps.sh, cached after the first time). Installs the
+# Debian packages it needs (as root, or with sudo). Build folders:
+# build-win/, build-pkg/ and build-web/; SEAHAUL_RELEASE_OUT moves out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 OUT=${SEAHAUL_RELEASE_OUT:-$ROOT/out}
 
-usage() { sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; }
+# The comment at the top, up to its first line that is not one.
+usage() { sed -n '2,/^[^#]/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; }
 windows=0
 deb=0
+web=0
 for arg in "$@"; do
   case $arg in
     --windows) windows=1 ;;
     --deb) deb=1 ;;
+    --web) web=1 ;;
     -h | --help) usage; exit 0 ;;
     *) usage >&2; exit 2 ;;
   esac
 done
-if ((!windows && !deb)); then
+if ((!windows && !deb && !web)); then
   windows=1
   deb=1
+  web=1
 fi
 
 say() { echo "release: $*" >&2; }
@@ -81,4 +87,36 @@ if ((deb)); then
   rm -f "$OUT"/seahaul_*.deb
   cp "${debs[0]}" "$OUT/"
   say "made $OUT/$(basename "${debs[0]}") in $((SECONDS - started)) s"
+fi
+
+if ((web)); then
+  started=$SECONDS
+  install_missing emscripten fonts-vlgothic
+  prefix=$(scripts/build-web-deps.sh | tail -n1)
+  [[ -f $prefix/.complete ]] || { say "the WebAssembly libraries did not build"; exit 1; }
+  source "$ROOT/scripts/emscripten-env.sh"
+  dir=$ROOT/build-web
+  # The game for the page and the simulator for node (the tests use it).
+  configure_and_build "$dir" \
+    -DCMAKE_TOOLCHAIN_FILE="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake" \
+    -DSEAHAUL_WEB_DEPS_PREFIX="$prefix"
+  stage=$dir/stage
+  rm -rf "$stage"
+  mkdir -p "$stage/licenses/fonts"
+  cp "$ROOT/web/index.html" "$dir"/seahaul.{js,wasm,data} "$stage/"
+  # The page's icon: the program's own, and no failed request in the console.
+  /usr/bin/python3 "$ROOT/packaging/make_icon.py" "$dir/icons" 64 >/dev/null
+  cp "$dir/icons/seahaul-64.png" "$stage/favicon.png"
+  cp -r "$prefix/share/licenses/." "$stage/licenses/"
+  cp /usr/share/doc/fonts-vlgothic/copyright \
+    "$stage/licenses/fonts/VL-Gothic-Regular.ttf.copyright.txt"
+  # seahaul.js is mostly Emscripten's runtime, and its C and C++ libraries
+  # are linked into the .wasm.
+  mkdir -p "$stage/licenses/emscripten"
+  cp /usr/share/doc/emscripten/copyright "$stage/licenses/emscripten/copyright.txt"
+  zip_file=$OUT/seahaul-web.zip
+  rm -f "$zip_file"
+  # Flat, so that unzipping into a web server's folder serves index.html.
+  (cd "$stage" && zip -q -r -X "$zip_file" .)
+  say "made $zip_file in $((SECONDS - started)) s"
 fi

@@ -6,7 +6,7 @@
 
 #if defined(_WIN32)
 #include <cstdlib>
-#else
+#elif !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
 #endif
 
@@ -76,6 +76,14 @@ std::vector<FontFile> candidateFiles(const char *) {
     for (const char *file : kFiles)
       files.push_back(FontFile{folder + file, 0});
   return files;
+}
+
+#elif defined(__EMSCRIPTEN__)
+
+// A browser has no fontconfig and lets a page open no installed font: the
+// Japanese font comes packed with the game's data.
+std::vector<FontFile> candidateFiles(const char *) {
+  return {FontFile{"fonts/default.ttf", 0}};
 }
 
 #else

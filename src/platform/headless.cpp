@@ -40,11 +40,21 @@ constexpr std::size_t kReservedCalls = 8192;
 // Sounds are decoded, exactly as the window backend decodes them, only to
 // learn their length. SDL_mixer decodes into the format of an open device;
 // the "dummy" driver gives it one without touching any sound hardware.
+// Built for WebAssembly, SDL has no threads to run that driver, and its Web
+// Audio one (given stand-ins for the browser under node) plays nothing
+// either until a page pulls the mix.
+#if defined(__EMSCRIPTEN__)
+constexpr const char *kSilentAudioDriver = "emscripten";
+#else
+constexpr const char *kSilentAudioDriver = "dummy";
+#endif
+
 class Decoder {
 public:
   static std::unique_ptr<Decoder> open() {
     std::unique_ptr<Decoder> decoder(new Decoder);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kSilentAudioDriver,
+                            SDL_HINT_OVERRIDE);
     decoder->device_ = detail::AudioDevice::open();
     if (!decoder->device_)
       return nullptr;

@@ -67,6 +67,12 @@ int playSound(Handle sound, int mode, int fromStart);
 int isSoundPlaying(Handle sound);
 int stopSound(Handle sound);
 
+// --- files -------------------------------------------------------------------
+// The game has just written `path` (relative to its working directory) in
+// full. In a browser page that is the moment to hand it to the browser's
+// storage; on a desktop it is on disk already and nothing happens.
+void fileSaved(const char *path);
+
 // --- random ------------------------------------------------------------------
 void seedRandom(std::uint32_t seed);
 // Uniform integer from 0 to n inclusive.

@@ -59,6 +59,11 @@ void TuneDecoder::stop() {
 std::future<ChunkPtr> TuneDecoder::decode(std::vector<unsigned char> bytes) {
   std::promise<ChunkPtr> promise;
   auto result = promise.get_future();
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // The page's build has no threads to start (one would abort it): the tune
+  // decodes here, before the first picture, as every sound once did.
+  promise.set_value(decodeWhole(bytes));
+#else
   {
     const std::lock_guard lock(mutex_);
     queue_.emplace_back(std::move(bytes), std::move(promise));
@@ -66,11 +71,13 @@ std::future<ChunkPtr> TuneDecoder::decode(std::vector<unsigned char> bytes) {
   if (!worker_.joinable())
     worker_ = std::thread([this] { work(); });
   wake_.notify_one();
+#endif
   return result;
 }
 
 void TuneDecoder::work() {
-  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+  // Left at the game's own priority: the first play of a tune waits for this
+  // worker, and a lowered one could starve for minutes on a busy machine.
   for (;;) {
     std::unique_lock lock(mutex_);
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });

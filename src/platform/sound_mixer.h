@@ -20,8 +20,7 @@
 namespace platform::detail {
 
 // One worker that decodes the long tunes in the order they are handed over,
-// at a low priority: the thread that loads the rest and opens the window
-// goes first, and a machine with two cores keeps one for it.
+// while the game's own thread loads the rest and opens the window.
 class TuneDecoder {
 public:
   TuneDecoder() = default;

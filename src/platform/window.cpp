@@ -27,6 +27,10 @@
 #include <memory>
 #include <optional>
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/web_page.h"
+#endif
+
 namespace platform {
 
 namespace {
@@ -199,6 +203,15 @@ void handleEvent(Session &s, const SDL_Event &event) {
       s.shown.forget();
       detail::matchPointerToWindow(s.window.get());
       break;
+#if defined(__EMSCRIPTEN__)
+    // A page in a hidden tab holds still, as a minimised window does.
+    case SDL_WINDOWEVENT_HIDDEN:
+      s.minimised = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      s.minimised = false;
+      break;
+#endif
     default:
       break;
     }
@@ -250,7 +263,20 @@ int startLibrary() {
 }
 
 int endLibrary() {
+#if defined(__EMSCRIPTEN__)
+  // The page hears of the first end only: Exit in the menu ends the library
+  // and the frame loop ends it again; a game that could not start ends it
+  // once, with no session.
+  static bool pageTold = false;
+  const bool played = running();
   session.reset();
+  if (!pageTold) {
+    pageTold = true;
+    detail::tellPageGameEnded(played);
+  }
+#else
+  session.reset();
+#endif
   return 0;
 }
 

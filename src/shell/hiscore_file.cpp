@@ -1,6 +1,7 @@
 #include "shell/hiscore_file.h"
 
 #include "core/game_state.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <chrono>
@@ -341,6 +342,8 @@ bool saveHiScore(std::int32_t best) {
               cutTo(existing, sizeof bytes) && syncToDisk(existing);
       saved = closeFile(existing) && saved;
     }
+    if (saved)
+      platform::fileSaved(kHiScoreFile);
     return saved;
   }
   if (existing >= 0) {
@@ -351,8 +354,10 @@ bool saveHiScore(std::int32_t best) {
   const bool written =
       writeWhole(fresh, bytes, sizeof bytes) && syncToDisk(fresh);
   const bool closed = closeFile(fresh);
-  if (written && closed && replaceFile(temporary, kHiScoreFile))
+  if (written && closed && replaceFile(temporary, kHiScoreFile)) {
+    platform::fileSaved(kHiScoreFile);
     return true;
+  }
   removeFile(temporary);
   return false;
 }

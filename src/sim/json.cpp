@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace sim {
 
@@ -62,8 +65,127 @@ void appendFloat(std::string &out, float value) {
     return;
   }
   char digits[32];
-  const auto result = std::to_chars(digits, digits + sizeof digits, exact);
-  out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+#if defined(__cpp_lib_to_chars)
+  const char *end = std::to_chars(digits, digits + sizeof digits, exact).ptr;
+#else
+  const char *end = shortestDecimal(digits, exact);
+#endif
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+namespace {
+
+// A decimal in scientific form: digits d.ddd, times ten to the exponent.
+struct Decimal {
+  bool negative = false;
+  char digits[20] = {};
+  int count = 0;
+  int exponent = 0;
+};
+
+// From printf's "-d.ddde+XX".
+Decimal parseScientific(const char *text) {
+  Decimal d;
+  d.negative = *text == '-';
+  if (d.negative)
+    ++text;
+  for (; *text != 'e'; ++text)
+    if (*text != '.')
+      d.digits[d.count++] = *text;
+  d.exponent = std::atoi(text + 1);
+  return d;
+}
+
+// As printf's "%e" writes it, with no sign: "d.ddde+XX", at least two
+// exponent digits. Returns the length.
+int writeScientific(char *out, const Decimal &d) {
+  int length = 0;
+  out[length++] = d.digits[0];
+  if (d.count > 1) {
+    out[length++] = '.';
+    for (int i = 1; i < d.count; ++i)
+      out[length++] = d.digits[i];
+  }
+  return length + std::snprintf(out + length, 8, "e%c%02d",
+                                d.exponent < 0 ? '-' : '+',
+                                d.exponent < 0 ? -d.exponent : d.exponent);
+}
+
+bool readsBackAs(const Decimal &d, double value) {
+  char text[40];
+  text[0] = '-';
+  writeScientific(text + 1, d);
+  return std::strtod(d.negative ? text : text + 1, nullptr) == value;
+}
+
+// The same number of digits, one unit up in the last.
+Decimal oneUp(Decimal d) {
+  int i = d.count - 1;
+  while (i >= 0 && d.digits[i] == '9')
+    d.digits[i--] = '0';
+  if (i >= 0) {
+    ++d.digits[i];
+  } else {
+    d.digits[0] = '1';
+    ++d.exponent;
+  }
+  return d;
+}
+
+} // namespace
+
+char *shortestDecimal(char *out, double value) {
+  // printf rounds correctly, so the first precision whose digits read back
+  // as the value gives the shortest digits, and the nearest ones among the
+  // shortest: the digits std::to_chars picks. At a power of two the doubles
+  // below lie twice as close as those above, so the nearest digits may land
+  // just too far below where the next ones up still read back.
+  char scientific[40];
+  Decimal d;
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(scientific, sizeof scientific, "%.*e", precision - 1, value);
+    d = parseScientific(scientific);
+    if (readsBackAs(d, value))
+      break;
+    if (std::fabs(std::strtod(scientific, nullptr)) < std::fabs(value)) {
+      const Decimal up = oneUp(d);
+      if (readsBackAs(up, value)) {
+        d = up;
+        break;
+      }
+    }
+  }
+
+  char fixed[400];
+  int length = 0;
+  if (d.exponent >= d.count - 1) {
+    // A whole number: its exact digits, as printf's "%.0f" writes them (not
+    // the shortest ones padded with zeros); as long either way.
+    length = std::snprintf(fixed, sizeof fixed, "%.0f", std::fabs(value));
+  } else if (d.exponent >= 0) {
+    std::memcpy(fixed, d.digits, static_cast<std::size_t>(d.exponent + 1));
+    length = d.exponent + 1;
+    fixed[length++] = '.';
+    for (int i = d.exponent + 1; i < d.count; ++i)
+      fixed[length++] = d.digits[i];
+  } else {
+    fixed[length++] = '0';
+    fixed[length++] = '.';
+    for (int i = 0; i < -d.exponent - 1; ++i)
+      fixed[length++] = '0';
+    std::memcpy(fixed + length, d.digits, static_cast<std::size_t>(d.count));
+    length += d.count;
+  }
+
+  const int scientificLength = writeScientific(scientific, d);
+  if (d.negative)
+    *out++ = '-';
+  if (length <= scientificLength) {
+    std::memcpy(out, fixed, static_cast<std::size_t>(length));
+    return out + length;
+  }
+  std::memcpy(out, scientific, static_cast<std::size_t>(scientificLength));
+  return out + scientificLength;
 }
 
 void appendString(std::string &out, std::string_view text) {

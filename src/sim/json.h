@@ -19,4 +19,10 @@ void appendFloat(std::string &out, float value);
 // line stays valid JSON even for a text cut off inside a character.
 void appendString(std::string &out, std::string_view text);
 
+// What std::to_chars(first, last, double) writes, for a standard library
+// that lacks it (Emscripten's libc++): the shortest digits that read back as
+// the same double, in fixed or scientific notation, whichever is shorter
+// (fixed on a tie). `out` has room for 32 characters; returns the end.
+char *shortestDecimal(char *out, double value);
+
 } // namespace sim

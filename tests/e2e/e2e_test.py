@@ -22,15 +22,14 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xdriver as xd  # noqa: E402
+from game_screen import EGG_FLOOR, FISHER_BAND, OPEN_SEA, centre  # noqa: E402
+import game_screen  # noqa: E402
 
 ARGS = None
 
 # Where the game draws things, in window pixels.
 BUTTONS = [('start.png', (280, 370)), ('highscore.png', (280, 420)), ('exit.png', (280, 470))]
 CLOCK_TEXT = (200, 5, 340, 27)
-READY_TEXT = (300, 300, 540, 345)
-EGG_FLOOR = (0, 560, 800, 600)  # eggs rest centred on y 582
-OPEN_SEA = (0, 130, 800, 560)  # below the fisher, above the eggs
 
 
 def title_picture(selection):
@@ -45,8 +44,7 @@ def shows(expected, stray=100):
 
 
 def sea_region(shot, region):
-    back = xd.composite(ARGS.repo, 'back.png')
-    return xd.differs(xd.box(shot, *region), xd.box(back, *region))
+    return game_screen.sea_region(shot, region, ARGS.repo)
 
 
 def blobs_along_x(mask):
@@ -59,13 +57,6 @@ def blobs_along_x(mask):
         else:
             runs.append([c, c])
     return [tuple(r) for r in runs]
-
-
-def centre(mask, origin=(0, 0)):
-    ys, xs = np.nonzero(mask)
-    if len(xs) == 0:
-        return None
-    return xs.mean() + origin[0], ys.mean() + origin[1]
 
 
 def reference_frames(name, hiscore, script, tick):
@@ -150,16 +141,11 @@ class GameTest(unittest.TestCase):
 
 
 def fisher_centre(shot):
-    # The fisher's 96 px tile spans y 27..123; the texts end above it.
-    band = (0, 30, 800, 122)
-    return centre(sea_region(shot, band))[0]
+    return centre(sea_region(shot, FISHER_BAND))[0]
 
 
 def ready_showing(shot):
-    text = xd.box(shot, *READY_TEXT).astype(int)
-    back = xd.box(xd.composite(ARGS.repo, 'back.png'), *READY_TEXT).astype(int)
-    white = (text.min(axis=2) > 200) & (back.min(axis=2) <= 200)
-    return white.sum() > 150
+    return game_screen.ready_showing(shot, ARGS.repo)
 
 
 class TitleMenu(GameTest):

@@ -6,6 +6,7 @@
 # Usage: windows_sim_test.sh LINUX_SIM ZIP REPLAY...
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/sim_compare.sh"
 
 linux_sim=$(readlink -f "$1")
 zip=$2
@@ -25,61 +26,12 @@ export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine wineboot --init >/dev/null 2>&1 || fail "wineboot could not make a prefix"
 wineserver -w
 unzip -q "$zip" -d "$work/unzipped"
-release=$work/unzipped/seahaul
+# shellcheck disable=SC2034 # read by sim_compare.sh
+data=$work/unzipped/seahaul
 
-# Each run in a folder of its own: the simulator reads and writes
-# "HiScore.dat" where it runs, as the game does. $2, when given, is a best
-# score already there, as four bytes.
-run_dir() {
-  rm -rf "$1"
-  mkdir -p "$1"
-  ln -s "$release/Image" "$1/Image"
-  ln -s "$release/Music" "$1/Music"
-  if [[ -n ${2:-} ]]; then
-    printf "$2" >"$1/HiScore.dat"
-  fi
+# Wine maps / to drive Z:, so the Unix path of the script works as is.
+run_other_sim() { # folder args...
+  (cd "$1" && wine "$data/seahaul-sim.exe" "${@:2}" </dev/null)
 }
 
-compared=0
-kept_scores=0
-compare() { # replay seed [old-best-score-bytes]
-  local replay=$1 seed=$2 old=${3:-}
-  local name="$(basename "$replay" .replay) seed $seed${old:+ over an old best score}"
-  run_dir "$work/linux" "$old"
-  run_dir "$work/windows" "$old"
-  (cd "$work/linux" && "$linux_sim" --seed "$seed" --draws --trace trace.jsonl "$replay") ||
-    fail "$name: the Linux simulator failed"
-  # Wine maps / to drive Z:, so the Unix path of the script works as is.
-  (cd "$work/windows" && wine "$release/seahaul-sim.exe" --seed "$seed" --draws \
-      --trace trace.jsonl "$replay" </dev/null) ||
-    fail "$name: seahaul-sim.exe failed"
-  [[ -s $work/linux/trace.jsonl ]] || fail "$name: empty trace"
-  if ! cmp "$work/linux/trace.jsonl" "$work/windows/trace.jsonl"; then
-    diff <(head -c 1000000 "$work/linux/trace.jsonl") \
-         <(head -c 1000000 "$work/windows/trace.jsonl") | head -c 3000 >&2 || true
-    fail "$name: the traces differ"
-  fi
-  # Saving replaces the file through a rename, which Windows does its own way.
-  if [[ -e $work/linux/HiScore.dat || -e $work/windows/HiScore.dat ]]; then
-    cmp "$work/linux/HiScore.dat" "$work/windows/HiScore.dat" ||
-      fail "$name: HiScore.dat differs"
-    if [[ $(od -An -tx1 "$work/linux/HiScore.dat") != "$(printf "$old" | od -An -tx1)" ]]; then
-      kept_scores=$((kept_scores + 1))
-    fi
-  fi
-  echo "same: $name ($(wc -l <"$work/linux/trace.jsonl") ticks)"
-  compared=$((compared + 1))
-}
-
-for replay in "$@"; do
-  replay=$(readlink -f "$replay")
-  for seed in 1 4 20240611; do
-    compare "$replay" "$seed"
-  done
-  # A best score of 1 that any round with points beats.
-  compare "$replay" 4 '\x01\x00\x00\x00'
-done
-((compared > 0)) || fail "no replay given"
-# At least one run has to end a round with a new best score, or the file
-# half of the comparison would never have been made.
-((kept_scores > 0)) || fail "no run wrote a best score"
+compare_all "$@"

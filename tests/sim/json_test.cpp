@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -59,6 +60,73 @@ TEST(JsonTest, FloatsReadBackExactly) {
     ASSERT_EQ(std::signbit(back), std::signbit(value)) << text;
   }
 }
+
+#if defined(__cpp_lib_to_chars)
+// The WebAssembly build writes its floats with shortestDecimal, as its
+// standard library has no std::to_chars for double; its traces must match
+// this build's byte for byte. Where the choice between fixed and scientific
+// notation turns (1e-04 against 0.001, 1e+16 against 123456789012345680),
+// at every power of two, and for random bits of floats and of doubles.
+TEST(JsonTest, ShortestDecimalWritesWhatToCharsWrites) {
+  const auto same = [](double value) {
+    char expected[40];
+    char got[40];
+    const char *expectedEnd =
+        std::to_chars(expected, expected + sizeof expected, value).ptr;
+    const char *gotEnd = sim::shortestDecimal(got, value);
+    return std::string_view(expected, expectedEnd) ==
+           std::string_view(got, gotEnd);
+  };
+  const double cases[] = {0.0,
+                          1.0,
+                          -2.5,
+                          0.1,
+                          0.0001,
+                          0.001,
+                          0.00012,
+                          1e-5,
+                          12e-5,
+                          1e15,
+                          1e16,
+                          1.5e16,
+                          1e17,
+                          123e20,
+                          1e21,
+                          1e22,
+                          100.0,
+                          1234567.0,
+                          1e-300,
+                          5e-324,
+                          1.7976931348623157e308,
+                          0.30000000000000004,
+                          123456789012345680.0};
+  for (double value : cases) {
+    EXPECT_TRUE(same(value)) << value;
+    EXPECT_TRUE(same(-value)) << -value;
+  }
+  // At a power of two the doubles just below lie twice as close as those
+  // above, so the nearest digits may not read back where the next ones up do.
+  for (int exponent = -1074; exponent <= 1023; ++exponent) {
+    const double power = std::ldexp(1.0, exponent);
+    EXPECT_TRUE(same(power)) << "2^" << exponent;
+  }
+  std::mt19937_64 bits(20261216);
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t raw = bits();
+    const auto raw32 = static_cast<std::uint32_t>(raw);
+    float single;
+    std::memcpy(&single, &raw32, sizeof single);
+    double wide;
+    std::memcpy(&wide, &raw, sizeof wide);
+    if (std::isfinite(single)) {
+      ASSERT_TRUE(same(single)) << single;
+    }
+    if (std::isfinite(wide)) {
+      ASSERT_TRUE(same(wide)) << wide;
+    }
+  }
+}
+#endif
 
 TEST(JsonTest, StringsAreEscapedAndStayValidUtf8) {
   const struct {

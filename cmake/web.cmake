@@ -1,0 +1,93 @@
+# The WebAssembly build, with Debian's emscripten:
+#
+#   emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
+#     -DSEAHAUL_WEB_DEPS_PREFIX=<what scripts/build-web-deps.sh printed>
+#
+# (scripts/emscripten-env.sh first, for Debian's emscripten under another
+# node.) Makes:
+#   seahaul.js, seahaul.wasm, seahaul.data   the game, for web/index.html;
+#                                            the .data holds Image/, Music/
+#                                            and the Japanese font
+#   seahaul-sim.js, seahaul-sim.wasm         the simulator, for node, on the
+#                                            real files of its working folder
+# scripts/release.sh --web puts the first with the page into a zip.
+
+if(NOT SEAHAUL_WEB_DEPS_PREFIX AND DEFINED ENV{SEAHAUL_WEB_DEPS_PREFIX})
+  set(SEAHAUL_WEB_DEPS_PREFIX $ENV{SEAHAUL_WEB_DEPS_PREFIX})
+endif()
+if(NOT SEAHAUL_WEB_DEPS_PREFIX)
+  message(FATAL_ERROR "SEAHAUL_WEB_DEPS_PREFIX: run scripts/build-web-deps.sh and pass what it printed")
+endif()
+# Emscripten's toolchain looks for packages only under its roots, and its own
+# comes with an SDL2 package that would fetch SDL2 from the internet ("ports"):
+# ours goes first.
+list(PREPEND CMAKE_FIND_ROOT_PATH ${SEAHAUL_WEB_DEPS_PREFIX})
+list(APPEND CMAKE_PREFIX_PATH ${SEAHAUL_WEB_DEPS_PREFIX})
+
+# A browser has no fonts to offer a page's program: this one goes along.
+set(SEAHAUL_WEB_FONT /usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf
+    CACHE FILEPATH "Japanese font packed with the web build as fonts/default.ttf")
+if(NOT EXISTS ${SEAHAUL_WEB_FONT})
+  message(FATAL_ERROR "SEAHAUL_WEB_FONT (${SEAHAUL_WEB_FONT}) is missing: apt-get install fonts-vlgothic")
+endif()
+
+# Only static builds of the libraries exist; their packages name the targets
+# after that.
+function(seahaul_web_static_aliases)
+  foreach(pair SDL2::SDL2=SDL2::SDL2-static
+               SDL2_image::SDL2_image=SDL2_image::SDL2_image-static
+               SDL2_mixer::SDL2_mixer=SDL2_mixer::SDL2_mixer-static
+               SDL2_ttf::SDL2_ttf=SDL2_ttf::SDL2_ttf-static)
+    string(REPLACE "=" ";" pair ${pair})
+    list(GET pair 0 wanted)
+    list(GET pair 1 static)
+    if(NOT TARGET ${wanted} AND TARGET ${static})
+      set_target_properties(${static} PROPERTIES IMPORTED_GLOBAL TRUE)
+      add_library(${wanted} ALIAS ${static})
+    endif()
+  endforeach()
+endfunction()
+
+function(seahaul_web_targets)
+  set_target_properties(seahaul seahaul-sim PROPERTIES SUFFIX .js)
+
+  file(GLOB data CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/Image/*.png
+       ${CMAKE_SOURCE_DIR}/Music/*.ogg)
+  set(pack)
+  foreach(file IN LISTS data)
+    file(RELATIVE_PATH inside ${CMAKE_SOURCE_DIR} ${file})
+    list(APPEND pack "SHELL:--preload-file ${file}@/${inside}")
+  endforeach()
+  list(APPEND pack "SHELL:--preload-file ${SEAHAUL_WEB_FONT}@/fonts/default.ttf")
+
+  target_link_options(seahaul PRIVATE
+    -sENVIRONMENT=web
+    # JavaScript helpers SDL2's browser code calls, which Emscripten adds only
+    # for its own download of SDL2 (a file: their names begin with "$").
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl2-js-functions.txt
+    # The frame loop stays a loop: each wait for the next frame hands the page
+    # back to the browser and resumes from a timer. Code that never waits
+    # (the picture, sound and font decoders, SDL's pixel converters) is left
+    # as it is, which makes the sounds decode several times faster.
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/web/asyncify-no-pause.txt
+    -sALLOW_MEMORY_GROWTH
+    # The page starts the game on the player's first click or key, when the
+    # browser lets sound play.
+    -sINVOKE_RUN=0 "SHELL:-sEXPORTED_RUNTIME_METHODS=callMain"
+    -lidbfs.js -sFORCE_FILESYSTEM
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
+    ${pack})
+  set_property(TARGET seahaul APPEND PROPERTY LINK_DEPENDS
+               ${CMAKE_SOURCE_DIR}/web/pre.js ${CMAKE_SOURCE_DIR}/web/sdl2-js-functions.txt
+               ${CMAKE_SOURCE_DIR}/web/asyncify-no-pause.txt ${data} ${SEAHAUL_WEB_FONT})
+
+  # The simulator reads and writes the real files where node runs it, and
+  # opens SDL's Web Audio device on stand-ins for the browser's objects.
+  target_link_options(seahaul-sim PRIVATE
+    -sENVIRONMENT=node -sNODERAWFS -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl2-js-functions.txt
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node-audio.js")
+  set_property(TARGET seahaul-sim APPEND PROPERTY LINK_DEPENDS
+               ${CMAKE_SOURCE_DIR}/web/node-audio.js ${CMAKE_SOURCE_DIR}/web/sdl2-js-functions.txt)
+endfunction()

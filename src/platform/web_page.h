@@ -1,0 +1,10 @@
+// What the window backend tells the web page around it (browser build only).
+#pragma once
+
+namespace platform::detail {
+
+// The game has ended: after Exit in the menu (`played`), or because it could
+// not start. The page says which.
+void tellPageGameEnded(bool played);
+
+} // namespace platform::detail

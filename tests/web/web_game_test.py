@@ -1,0 +1,489 @@
+#!/usr/bin/python3
+"""seahaul's web release played in headless Chromium: the zip is unpacked and
+served from a local port, Selenium presses real keys, and screenshots of the
+page are judged as the desktop end-to-end tests judge the window's.
+
+    /usr/bin/python3 tests/web/web_game_test.py --zip ZIP --repo REPO --work SCRATCH [GROUP]
+    /usr/bin/python3 tests/web/web_game_test.py --zip ZIP --repo REPO --work SCRATCH --bench
+
+GROUP is one of the TestCase classes below (Play, Missing). --bench measures
+instead of testing: ticks per second over 20 s, the zip's size, and the time
+from page load to the first picture.
+"""
+
+import argparse
+import functools
+import http.server
+import io
+import os
+import shutil
+import sys
+import threading
+import time
+import unittest
+import zipfile
+
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# A fresh machine (CI) has no browser yet: Debian's, through the same apt
+# helper as everything else.
+subprocess.run(['bash', '-c', 'source "$0" && install_missing chromium chromium-driver '
+                'python3-selenium python3-pil python3-numpy',
+                os.path.join(HERE, '..', '..', 'scripts', 'apt.sh')], check=True)
+
+import numpy as np  # noqa: E402
+from PIL import Image  # noqa: E402
+from selenium import webdriver  # noqa: E402
+from selenium.webdriver.chrome.service import Service  # noqa: E402
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+from selenium.webdriver.common.keys import Keys  # noqa: E402
+sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
+sys.path.insert(0, os.path.join(HERE, '..', 'release'))
+import screen_check  # noqa: E402
+import xdriver as xd  # noqa: E402
+from game_screen import EGG_FLOOR, FISHER_BAND, OPEN_SEA, centre  # noqa: E402
+import game_screen  # noqa: E402
+
+ARGS = None
+
+# "ハイスコア N" on the result screen, in the game's 800 x 600 pixels.
+BEST_LINE = (195, 245, 560, 280)
+
+# Counts the game's pictures as the page gets them: each one the game
+# presents is one upload of its 800 x 600 canvas into a WebGL texture.
+COUNT_PICTURES = """
+window.seahaulPictures = [];
+for (const kind of [WebGLRenderingContext, window.WebGL2RenderingContext]) {
+  if (!kind) continue;
+  const upload = kind.prototype.texSubImage2D;
+  kind.prototype.texSubImage2D = function (...args) {
+    if (args[4] === 800 && args[5] === 600) window.seahaulPictures.push(performance.now());
+    return upload.apply(this, args);
+  };
+}
+"""
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      '.wasm': 'application/wasm', '.js': 'text/javascript',
+                      '.data': 'application/octet-stream'}
+
+    def log_message(self, *args):
+        pass
+
+
+class Site:
+    """The zip unpacked into a fresh folder, served on a free local port."""
+
+    def __init__(self, zip_path, work):
+        self.root = os.path.join(work, 'site')
+        shutil.rmtree(self.root, ignore_errors=True)
+        with zipfile.ZipFile(zip_path) as z:
+            z.extractall(self.root)
+        handler = functools.partial(Quiet, directory=self.root)
+        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def browser(work, *extra):
+    options = webdriver.ChromeOptions()
+    options.binary_location = '/usr/bin/chromium'
+    for flag in ('--headless=new', '--no-sandbox', '--disable-dev-shm-usage',
+                 '--window-size=800,600', '--mute-audio',
+                 # WebGL without a GPU: Chromium's own software rasteriser.
+                 '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                 '--user-data-dir=' + os.path.join(work, 'profile')) + extra:
+        options.add_argument(flag)
+    options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
+    driver = webdriver.Chrome(service=Service('/usr/bin/chromedriver'), options=options)
+    # The page exactly the game's size, so a screenshot is the game's picture
+    # pixel for pixel.
+    view(driver, 800, 600)
+    driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': COUNT_PICTURES})
+    return driver
+
+
+def view(driver, width, height):
+    driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+        'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': False})
+
+
+def screenshot(driver):
+    with Image.open(io.BytesIO(driver.get_screenshot_as_png())) as im:
+        return np.asarray(im.convert('RGB'))
+
+
+def sea_region(shot, region):
+    return game_screen.sea_region(shot, region, ARGS.repo)
+
+
+def top_row(mask):
+    rows = np.nonzero(mask.any(axis=1))[0]
+    return rows[0] if len(rows) else None
+
+
+def ready_showing(shot):
+    return game_screen.ready_showing(shot, ARGS.repo)
+
+
+def title_showing(shot):
+    path = os.path.join(ARGS.work, 'shot.png')
+    Image.fromarray(shot).save(path)
+    return screen_check.title(path, os.path.join(ARGS.repo, 'Image', 'title.png')) is None
+
+
+class Page:
+    """One browser on the served page."""
+
+    def __init__(self, test, *flags):
+        self.test = test
+        self.driver = browser(ARGS.work, *flags)
+        self.console = []
+
+    def close(self):
+        self.take_console()
+        self.driver.quit()
+
+    def take_console(self):
+        self.console += self.driver.get_log('browser')
+        return self.console
+
+    def open(self, url):
+        self.take_console()
+        self.driver.get(url)
+
+    def visible(self, element_id):
+        return self.driver.execute_script(
+            'const e = document.getElementById(arguments[0]);'
+            'return !!e && !e.hidden && e.getBoundingClientRect().width > 0;', element_id)
+
+    def wait(self, check, timeout, what, interval=0.05):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = check()
+            if value is not None and value is not False:
+                return value
+            if time.monotonic() > deadline:
+                shot = os.path.join(ARGS.work, 'failed.png')
+                self.driver.save_screenshot(shot)
+                self.test.fail('no %s within %s s (last screenshot: %s)' % (what, timeout, shot))
+            time.sleep(interval)
+
+    def wait_for(self, judge, timeout, what):
+        def check():
+            shot = screenshot(self.driver)
+            return shot if judge(shot) else None
+        return self.wait(check, timeout, what)
+
+    def press(self, *keys, hold=0.15):
+        for key in keys:
+            ActionChains(self.driver).key_down(key).pause(hold).key_up(key).perform()
+            time.sleep(0.2)
+
+    def start(self):
+        """From a fresh load: the data, the start prompt, a click, the title."""
+        self.wait(lambda: self.visible('start'), 60, 'start prompt')
+        ActionChains(self.driver).move_to_element(
+            self.driver.find_element(By.ID, 'start')).click().perform()
+        return self.wait_for(title_showing, 30, 'title screen')
+
+    def pictures(self):
+        """How many pictures the game has presented so far."""
+        return self.driver.execute_script('return window.seahaulPictures.length')
+
+    def set_hidden(self, hidden):
+        self.driver.execute_script(
+            'const hidden = arguments[0];'
+            'Object.defineProperty(document, "hidden", {get: () => hidden, configurable: true});'
+            'Object.defineProperty(document, "visibilityState",'
+            '  {get: () => hidden ? "hidden" : "visible", configurable: true});'
+            'document.dispatchEvent(new Event("visibilitychange"));', hidden)
+
+    def saved_best(self):
+        """The best score the running game's files hold, or None."""
+        data = self.driver.execute_script(
+            'try { return Array.from(FS.readFile("HiScore.dat")); } catch (e) { return null; }')
+        return None if data is None else int.from_bytes(bytes(data), 'little', signed=True)
+
+
+class WebTest(unittest.TestCase):
+    def setUp(self):
+        os.makedirs(ARGS.work, exist_ok=True)
+        # A fresh browser profile: nothing stored by an earlier run.
+        shutil.rmtree(os.path.join(ARGS.work, 'profile'), ignore_errors=True)
+        self.site = Site(ARGS.zip, ARGS.work)
+        self.pages = []
+
+    def tearDown(self):
+        for page in self.pages:
+            page.close()
+        self.site.close()
+
+    def page(self, *flags):
+        page = Page(self, *flags)
+        self.pages.append(page)
+        return page
+
+    def assertNoConsoleErrors(self, page):
+        errors = [e for e in page.take_console() if e.get('level') == 'SEVERE']
+        self.assertEqual(errors, [], 'errors in the console')
+
+
+class Play(WebTest):
+    def test_round_best_score_reload_and_exit(self):
+        page = self.page()
+        page.open(self.site.url)
+        page.start()
+        driver = page.driver
+        self.assertIsNone(page.saved_best(), 'a best score before any round')
+
+        # The page keeps the game's shape in a window of another shape: black
+        # bars left and right, the title between them. (The full-screen
+        # button, shown since the click that started the game, sits over the
+        # right bar until the mouse rests.)
+        page.wait(lambda: float(driver.find_element(By.ID, 'fullscreen')
+                                .value_of_css_property('opacity')) == 0, 5,
+                  'the full-screen button to rest')
+        view(driver, 1000, 600)
+        wide = page.wait_for(lambda s: s[:, 100:900].max() > 40, 5, 'the wide page')
+        self.assertLess(wide[:, :95].max(), 20, 'no bar left of the game')
+        self.assertLess(wide[:, 905:].max(), 20, 'no bar right of the game')
+        view(driver, 800, 600)
+        page.wait_for(title_showing, 5, 'title screen at the game size again')
+
+        # The full-screen button shows when the mouse moves, takes the page
+        # full screen, and leaves the keyboard with the game.
+        ActionChains(driver).move_by_offset(5, 5).perform()
+        button = driver.find_element(By.ID, 'fullscreen')
+        page.wait(lambda: float(button.value_of_css_property('opacity')) > 0.5, 3,
+                  'the full-screen button')
+        button.click()
+        page.wait(lambda: driver.execute_script('return !!document.fullscreenElement'), 3,
+                  'full screen')
+        self.assertNotEqual(driver.execute_script('return document.activeElement.id'),
+                            'fullscreen', 'the button took the keyboard')
+        driver.execute_script('document.exitFullscreen()')
+        page.wait(lambda: driver.execute_script('return !document.fullscreenElement'), 3,
+                  'the end of full screen')
+        page.press('\ue015', '\ue013')  # Down, Up: keys hide the button again
+        page.wait(lambda: float(button.value_of_css_property('opacity')) < 0.05, 3,
+                  'the button hidden by the keys')
+
+        # Space and the arrows never reach the browser's own handling (they
+        # would scroll the page or press a focused button).
+        driver.execute_script(
+            'window.seahaulLeftToBrowser = [];'
+            'addEventListener("keydown", e => {'
+            '  if (!e.defaultPrevented) seahaulLeftToBrowser.push(e.key); });')
+        page.press(' ', '\ue015')  # space, arrow down
+        self.assertEqual(driver.execute_script('return seahaulLeftToBrowser'), [])
+        self.assertEqual(driver.execute_script('return [scrollX, scrollY]'), [0, 0])
+        page.press('\ue013')  # arrow up: the cursor back on Start
+
+        # Z: READY over the sea with nothing on the floor, then the eggs.
+        page.press('z')
+        shot = page.wait_for(ready_showing, 10, 'READY over the sea')
+        self.assertFalse(sea_region(shot, EGG_FLOOR).any(), 'eggs before the wave ended')
+        shot = page.wait_for(lambda s: not ready_showing(s) and sea_region(s, EGG_FLOOR).any(),
+                             10, 'the eggs after the READY wave')
+        self.assertFalse(sea_region(shot, OPEN_SEA).any(), 'something in the open sea')
+
+        # A hidden tab holds the game still, as a minimised window does: no
+        # picture while hidden, the same sea when shown again. (The browser
+        # is told the tab is hidden as it would be on switching tabs; a
+        # headless one has no other tab to switch to.)
+        page.set_hidden(True)
+        time.sleep(0.3)
+        held = page.pictures()
+        time.sleep(1.5)
+        self.assertEqual(page.pictures(), held, 'the game went on in a hidden tab')
+        page.set_hidden(False)
+        page.wait(lambda: page.pictures() > held + 10, 5, 'pictures after the tab shows again')
+
+        # A few steps left, P (the egg key) drops an egg under the fisher's
+        # reach, and Q throws the net, which sinks, hauls it in and rises.
+        # Short steps, looking after each: a busy machine may hold a key
+        # down longer than asked.
+        for _ in range(30):
+            fisher = centre(sea_region(screenshot(driver), FISHER_BAND))[0]
+            if 280 <= fisher <= 320:
+                break
+            page.press('\ue012' if fisher > 320 else '\ue014', hold=0.08)  # left / right
+        self.assertTrue(280 <= fisher <= 320, 'the fisher is at %d, not near 300' % fisher)
+        page.press('p', 'q')
+        net = page.wait_for(lambda s: sea_region(s, OPEN_SEA).sum() > 500, 3, 'the net')
+        self.assertAlmostEqual(centre(sea_region(net, OPEN_SEA))[0] + OPEN_SEA[0], 300,
+                               delta=40, msg='the net is not over the egg')
+        # Its top edge goes down (the egg below it is smaller and stays below).
+        first_top = top_row(sea_region(net, OPEN_SEA))
+        time.sleep(0.3)
+        later_top = top_row(sea_region(screenshot(driver), OPEN_SEA))
+        self.assertGreater(later_top, first_top + 20, 'the net does not sink')
+        page.wait_for(lambda s: not sea_region(s, OPEN_SEA).any(), 8, 'the net back up')
+
+        # W drops a pellet below the fisher, which falls.
+        page.press('w')
+        first = page.wait_for(lambda s: sea_region(s, OPEN_SEA).any(), 3, 'the pellet')
+        at = centre(sea_region(first, OPEN_SEA), OPEN_SEA[:2])
+        self.assertAlmostEqual(at[0], fisher, delta=12)
+        time.sleep(0.3)
+        later = centre(sea_region(screenshot(driver), OPEN_SEA), OPEN_SEA[:2])
+        self.assertGreater(later[1], at[1] + 20, 'the pellet does not fall')
+
+        # The round runs out its 90 s; the haul is a new best score, saved.
+        gameover = xd.composite(ARGS.repo, 'gameover.png')
+        result = page.wait_for(lambda s: xd.matching_share(s, gameover) > 0.9, 120,
+                               'the result screen')
+        time.sleep(0.5)
+        result = screenshot(driver)
+        # The result lines are Japanese, drawn with the font the page packs.
+        inked = xd.differs(xd.box(result, *BEST_LINE), xd.box(gameover, *BEST_LINE)).sum()
+        self.assertGreater(inked, 100, 'no result line drawn: no font?')
+        best = page.saved_best()
+        self.assertIsNotNone(best, 'no best score saved')
+        self.assertGreater(best, 0)
+        self.assertNoConsoleErrors(page)
+
+        # A reload starts afresh and reads the best score back from the
+        # browser's storage: the Highscore entry shows the same best.
+        page.open(self.site.url)
+        page.start()
+        self.assertEqual(page.saved_best(), best)
+        page.press('\ue015', 'z')
+        shown = page.wait_for(lambda s: xd.matching_share(s, gameover) > 0.9, 5,
+                              'the Highscore screen')
+        self.assertLess(xd.differs(xd.box(shown, *BEST_LINE), xd.box(result, *BEST_LINE)).sum(),
+                        20, 'the Highscore screen shows another best score')
+
+        # Exit ends the game and leaves a page that says so; its button plays
+        # again.
+        page.press('\ue00c')  # Escape
+        page.wait_for(title_showing, 5, 'the title after Escape')
+        page.press('\ue015', '\ue015', 'z')
+        page.wait(lambda: page.visible('ended'), 10, 'the page of the ended game')
+        self.assertFalse(page.visible('canvas'))
+        driver.find_element(By.ID, 'again').click()
+        page.start()
+        self.assertEqual(page.saved_best(), best)
+        self.assertNoConsoleErrors(page)
+
+
+class Missing(WebTest):
+    def test_without_webgl_the_page_says_so(self):
+        page = self.page('--disable-3d-apis')
+        page.open(self.site.url)
+        self.assertIn('WebGL', self.problem_text(page))
+        self.assertFalse(page.visible('start'))
+
+    def test_without_webassembly_the_page_says_so(self):
+        page = self.page()
+        # As in a browser that has none, or has it switched off.
+        page.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                    {'source': 'delete window.WebAssembly;'})
+        page.open(self.site.url)
+        self.assertIn('WebAssembly', self.problem_text(page))
+        self.assertFalse(page.visible('start'))
+
+    def test_a_game_that_breaks_says_so(self):
+        # WebGL is there for the page's check, but the game's canvas gets no
+        # context of any kind (as when the browser runs out of them): SDL's
+        # browser side fails on it.
+        page = self.page()
+        page.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': '''
+            const real = HTMLCanvasElement.prototype.getContext;
+            HTMLCanvasElement.prototype.getContext = function (...args) {
+              return this.id === 'canvas' ? null : real.apply(this, args);
+            };'''})
+        page.open(self.site.url)
+        page.wait(lambda: page.visible('start'), 60, 'start prompt')
+        ActionChains(page.driver).move_to_element(
+            page.driver.find_element(By.ID, 'start')).click().perform()
+        self.assertIn('Reloading the page', self.problem_text(page))
+        self.assertFalse(page.visible('canvas'))
+
+    def problem_text(self, page):
+        return page.wait(lambda: page.visible('problem') and
+                         page.driver.find_element(By.ID, 'problem-text').text, 10,
+                         'the message')
+
+
+def bench():
+    """Prints the numbers BENCHMARKS.md keeps."""
+    os.makedirs(ARGS.work, exist_ok=True)
+    site = Site(ARGS.zip, ARGS.work)
+    shutil.rmtree(os.path.join(ARGS.work, 'profile'), ignore_errors=True)
+    driver = browser(ARGS.work, '--autoplay-policy=no-user-gesture-required')
+    try:
+        loaded = time.monotonic()
+        driver.get(site.url)
+        while not driver.execute_script(
+                'return !document.getElementById("start").hidden'):
+            time.sleep(0.01)
+        ready = time.monotonic()
+        ActionChains(driver).key_down('x').key_up('x').perform()
+        while not driver.execute_script('return window.seahaulPictures.length > 0'):
+            time.sleep(0.005)
+        first = time.monotonic()
+        # A picture the same as the one before is not presented again, so
+        # pictures count ticks only while every tick changes the picture:
+        # a round with the fisher walking to and fro, 5 pixels a tick.
+        time.sleep(2)
+        ActionChains(driver).key_down('z').pause(0.1).key_up('z').perform()
+        time.sleep(5)  # past the READY wave
+        # From x = 400: right 2 s (to 700), then 4 s each way between 100
+        # and 700, never reaching an end of the pier.
+        ActionChains(driver).key_down(Keys.ARROW_RIGHT).perform()
+        time.sleep(1)
+        stamps = driver.execute_script('return window.seahaulPictures.length')
+        held = Keys.ARROW_RIGHT
+        for seconds in (1, 4, 4, 4, 4, 4):
+            time.sleep(seconds)
+            other = Keys.ARROW_LEFT if held == Keys.ARROW_RIGHT else Keys.ARROW_RIGHT
+            # The next key goes down before the last comes up: no tick
+            # without a walking key.
+            ActionChains(driver).key_down(other).key_up(held).perform()
+            held = other
+        times = driver.execute_script('return window.seahaulPictures')[stamps:]
+        ActionChains(driver).key_up(held).perform()
+        times = [t for t in times if t - times[0] <= 20000.0]
+        span = (times[-1] - times[0]) / 1000.0
+        print('zip: %.2f MB' % (os.path.getsize(ARGS.zip) / 1e6))
+        print('page load to start prompt: %.2f s' % (ready - loaded))
+        print('start to first picture: %.3f s' % (first - ready))
+        print('page load to first picture (start pressed at once): %.2f s' % (first - loaded))
+        gaps = np.diff(np.array(times))
+        print('ticks per second over %.1f s of walking: %.2f'
+              % (span, (len(times) - 1) / span))
+        print('gaps between pictures: median %.1f ms, longest %.1f ms, %d over 50 ms'
+              % (np.median(gaps), gaps.max(), int((gaps > 50).sum())))
+    finally:
+        driver.quit()
+        site.close()
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--zip', required=True)
+    parser.add_argument('--repo', required=True)
+    parser.add_argument('--work', required=True)
+    parser.add_argument('--bench', action='store_true')
+    ARGS, rest = parser.parse_known_args()
+    ARGS.work = os.path.abspath(ARGS.work)
+    if ARGS.bench:
+        bench()
+        return
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == '__main__':
+    main()
