@@ -97,7 +97,7 @@ Decimal parseScientific(const char *text) {
 }
 
 // As printf's "%e" writes it, with no sign: "d.ddde+XX", at least two
-// exponent digits. Returns the length.
+// exponent digits (a double's exponent has at most three). Returns the length.
 int writeScientific(char *out, const Decimal &d) {
   int length = 0;
   out[length++] = d.digits[0];
@@ -106,15 +106,20 @@ int writeScientific(char *out, const Decimal &d) {
     for (int i = 1; i < d.count; ++i)
       out[length++] = d.digits[i];
   }
-  return length + std::snprintf(out + length, 8, "e%c%02d",
-                                d.exponent < 0 ? '-' : '+',
-                                d.exponent < 0 ? -d.exponent : d.exponent);
+  out[length++] = 'e';
+  out[length++] = d.exponent < 0 ? '-' : '+';
+  const int magnitude = d.exponent < 0 ? -d.exponent : d.exponent;
+  if (magnitude >= 100)
+    out[length++] = static_cast<char>('0' + magnitude / 100);
+  out[length++] = static_cast<char>('0' + magnitude / 10 % 10);
+  out[length++] = static_cast<char>('0' + magnitude % 10);
+  return length;
 }
 
 bool readsBackAs(const Decimal &d, double value) {
   char text[40];
   text[0] = '-';
-  writeScientific(text + 1, d);
+  text[1 + writeScientific(text + 1, d)] = '\0';
   return std::strtod(d.negative ? text : text + 1, nullptr) == value;
 }
 

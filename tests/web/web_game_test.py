@@ -239,7 +239,7 @@ class WebTest(unittest.TestCase):
 
 
 class Play(WebTest):
-    def test_round_best_score_reload_and_exit(self):
+    def test_round_best_score_reload_restart_and_exit(self):
         page = self.page()
         page.open(self.site.url)
         page.start()
@@ -323,12 +323,16 @@ class Play(WebTest):
         net = page.wait_for(lambda s: sea_region(s, OPEN_SEA).sum() > 500, 3, 'the net')
         self.assertAlmostEqual(centre(sea_region(net, OPEN_SEA))[0] + OPEN_SEA[0], 300,
                                delta=40, msg='the net is not over the egg')
-        # Its top edge goes down (the egg below it is smaller and stays below).
-        first_top = top_row(sea_region(net, OPEN_SEA))
-        time.sleep(0.3)
-        later_top = top_row(sea_region(screenshot(driver), OPEN_SEA))
-        self.assertGreater(later_top, first_top + 20, 'the net does not sink')
-        page.wait_for(lambda s: not sea_region(s, OPEN_SEA).any(), 8, 'the net back up')
+        # Its top edge goes down (the egg below it is smaller and stays below)
+        # for about a second, then back up. Looked at as often as the browser
+        # gives screenshots: on a busy machine that may be only a few times.
+        tops = [top_row(sea_region(net, OPEN_SEA))]
+        deadline = time.monotonic() + 8
+        while tops[-1] is not None and time.monotonic() < deadline:
+            tops.append(top_row(sea_region(screenshot(driver), OPEN_SEA)))
+        self.assertIsNone(tops[-1], 'the net is not back up')
+        self.assertTrue(any(b > a + 20 for a, b in zip(tops, tops[1:-1])),
+                        'the net does not sink: its top edge went %s' % tops)
 
         # W drops a pellet below the fisher, which falls.
         page.press('w')
@@ -375,6 +379,15 @@ class Play(WebTest):
         page.start()
         self.assertEqual(page.saved_best(), best)
         self.assertNoConsoleErrors(page)
+
+        # The browser closed and started again on the same profile.
+        self.pages.remove(page)
+        page.close()
+        again = self.page()
+        again.open(self.site.url)
+        again.start()
+        self.assertEqual(again.saved_best(), best)
+        self.assertNoConsoleErrors(again)
 
 
 class Missing(WebTest):
