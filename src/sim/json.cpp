@@ -150,9 +150,10 @@ char *shortestDecimal(char *out, double value) {
   for (int precision = 1; precision <= 17; ++precision) {
     std::snprintf(scientific, sizeof scientific, "%.*e", precision - 1, value);
     d = parseScientific(scientific);
-    if (readsBackAs(d, value))
+    const double nearest = std::strtod(scientific, nullptr);
+    if (nearest == value)
       break;
-    if (std::fabs(std::strtod(scientific, nullptr)) < std::fabs(value)) {
+    if (std::fabs(nearest) < std::fabs(value)) {
       const Decimal up = oneUp(d);
       if (readsBackAs(up, value)) {
         d = up;
