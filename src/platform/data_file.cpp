@@ -1,6 +1,7 @@
 #include "platform/data_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -27,6 +28,7 @@ int openForReading(const char *path) {
 long long readSome(int file, unsigned char *into, std::size_t most) {
   return _read(file, into, static_cast<unsigned>(most));
 }
+std::FILE *streamOf(int file) { return _fdopen(file, "rb"); }
 void closeFile(int file) { _close(file); }
 bool isRegular(const Stat &about) {
   return (about.st_mode & _S_IFMT) == _S_IFREG;
@@ -43,6 +45,7 @@ int openForReading(const char *path) {
 long long readSome(int file, unsigned char *into, std::size_t most) {
   return ::read(file, into, most);
 }
+std::FILE *streamOf(int file) { return ::fdopen(file, "rb"); }
 void closeFile(int file) { ::close(file); }
 bool isRegular(const Stat &about) { return S_ISREG(about.st_mode); }
 #endif
@@ -88,3 +91,35 @@ bool readDataFile(const char *path, std::size_t limit,
 }
 
 } // namespace platform::detail
+
+namespace platform {
+
+std::FILE *openRegularFile(const char *path, std::string &why) {
+  using namespace detail;
+  Stat about{};
+  const auto refuse = [&why](const char *reason) -> std::FILE * {
+    why = reason;
+    return nullptr;
+  };
+  // Looked at before it is opened (opening some devices does things), and
+  // again once open, in case it was swapped in between.
+  if (statFile(path, about) != 0)
+    return refuse(std::strerror(errno));
+  if (!isRegular(about))
+    return refuse("not a regular file");
+  const int file = openForReading(path);
+  if (file < 0)
+    return refuse(std::strerror(errno));
+  if (statOpen(file, about) != 0 || !isRegular(about)) {
+    closeFile(file);
+    return refuse("not a regular file");
+  }
+  std::FILE *stream = streamOf(file);
+  if (stream == nullptr) {
+    why = std::strerror(errno);
+    closeFile(file);
+  }
+  return stream;
+}
+
+} // namespace platform

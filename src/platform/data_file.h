@@ -4,7 +4,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
+#include <string>
 #include <vector>
+
+namespace platform {
+
+// Opens `path` for reading only if it is a regular file (a FIFO would hold the
+// reader up, a device or a folder has no end); null with `why` set when not.
+std::FILE *openRegularFile(const char *path, std::string &why);
+
+} // namespace platform
 
 namespace platform::detail {
 

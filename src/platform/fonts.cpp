@@ -163,6 +163,15 @@ TtfPtr openJapaneseFont(const char *face, int size) {
 
 } // namespace
 
+SdlPtr<SDL_Surface> renderNotice(const char *text) {
+  const TtfPtr font = openJapaneseFont("sans-serif", kDefaultSize);
+  if (!font)
+    return nullptr;
+  return SdlPtr<SDL_Surface>(
+      TTF_RenderUTF8_Shaded(font.get(), text, SDL_Color{255, 255, 255, 255},
+                            SDL_Color{0, 0, 0, 255}));
+}
+
 std::optional<FontFile> findJapaneseFont(const char *face) {
   auto found = openFirstJapanese(face, kDefaultSize);
   if (!found)

@@ -33,6 +33,11 @@ using TtfPtr = std::unique_ptr<TTF_Font, TtfCloser>;
 // (the library running).
 std::optional<FontFile> findJapaneseFont(const char *face);
 
+// One line in the default face, light on a dark band, for the window's own
+// notices, which are drawn over the game's picture and never into it. Null
+// when no face can be had.
+SdlPtr<SDL_Surface> renderNotice(const char *text);
+
 class Fonts {
 public:
   explicit Fonts(Canvas &canvas);

@@ -15,7 +15,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char *kLockFile = ".seahaul.lock";
+constexpr const char *kLockFile = kLockFileName;
 
 } // namespace
 

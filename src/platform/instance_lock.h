@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// In the working folder, beside "HiScore.dat".
+inline constexpr const char *kLockFileName = ".seahaul.lock";
+
 class InstanceLock {
 public:
   enum class Result {

@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #if defined(_WIN32)
 #include <io.h>
 #else
@@ -26,44 +28,134 @@ std::string keyName(int code) {
 
 } // namespace
 
-std::FILE *openRecordingFile(const char *path, bool force, std::string &why) {
-  // Exclusive create: a typo must not wipe out an earlier recording.
+namespace {
+
 #if defined(_WIN32)
-  const int fd = _open(
-      path, _O_WRONLY | _O_CREAT | _O_BINARY | (force ? _O_TRUNC : _O_EXCL),
-      _S_IREAD | _S_IWRITE);
+using Stat = struct _stat64;
+int statPath(const char *path, Stat &about) { return _stat64(path, &about); }
+int statOpen(int file, Stat &about) { return _fstat64(file, &about); }
+bool isRegular(const Stat &about) {
+  return (about.st_mode & _S_IFMT) == _S_IFREG;
+}
+int openToWrite(const char *path, bool force) {
+  return _open(path, _O_WRONLY | _O_CREAT | _O_BINARY | (force ? 0 : _O_EXCL),
+               _S_IREAD | _S_IWRITE);
+}
+bool cutTo(int file, long long size) { return _chsize_s(file, size) == 0; }
+void closeFile(int file) { _close(file); }
+long long writeSome(int file, const char *from, std::size_t most) {
+  return _write(file, from, static_cast<unsigned>(most));
+}
+std::FILE *streamOf(int file) { return _fdopen(file, "wb"); }
+int numberOf(std::FILE *file) { return _fileno(file); }
 #else
-  const int fd = open(
-      path, O_WRONLY | O_CREAT | O_CLOEXEC | (force ? O_TRUNC : O_EXCL), 0666);
+using Stat = struct stat;
+int statPath(const char *path, Stat &about) { return ::stat(path, &about); }
+int statOpen(int file, Stat &about) { return ::fstat(file, &about); }
+bool isRegular(const Stat &about) { return S_ISREG(about.st_mode); }
+int openToWrite(const char *path, bool force) {
+  // O_NONBLOCK: a FIFO swapped in after the look must not hold the open up.
+  const int file = ::open(
+      path, O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (force ? 0 : O_EXCL),
+      0666);
+  if (file >= 0)
+    ::fcntl(file, F_SETFL, ::fcntl(file, F_GETFL) & ~O_NONBLOCK);
+  return file;
+}
+bool cutTo(int file, long long size) { return ::ftruncate(file, size) == 0; }
+void closeFile(int file) { ::close(file); }
+long long writeSome(int file, const char *from, std::size_t most) {
+  return ::write(file, from, most);
+}
+std::FILE *streamOf(int file) { return ::fdopen(file, "wb"); }
+int numberOf(std::FILE *file) { return ::fileno(file); }
 #endif
+
+// The same file, or the same name once links in its folders are followed
+// (for a file that does not exist yet).
+bool isSameFile(const char *a, const char *b) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec) && !ec)
+    return true;
+  const fs::path left = fs::weakly_canonical(a, ec);
+  if (ec)
+    return false;
+  const fs::path right = fs::weakly_canonical(b, ec);
+  return !ec && left == right;
+}
+
+} // namespace
+
+std::FILE *openRecordingFile(const char *path, bool force,
+                             const char *const *ownFiles, std::string &why) {
+  for (const char *const *own = ownFiles; own != nullptr && *own != nullptr;
+       ++own) {
+    if (isSameFile(path, *own)) {
+      why = std::string("it is the game's own file ") + *own;
+      return nullptr;
+    }
+  }
+  // Looked at before it is opened: opening a device can do things.
+  Stat about{};
+  if (statPath(path, about) == 0 && !isRegular(about)) {
+    why = "not a regular file";
+    return nullptr;
+  }
+  // Exclusive create: a typo must not wipe out an earlier recording.
+  const int fd = openToWrite(path, force);
   if (fd < 0) {
     why = std::strerror(errno);
     return nullptr;
   }
-#if defined(_WIN32)
-  std::FILE *file = _fdopen(fd, "wb");
-#else
-  std::FILE *file = fdopen(fd, "wb");
-#endif
+  // And looked at again once open, in case it was swapped in between; only
+  // then is an old recording emptied.
+  if (statOpen(fd, about) != 0 || !isRegular(about)) {
+    why = "not a regular file";
+    closeFile(fd);
+    return nullptr;
+  }
+  if (!cutTo(fd, 0)) {
+    why = std::strerror(errno);
+    closeFile(fd);
+    return nullptr;
+  }
+  std::FILE *file = streamOf(fd);
   if (file == nullptr) {
     why = std::strerror(errno);
-#if defined(_WIN32)
-    _close(fd);
-#else
-    close(fd);
-#endif
+    closeFile(fd);
   }
   return file;
 }
 
-void KeyRecorder::write(const std::string &line) {
-  std::fputs(line.c_str(), out_);
-  std::fflush(out_);
+void KeyRecorder::write(const std::string &line, std::uint32_t tick) {
+  if (failed_)
+    return;
+  // Straight to the file, not through the stream's buffer: a line that did
+  // not fit must not come out later behind the cut.
+  const int file = numberOf(out_);
+  std::size_t done = 0;
+  while (done < line.size()) {
+    const long long n = writeSome(file, line.data() + done, line.size() - done);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      failure_ = n < 0 ? std::strerror(errno) : "nothing was written";
+      failed_ = true;
+      failedAtTick_ = tick;
+      // A partial line would not parse; the lines before it still replay.
+      (void)cutTo(file, written_);
+      return;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  written_ += static_cast<long long>(line.size());
 }
 
 void KeyRecorder::header(std::uint32_t seed, std::int32_t best) {
   write("seed " + std::to_string(seed) + "\nbest " + std::to_string(best) +
-        "\n");
+            "\n",
+        0);
 }
 
 void KeyRecorder::read(const std::uint8_t keys[256]) {
@@ -85,14 +177,14 @@ void KeyRecorder::read(const std::uint8_t keys[256]) {
   if (!up.empty())
     lines += tick + " up" + up + '\n';
   if (!lines.empty())
-    write(lines);
+    write(lines, reads_);
 }
 
 void KeyRecorder::closed() {
   if (closeWritten_)
     return;
   closeWritten_ = true;
-  write(std::to_string(reads_ + 1) + " close\n");
+  write(std::to_string(reads_ + 1) + " close\n", reads_ + 1);
 }
 
 KeyPlayer::KeyPlayer(std::vector<KeyEvent> events)

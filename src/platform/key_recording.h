@@ -15,11 +15,18 @@ namespace platform {
 using KeyArray = std::array<std::uint8_t, 256>;
 
 // Opens `path` for a new recording: never over an existing file unless
-// `force`. Null on failure, with `why` set to the system's reason.
-std::FILE *openRecordingFile(const char *path, bool force, std::string &why);
+// `force`, and only ever a regular file (a FIFO would hold the game up, a
+// device would swallow the recording), never one of `ownFiles` (null-ended
+// names of the game's own files, which a recording would destroy). Null on
+// failure, with `why` set to the reason.
+std::FILE *openRecordingFile(const char *path, bool force,
+                             const char *const *ownFiles, std::string &why);
 
-// Writes a recording to a file it does not own, flushing every line so the
-// file of a game killed half way replays up to where it stopped.
+// Writes a recording to a file it does not own, a line at a time straight to
+// the file, so the file of a game killed half way replays up to where it
+// stopped. A write that fails ends the recording there: the file is cut back
+// to its last whole line and nothing more is written, so that it never holds
+// later lines without the earlier ones.
 class KeyRecorder {
 public:
   explicit KeyRecorder(std::FILE *out) : out_(out) {}
@@ -30,13 +37,23 @@ public:
   // closing tick ends at its message processing, before its read). Once.
   void closed();
 
+  // After a failed write: the first tick the file misses (0: the header),
+  // and the system's reason.
+  bool failed() const { return failed_; }
+  std::uint32_t failedAtTick() const { return failedAtTick_; }
+  const std::string &failure() const { return failure_; }
+
 private:
-  void write(const std::string &line);
+  void write(const std::string &line, std::uint32_t tick);
 
   std::FILE *out_;
   KeyArray previous_{};
   std::uint32_t reads_ = 0;
   bool closeWritten_ = false;
+  long long written_ = 0; // bytes of whole lines in the file
+  bool failed_ = false;
+  std::uint32_t failedAtTick_ = 0;
+  std::string failure_;
 };
 
 // One line's effect on one key, or the close, as the script reader gives it

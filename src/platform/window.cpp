@@ -4,10 +4,10 @@
 #include "platform/fonts.h"
 #include "platform/frame_clock.h"
 #include "platform/gamepads.h"
-#include "platform/instance_lock.h"
 #include "platform/key_recording.h"
 #include "platform/key_state.h"
 #include "platform/keys.h"
+#include "platform/lost_display.h"
 #include "platform/messages.h"
 #include "platform/muted_stderr.h"
 #include "platform/pictures.h"
@@ -26,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 
 #if defined(__EMSCRIPTEN__)
 #include "platform/web_page.h"
@@ -52,9 +53,8 @@ struct SdlRuntime {
 };
 
 // Everything a running library holds. Members go down in reverse order:
-// sound, then drawing, the window, SDL itself, and the lock last.
+// sound, then drawing, the window, and SDL itself last.
 struct Session {
-  InstanceLock lock;
   SdlRuntime sdl;
   SdlPtr<SDL_Window> window;
   SdlPtr<SDL_Renderer> renderer;
@@ -75,6 +75,10 @@ struct Session {
   // And a still screen (the title between cursor moves) is drawn anew each
   // tick into the same picture.
   detail::ShownPicture shown;
+  // The window's own line over the picture (a recording that stopped);
+  // null when there is none.
+  SdlPtr<SDL_Texture> notice;
+  bool recordingFailureShown = false;
   detail::KeyState keys;
   // The tick's reading: the direct key query answers from it too, so that
   // within a tick the game sees one state of the keys, the one a recording
@@ -108,6 +112,7 @@ bool createWindow(Session &s) {
       return false;
   }
   s.sdl.up = true;
+  detail::endGameOnLostDisplay();
   // Without a display SDL falls back to drawing nowhere; a game nobody can
   // see must not keep running. Asked for by name, those drivers are fine.
   const char *driver = SDL_GetCurrentVideoDriver();
@@ -156,6 +161,41 @@ void copyCanvasToWindow(Session &s) {
   SDL_Surface *picture = s.stage->canvas().finishedSurface();
   SDL_UpdateTexture(s.screen.get(), nullptr, picture->pixels, picture->pitch);
   detail::drawPicture(s.renderer.get(), s.screen.get());
+}
+
+void drawNotice(Session &s) {
+  if (!s.notice)
+    return;
+  int width = 0;
+  int height = 0;
+  SDL_QueryTexture(s.notice.get(), nullptr, nullptr, &width, &height);
+  int outputWidth = kScreenWidth;
+  int outputHeight = kScreenHeight;
+  SDL_GetRendererOutputSize(s.renderer.get(), &outputWidth, &outputHeight);
+  const SDL_Rect picture = detail::fitPicture(outputWidth, outputHeight);
+  // At the picture's foot, in the scale of the picture.
+  const int w = width * picture.w / kScreenWidth;
+  const int h = height * picture.h / kScreenHeight;
+  const SDL_Rect place{picture.x + picture.w / 100,
+                       picture.y + picture.h - h - picture.h / 100, w, h};
+  SDL_RenderCopy(s.renderer.get(), s.notice.get(), nullptr, &place);
+}
+
+// A recording that can no longer be written says so on the window, once;
+// the game goes on.
+void noticeRecordingFailure(Session &s) {
+  KeyRecorder *recorder = chosenOptions.recorder;
+  if (recorder == nullptr || !recorder->failed() || s.recordingFailureShown)
+    return;
+  s.recordingFailureShown = true;
+  const std::string line = "Recording stopped at tick " +
+                           std::to_string(recorder->failedAtTick()) + ": " +
+                           recorder->failure();
+  const SdlPtr<SDL_Surface> text = detail::renderNotice(line.c_str());
+  if (text)
+    s.notice.reset(SDL_CreateTextureFromSurface(s.renderer.get(), text.get()));
+  s.pictureChanged = true;
+  s.shown.forget();
 }
 
 void handleEvent(Session &s, const SDL_Event &event) {
@@ -235,17 +275,6 @@ int startLibrary() {
   if (running())
     return 0;
   auto s = std::make_unique<Session>();
-  // A folder where no lock file can be made (read-only) is no reason not to
-  // play; a lock held elsewhere, or one that cannot be opened, is. Watching
-  // a recording writes nothing and needs no lock.
-  const InstanceLock::Result locked = chosenOptions.player != nullptr
-                                          ? InstanceLock::Result::Unlocked
-                                          : s->lock.acquire();
-  if (locked == InstanceLock::Result::TakenByAnother ||
-      locked == InstanceLock::Result::Unusable) {
-    std::fprintf(stderr, "seahaul: %s\n", s->lock.refusal(locked).c_str());
-    return -1;
-  }
   if (!createWindow(*s)) {
     complain("cannot open the window", SDL_GetError());
     return -1;
@@ -297,6 +326,7 @@ int present() {
   if (s.pictureChanged &&
       s.shown.changesTo(*s.stage->canvas().finishedSurface())) {
     copyCanvasToWindow(s);
+    drawNotice(s);
     SDL_RenderPresent(s.renderer.get());
   }
   s.pictureChanged = false;
@@ -348,8 +378,10 @@ int readKeyboard(std::uint8_t keys[256]) {
   s.keys.read(s.padKeys(), s.snapshot.data());
   if (chosenOptions.player != nullptr)
     chosenOptions.player->read(s.reads, s.snapshot.data());
-  if (chosenOptions.recorder != nullptr)
+  if (chosenOptions.recorder != nullptr) {
     chosenOptions.recorder->read(s.snapshot.data());
+    noticeRecordingFailure(s);
+  }
   std::copy(s.snapshot.begin(), s.snapshot.end(), keys);
   return 0;
 }

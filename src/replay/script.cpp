@@ -2,7 +2,10 @@
 
 #include "platform/key_codes.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace replay {
 
@@ -72,10 +75,11 @@ bool parseLine(std::string_view rest, std::size_t line,
   if (tickField == "seed" || tickField == "best")
     return parseHeader(tickField, rest, line, previousTick != 0, header, error);
   std::uint64_t tick = 0;
-  if (!parseDecimal(tickField, UINT32_MAX, tick))
+  if (!parseDecimal(tickField, kMostTick, tick))
     return fail(error, line,
                 "the tick " + quoteField(tickField) +
-                    " is not a whole number from 1 to 4294967295");
+                    " is not a whole number from 1 to " +
+                    std::to_string(kMostTick) + " (a day of play)");
   if (tick == 0)
     return fail(error, line, "the tick is 0; ticks count from 1");
   if (tick < previousTick)
@@ -176,29 +180,104 @@ bool parseScript(std::string_view text, std::vector<Event> &events,
   return parseScript(text, events, ignored, error);
 }
 
+namespace {
+
+// What parseScript and readScript share: one line of text at a time.
+class LineReader {
+public:
+  LineReader(ScriptHeader &header, std::string &error)
+      : header_(header), error_(error) {}
+
+  // A line without its newline; appends its events.
+  bool line(std::string_view text, std::vector<Event> &events) {
+    ++number_;
+    // A last line without a newline may still carry its CR.
+    if (!text.empty() && text.back() == '\r')
+      text.remove_suffix(1);
+    std::size_t first = 0;
+    while (first < text.size() && isBlank(text[first]))
+      ++first;
+    if (first == text.size() || text[first] == '#')
+      return true;
+    return parseLine(text, number_, previousTick_, events, header_, error_);
+  }
+
+private:
+  ScriptHeader &header_;
+  std::string &error_;
+  std::uint32_t previousTick_ = 0;
+  std::size_t number_ = 0;
+};
+
+} // namespace
+
 bool parseScript(std::string_view text, std::vector<Event> &events,
                  ScriptHeader &header, std::string &error) {
-  std::uint32_t previousTick = 0;
-  std::size_t lineNumber = 0;
+  LineReader reader(header, error);
   while (!text.empty()) {
-    ++lineNumber;
     const std::size_t newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
+    const std::string_view line = text.substr(0, newline);
     text.remove_prefix(newline == std::string_view::npos ? text.size()
                                                          : newline + 1);
-    // A last line without a newline may still carry its CR.
-    if (!line.empty() && line.back() == '\r')
-      line.remove_suffix(1);
-
-    std::size_t first = 0;
-    while (first < line.size() && isBlank(line[first]))
-      ++first;
-    if (first == line.size() || line[first] == '#')
-      continue;
-
-    if (!parseLine(line, lineNumber, previousTick, events, header, error))
+    if (!reader.line(line, events))
       return false;
   }
+  return true;
+}
+
+bool readScript(std::FILE *in, std::string_view name, ScriptHeader &header,
+                std::string &error,
+                const std::function<void(const Event &)> &each) {
+  LineReader reader(header, error);
+  std::vector<Event> events;
+  const auto handOn = [&] {
+    for (const Event &e : events)
+      each(e);
+    events.clear();
+  };
+  // The unfinished line at the end of what has been read so far.
+  std::string pending;
+  char chunk[1 << 16];
+  std::size_t total = 0;
+  for (;;) {
+    // One byte more than allowed tells an input that is too long.
+    const std::size_t wanted =
+        std::min(sizeof chunk, kMostScriptBytes + 1 - total);
+    const std::size_t got = std::fread(chunk, 1, wanted, in);
+    if (got == 0)
+      break;
+    total += got;
+    if (total > kMostScriptBytes) {
+      error = "the script " + std::string(name) + " is longer than " +
+              std::to_string(kMostScriptBytes >> 20) + " MiB";
+      return false;
+    }
+    std::string_view rest(chunk, got);
+    for (std::size_t newline = rest.find('\n');
+         newline != std::string_view::npos; newline = rest.find('\n')) {
+      bool good;
+      if (pending.empty()) {
+        good = reader.line(rest.substr(0, newline), events);
+      } else {
+        pending.append(rest.substr(0, newline));
+        good = reader.line(pending, events);
+        pending.clear();
+      }
+      if (!good)
+        return false;
+      handOn();
+      rest.remove_prefix(newline + 1);
+    }
+    pending.append(rest);
+  }
+  if (std::ferror(in) != 0) {
+    error = "cannot read the script " + std::string(name) + ": " +
+            std::strerror(errno);
+    return false;
+  }
+  if (!pending.empty() && !reader.line(pending, events))
+    return false;
+  handOn();
   return true;
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,14 @@ struct ScriptHeader {
   bool operator==(const ScriptHeader &) const = default;
 };
 
+// The last tick a script may name: a day of play at 30 ticks a second. A
+// round lasts 2700 ticks; a longer tick is a damaged or hostile file, and
+// keeping ticks this small keeps every sum with them far from wrapping.
+inline constexpr std::uint32_t kMostTick = 30u * 60u * 60u * 24u;
+
+// Far more than any script needs; an endless input ends here.
+inline constexpr std::size_t kMostScriptBytes = std::size_t{64} << 20;
+
 // Parses a whole script. On failure returns false with `error` set to one line
 // (no newline) naming the script line and what is wrong with it; `events` then
 // holds the events of the lines before it.
@@ -43,6 +53,15 @@ bool parseScript(std::string_view text, std::vector<Event> &events,
 // The same, for callers that have no use for the header.
 bool parseScript(std::string_view text, std::vector<Event> &events,
                  std::string &error);
+
+// Reads and parses a script from `in` a line at a time, handing each event to
+// `each` as it comes, so that memory never holds the whole text. `name` (as
+// it should appear in a message) names the input in errors. False with
+// `error` set for an input that cannot be read, one longer than
+// kMostScriptBytes, or a bad line.
+bool readScript(std::FILE *in, std::string_view name, ScriptHeader &header,
+                std::string &error,
+                const std::function<void(const Event &)> &each);
 
 // A whole decimal number from 0 to `max`: digits only, no sign, no spaces.
 bool parseDecimal(std::string_view text, std::uint64_t max,

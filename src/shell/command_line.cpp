@@ -1,9 +1,12 @@
 #include "shell/command_line.h"
 
+#include "replay/script.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -68,6 +71,8 @@ const Option *find(const char *name, std::size_t length) {
   return nullptr;
 }
 
+// The player's words are quoted (a newline or an escape code in them would
+// break the one line, or talk to the terminal); the option names are ours.
 CommandLine refuse(const char *format, const char *what,
                    const char *more = "") {
   CommandLine line;
@@ -76,6 +81,8 @@ CommandLine refuse(const char *format, const char *what,
   return line;
 }
 
+std::string quoted(const char *word) { return replay::quoteField(word, 60); }
+
 } // namespace
 
 CommandLine readCommandLine(int argc, const char *const *argv) {
@@ -83,8 +90,8 @@ CommandLine readCommandLine(int argc, const char *const *argv) {
   for (int i = 1; i < argc; ++i) {
     const char *word = argv[i];
     if (std::strncmp(word, "--", 2) != 0 || word[2] == '\0')
-      return refuse("seahaul: unexpected argument '%s' (see seahaul --help)",
-                    word);
+      return refuse("seahaul: unexpected argument %s (see seahaul --help)",
+                    quoted(word).c_str());
     // --name=value or --name value.
     const char *equals = std::strchr(word, '=');
     const std::size_t length = equals != nullptr
@@ -92,11 +99,13 @@ CommandLine readCommandLine(int argc, const char *const *argv) {
                                    : std::strlen(word);
     const Option *option = find(word, length);
     if (option == nullptr)
-      return refuse("seahaul: unknown option '%s' (see seahaul --help)", word);
+      return refuse("seahaul: unknown option %s (see seahaul --help)",
+                    quoted(word).c_str());
     const char *value = nullptr;
     if (option->value == nullptr) {
       if (equals != nullptr)
-        return refuse("seahaul: %s takes no value ('%s')", option->name, word);
+        return refuse("seahaul: %s takes no value (%s)", option->name,
+                      quoted(word).c_str());
     } else if (equals != nullptr) {
       value = equals + 1;
     } else if (i + 1 < argc) {
@@ -106,7 +115,8 @@ CommandLine readCommandLine(int argc, const char *const *argv) {
                     option->value);
     }
     if (!option->apply(line, value))
-      return refuse("seahaul: bad value '%s' for %s", value, option->name);
+      return refuse("seahaul: bad value %s for %s", quoted(value).c_str(),
+                    option->name);
   }
   if (line.outcome == CommandLine::Help)
     return line;

@@ -15,7 +15,7 @@ struct CommandLine {
   bool force = false; // --record may write over an existing file
   const char *replay = nullptr;
   // For Refused: the one line to print, naming the option or value.
-  char complaint[160] = "";
+  char complaint[320] = "";
 };
 
 CommandLine readCommandLine(int argc, const char *const *argv);

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -277,21 +279,12 @@ void removeStrayTemporaries() {
   }
 }
 
-} // namespace
-
-void setHiScoreSource(const HiScoreSource &from) { source = from; }
-
-void loadHiScore() {
-  hiScore = 0;
-  if (source.given) {
-    hiScore = *source.given;
-    return;
-  }
-  removeStrayTemporaries();
+// What "HiScore.dat" holds; none when it is not a regular file that can be
+// read. A short file gives the bytes it has as the low-order ones.
+std::optional<std::int32_t> readStoredBest() {
   const int file = openToRead(kHiScoreFile);
   if (file < 0)
-    return;
-  // A short file gives the bytes it has as the low-order ones.
+    return std::nullopt;
   unsigned char bytes[4] = {0, 0, 0, 0};
   std::size_t got = 0;
   while (got < sizeof bytes) {
@@ -306,12 +299,11 @@ void loadHiScore() {
   const std::uint32_t value =
       std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 |
       std::uint32_t(bytes[2]) << 16 | std::uint32_t(bytes[3]) << 24;
-  hiScore = static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(value);
 }
 
-bool saveHiScore(std::int32_t best) {
-  if (!source.saves)
-    return false;
+// The write itself; false with errno set when the file is as it was.
+bool writeBest(std::int32_t best) {
   const std::uint32_t value = static_cast<std::uint32_t>(best);
   const unsigned char bytes[4] = {static_cast<unsigned char>(value),
                                   static_cast<unsigned char>(value >> 8),
@@ -333,17 +325,18 @@ bool saveHiScore(std::int32_t best) {
   if (fresh < 0) {
     // A folder that takes no new files may still hold a file this user may
     // write: that one is written in place, four bytes over four bytes.
-    const bool folderRefuses =
-        errno == EACCES || errno == EPERM || errno == EROFS;
-    bool saved = false;
-    if (existing >= 0) {
-      saved = folderRefuses && toStart(existing) &&
-              writeWhole(existing, bytes, sizeof bytes) &&
-              cutTo(existing, sizeof bytes) && syncToDisk(existing);
-      saved = closeFile(existing) && saved;
+    const int why = errno;
+    if (existing < 0) {
+      errno = why;
+      return false;
     }
-    if (saved)
-      platform::fileSaved(kHiScoreFile);
+    const bool folderRefuses = why == EACCES || why == EPERM || why == EROFS;
+    bool saved = folderRefuses && toStart(existing) &&
+                 writeWhole(existing, bytes, sizeof bytes) &&
+                 cutTo(existing, sizeof bytes) && syncToDisk(existing);
+    const int writeWhy = folderRefuses ? errno : why;
+    saved = closeFile(existing) && saved;
+    errno = writeWhy;
     return saved;
   }
   if (existing >= 0) {
@@ -351,13 +344,56 @@ bool saveHiScore(std::int32_t best) {
     // Windows renames nothing over a file that is still open.
     closeFile(existing);
   }
-  const bool written =
-      writeWhole(fresh, bytes, sizeof bytes) && syncToDisk(fresh);
-  const bool closed = closeFile(fresh);
-  if (written && closed && replaceFile(temporary, kHiScoreFile)) {
-    platform::fileSaved(kHiScoreFile);
-    return true;
+  bool saved = writeWhole(fresh, bytes, sizeof bytes) && syncToDisk(fresh);
+  int why = errno;
+  if (!closeFile(fresh) && saved) {
+    saved = false;
+    why = errno;
   }
-  removeFile(temporary);
-  return false;
+  if (saved && !replaceFile(temporary, kHiScoreFile)) {
+    saved = false;
+    why = errno;
+  }
+  if (!saved) {
+    removeFile(temporary);
+    errno = why;
+  }
+  return saved;
+}
+
+} // namespace
+
+void setHiScoreSource(const HiScoreSource &from) { source = from; }
+
+void loadHiScore() {
+  hiScore = 0;
+  // Whatever the best comes from, a save that died half way is cleaned up.
+  removeStrayTemporaries();
+  if (source.given) {
+    hiScore = *source.given;
+    return;
+  }
+  if (const std::optional<std::int32_t> stored = readStoredBest())
+    hiScore = *stored;
+}
+
+bool saveHiScore(std::int32_t best) {
+  if (!source.saves)
+    return false;
+  // Two copies in a folder where no lock file can be made both save: the
+  // higher best stays, whichever round ends last.
+  if (const std::optional<std::int32_t> stored = readStoredBest();
+      stored && *stored >= best)
+    return true;
+  if (!writeBest(best)) {
+    const int why = errno;
+    std::fprintf(stderr,
+                 "%s: the new best %d could not be saved in %s, which keeps "
+                 "the one it had: %s\n",
+                 source.program, static_cast<int>(best), kHiScoreFile,
+                 std::strerror(why));
+    return false;
+  }
+  platform::fileSaved(kHiScoreFile);
+  return true;
 }

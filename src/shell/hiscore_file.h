@@ -11,6 +11,7 @@
 struct HiScoreSource {
   std::optional<std::int32_t> given; // read no file, start from this
   bool saves = true;                 // false: saves go nowhere
+  const char *program = "seahaul";   // names the one-line messages
 };
 // Holds until set again; the program start sets it before start-up.
 void setHiScoreSource(const HiScoreSource &source);
@@ -20,6 +21,8 @@ void setHiScoreSource(const HiScoreSource &source);
 void loadHiScore();
 
 // Writes the best score so that the file always holds either the old or the
-// new value, even if the process dies half way. False when it could not; the
-// file is then as it was.
+// new value, even if the process dies half way. A file that holds a higher
+// best by then (another copy of the game that could take no lock saved it)
+// keeps it. False when it could not save; the file is then as it was, and
+// one line on standard error tells the player.
 bool saveHiScore(std::int32_t best);

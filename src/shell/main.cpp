@@ -1,7 +1,10 @@
 // The game in a window.
 #include "core/game_state.h"
+#include "platform/data_file.h"
+#include "platform/instance_lock.h"
 #include "platform/key_recording.h"
 #include "platform/platform.h"
+#include "platform/standard_streams.h"
 #include "platform/window_options.h"
 #include "replay/script.h"
 #include "shell/command_line.h"
@@ -15,11 +18,9 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <memory>
 #include <new>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,45 +36,50 @@ struct FileCloser {
   void operator()(std::FILE *f) const { std::fclose(f); }
 };
 
-// The game as runGame plays it, with the recording's header written once
-// start-up has read the best score.
-int playGame(platform::KeyRecorder *recorder, std::uint32_t seed) {
-  startGame();
-  if (recorder != nullptr)
-    recorder->header(seed, hiScore);
-  while (runTick()) {
-  }
-  endGame();
-  return 0;
-}
+// The files of the game's own that a recording must never be written over.
+const char *const kOwnFiles[] = {"HiScore.dat", platform::kLockFileName,
+                                 nullptr};
 
 bool readRecording(const char *path, std::vector<platform::KeyEvent> &played,
                    replay::ScriptHeader &header) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in)
-    text << in.rdbuf();
+  const std::string name = replay::quoteField(path, 200);
+  std::string why;
+  const std::unique_ptr<std::FILE, FileCloser> in(
+      platform::openRegularFile(path, why));
   if (!in) {
     std::fprintf(stderr, "seahaul: cannot read the recording %s: %s\n",
-                 replay::quoteField(path, 200).c_str(), std::strerror(errno));
+                 name.c_str(), why.c_str());
     return false;
   }
   std::string error;
-  std::vector<replay::Event> events;
-  if (!replay::parseScript(text.str(), events, header, error)) {
+  const bool read = replay::readScript(
+      in.get(), name, header, error, [&played](const replay::Event &e) {
+        played.push_back(
+            {e.tick,
+             e.action == replay::Action::Down ? platform::KeyEvent::Down
+             : e.action == replay::Action::Up ? platform::KeyEvent::Up
+                                              : platform::KeyEvent::Close,
+             e.scanCode});
+      });
+  if (!read)
     std::fprintf(stderr, "seahaul: %s\n", error.c_str());
-    return false;
-  }
-  for (const replay::Event &e : events)
-    played.push_back(
-        {e.tick,
-         e.action == replay::Action::Down ? platform::KeyEvent::Down
-         : e.action == replay::Action::Up ? platform::KeyEvent::Up
-                                          : platform::KeyEvent::Close,
-         e.scanCode});
-  return true;
+  return read;
 }
 
+// The help, or exit 2 and a line on stderr when it could not be written
+// (a closed or full standard output).
+int printHelp() {
+  printUsage(stdout);
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
+    return 0;
+  std::fprintf(stderr, "seahaul: cannot write the help: %s\n",
+               std::strerror(errno));
+  return 2;
+}
+
+// Exit 0 when the game ran and ended as the player asked (Exit, or the
+// window closed); 1 when it could not start, lost its display or could not
+// keep its recording; 2 for what the player gave it (options, files).
 int run(int argc, const char *const *argv) {
   const CommandLine line = readCommandLine(argc, argv);
   switch (line.outcome) {
@@ -81,10 +87,20 @@ int run(int argc, const char *const *argv) {
     std::fprintf(stderr, "%s\n", line.complaint);
     return 2;
   case CommandLine::Help:
-    printUsage(stdout);
-    return 0;
+    return printHelp();
   case CommandLine::Play:
     break;
+  }
+  // The folder's lock comes first: a copy that may not run must not touch a
+  // file. Watching a recording writes nothing and needs none.
+  platform::InstanceLock lock;
+  if (line.replay == nullptr) {
+    const platform::InstanceLock::Result locked = lock.acquire();
+    if (locked == platform::InstanceLock::Result::TakenByAnother ||
+        locked == platform::InstanceLock::Result::Unusable) {
+      std::fprintf(stderr, "seahaul: %s\n", lock.refusal(locked).c_str());
+      return 1;
+    }
   }
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   auto seed = static_cast<std::uint32_t>(
@@ -92,12 +108,15 @@ int run(int argc, const char *const *argv) {
   // Both files are dealt with before any window opens.
   std::unique_ptr<std::FILE, FileCloser> recordFile;
   std::optional<platform::KeyRecorder> recorder;
+  const std::string recordName =
+      line.record != nullptr ? replay::quoteField(line.record, 200) : "";
   if (line.record != nullptr) {
     std::string why;
-    recordFile.reset(platform::openRecordingFile(line.record, line.force, why));
+    recordFile.reset(
+        platform::openRecordingFile(line.record, line.force, kOwnFiles, why));
     if (!recordFile) {
       std::fprintf(stderr, "seahaul: cannot record to %s: %s\n",
-                   replay::quoteField(line.record, 200).c_str(), why.c_str());
+                   recordName.c_str(), why.c_str());
       return 2;
     }
     recorder.emplace(recordFile.get());
@@ -118,20 +137,49 @@ int run(int argc, const char *const *argv) {
                                 recorder ? &*recorder : nullptr,
                                 player ? &*player : nullptr});
   platform::seedRandom(seed);
-  try {
-    return playGame(recorder ? &*recorder : nullptr, seed);
-  } catch (const std::bad_alloc &) {
-    std::fprintf(stderr, "seahaul: out of memory\n");
-    return 2;
-  } catch (const std::exception &e) {
-    // Nothing the game does throws on purpose; running out of memory while
-    // loading is the likely one.
-    std::fprintf(stderr, "seahaul: %s\n", e.what());
-    return 2;
+
+  // The game as runGame plays it, with the recording's header written once
+  // start-up has read the best score.
+  const bool started = startGame();
+  if (started && recorder)
+    recorder->header(seed, hiScore);
+  while (runTick()) {
   }
+  endGame();
+
+  int status = started ? 0 : 1;
+  if (recorder) {
+    const bool closed = std::fclose(recordFile.release()) == 0;
+    if (recorder->failed() || !closed) {
+      const std::string from =
+          recorder->failed()
+              ? "tick " + std::to_string(recorder->failedAtTick())
+              : "its end";
+      std::fprintf(stderr,
+                   "seahaul: the recording %s is incomplete from %s: %s\n",
+                   recordName.c_str(), from.c_str(),
+                   recorder->failed() ? recorder->failure().c_str()
+                                      : std::strerror(errno));
+      status = 1;
+    }
+  }
+  return status;
 }
 
 } // namespace
+
+// Nothing the game does throws on purpose; running out of memory while
+// reading a recording or loading is the likely one.
+static int guarded(int argc, const char *const *argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc &) {
+    std::fprintf(stderr, "seahaul: out of memory\n");
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "seahaul: %s\n", e.what());
+  }
+  return 1;
+}
 
 #if defined(_WIN32)
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -141,8 +189,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     std::freopen("CONOUT$", "w", stdout);
     std::freopen("CONOUT$", "w", stderr);
   }
-  return run(__argc, __argv);
+  return guarded(__argc, __argv);
 }
 #else
-int main(int argc, char **argv) { return run(argc, argv); }
+int main(int argc, char **argv) {
+  platform::holdClosedStandardStreams();
+  return guarded(argc, argv);
+}
 #endif

@@ -4,9 +4,9 @@
 #include "platform/platform.h"
 #include "shell/hiscore_file.h"
 
-void startGame() {
+bool startGame() {
   platform::chooseWindowed(1);
-  platform::startLibrary(); // a failure shows at the first presentation
+  const bool started = platform::startLibrary() == 0;
   platform::drawToBackBuffer();
   platform::setScreenMode(800, 600, 32, platform::kPresentsPerSecond);
   assets.readyFont = platform::createFont("メイリオ", 30, -1, 2, -1, -1, 0);
@@ -14,6 +14,7 @@ void startGame() {
   loadImages();
   loadSounds();
   loadHiScore();
+  return started;
 }
 
 void endGame() { platform::endLibrary(); }

@@ -2,7 +2,8 @@
 #pragma once
 
 // Library, screen, font, colour, pictures, sounds and the stored best score.
-// A failing library shows at the first presentation of the loop.
-void startGame();
+// A failing library shows at the first presentation of the loop; false then,
+// so that the program can say it did not start.
+bool startGame();
 // Ends the library; the program then returns 0.
 void endGame();

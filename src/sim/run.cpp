@@ -24,7 +24,6 @@ namespace sim {
 using replay::Action;
 using replay::Event;
 using replay::parseDecimal;
-using replay::parseScript;
 using replay::quoteField;
 using replay::ScriptHeader;
 
@@ -34,7 +33,7 @@ namespace headless = platform::headless;
 
 constexpr const char *kUsage =
     "usage: seahaul-sim [--seed N] [--ticks N] [--trace FILE] [--draws]\n"
-    "                   [--frames DIR] [--every K] [SCRIPT]\n"
+    "                   [--frames DIR] [--every K] [--save-best] [SCRIPT]\n"
     "\n"
     "Runs seahaul without a window, its keyboard read from SCRIPT, and writes\n"
     "one JSON line per tick: the game's state and the calls the tick made.\n"
@@ -49,22 +48,25 @@ constexpr const char *kUsage =
     "                (DIR is created if missing)\n"
     "  --every K     with --frames, only the pictures of ticks K, 2K, 3K, ...\n"
     "                (1)\n"
+    "  --save-best   with a script that has a 'best' line: save a new best\n"
+    "                to HiScore.dat all the same (only when it beats the\n"
+    "                file's)\n"
     "  --help        this text\n"
     "  SCRIPT        the key script; - is standard input; none: no key is\n"
     "                ever pressed\n"
     "\n"
     "Script lines are TICK ACTION [KEY...]: '12 down Z', '14 up Z',\n"
-    "'900 close'. Keys: Escape Q W O P G Z Up Down Left Right, or a scan code\n"
-    "from 0 to 255. Blank lines and lines starting with # are ignored.\n"
+    "'900 close'; ticks go from 1 to 2592000 (a day). Keys: Escape Q W O P\n"
+    "G Z Up Down Left Right, or a scan code from 0 to 255. Blank lines and\n"
+    "lines starting with # are ignored.\n"
     "Before the first event, 'seed N' and 'best N' (as 'seahaul --record'\n"
-    "writes them) give the seed and the best score HiScore.dat held.\n"
+    "writes them) give the seed and the best score HiScore.dat held; with a\n"
+    "'best' line, HiScore.dat is neither read nor written (see --save-best).\n"
+    "A new best that cannot be saved is said in one line on standard error.\n"
     "Image/, Music/ and HiScore.dat are used from the working directory; like\n"
     "the game, the simulator keeps out of a folder where a copy already runs.\n"
     "Exit status 0, or 2 with a one-line message for a bad option, a bad\n"
     "script, a held folder or a file that cannot be written.\n";
-
-// Far more than any script needs; an endless input ends here.
-constexpr std::size_t kMostScriptBytes = std::size_t{64} << 20;
 
 int failWith(const Streams &io, const std::string &message) {
   std::fprintf(io.err, "seahaul-sim: %s\n", message.c_str());
@@ -81,51 +83,32 @@ bool numberOption(std::string_view name, const char *text, std::uint64_t min,
   return false;
 }
 
-// Reads at most kMostScriptBytes + 1 bytes: one more than allowed tells a
-// script that is too long.
-bool readAll(std::FILE *file, std::string &text) {
-  char chunk[1 << 16];
-  while (text.size() <= kMostScriptBytes) {
-    const std::size_t wanted =
-        std::min(sizeof chunk, kMostScriptBytes + 1 - text.size());
-    const std::size_t got = std::fread(chunk, 1, wanted, file);
-    if (got == 0)
-      break;
-    text.append(chunk, got);
-  }
-  return std::ferror(file) == 0;
-}
-
-bool readScript(const std::string &path, const Streams &io, std::string &text,
-                std::string &error) {
-  const auto failed = [&](int code) {
-    error = "cannot read the script " + quoteField(path, 200) + ": " +
-            std::strerror(code);
-    return false;
-  };
-  bool read = false;
-  if (path == "-") {
-    read = readAll(io.in, text) || failed(errno);
-  } else {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-      return failed(errno);
-    read = readAll(file, text);
-    const int code = errno;
-    std::fclose(file);
-    read = read || failed(code);
-  }
-  if (read && text.size() > kMostScriptBytes) {
-    error = "the script " + quoteField(path, 200) + " is longer than " +
-            std::to_string(kMostScriptBytes >> 20) + " MiB";
-    return false;
-  }
-  return read;
-}
-
 struct FileCloser {
   void operator()(std::FILE *f) const { std::fclose(f); }
 };
+
+// The script at `path` (- for the standard input), streamed into `events`.
+bool readScriptFile(const std::string &path, const Streams &io,
+                    std::vector<Event> &events, ScriptHeader &header,
+                    std::string &error) {
+  const auto collect = [&events](const Event &e) { events.push_back(e); };
+  const std::string name = quoteField(path, 200);
+  if (path == "-")
+    return replay::readScript(io.in, name, header, error, collect);
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    error = "cannot read the script " + name + ": " + std::strerror(errno);
+    return false;
+  }
+  return replay::readScript(file.get(), name, header, error, collect);
+}
+
+// True when `output` names the file `input` names (a link to it included):
+// writing the one would destroy the other before it was read.
+bool sameFile(const std::string &input, const std::string &output) {
+  std::error_code ec;
+  return std::filesystem::equivalent(input, output, ec) && !ec;
+}
 
 void applyEvent(const Event &e) {
   switch (e.action) {
@@ -178,6 +161,10 @@ bool parseOptions(int argc, const char *const *argv, Options &options,
       options.draws = true;
       continue;
     }
+    if (arg == "--save-best") {
+      options.saveBest = true;
+      continue;
+    }
     const bool takesValue = arg == "--seed" || arg == "--ticks" ||
                             arg == "--trace" || arg == "--frames" ||
                             arg == "--every";
@@ -227,12 +214,13 @@ int runSimulator(int argc, const char *const *argv, const Streams &io) {
 
   std::vector<Event> events;
   ScriptHeader header;
-  if (options.script) {
-    std::string text;
-    if (!readScript(*options.script, io, text, error) ||
-        !parseScript(text, events, header, error))
-      return failWith(io, error);
-  }
+  if (options.script && options.script != "-" && options.trace != "-" &&
+      sameFile(*options.script, options.trace))
+    return failWith(io, "the trace " + quoteField(options.trace, 200) +
+                            " would write over the script it reads");
+  if (options.script &&
+      !readScriptFile(*options.script, io, events, header, error))
+    return failWith(io, error);
 
   // The round ends of the run may write "HiScore.dat", which a game running
   // in the same folder writes too.
@@ -268,9 +256,11 @@ int runSimulator(int argc, const char *const *argv, const Streams &io) {
   resetGameState();
   // A seed on the command line wins over the recording's own.
   platform::seedRandom(options.seed.value_or(header.seed.value_or(1)));
-  // A recording's best stands for what "HiScore.dat" held when it was made;
-  // the round ends still save as the game does.
-  setHiScoreSource(HiScoreSource{header.best, true});
+  // A recording's best stands for what "HiScore.dat" held when it was made,
+  // on somebody else's machine perhaps: a best reached from it is the
+  // recording's, not the player's, and stays in memory unless asked for.
+  setHiScoreSource(HiScoreSource{header.best, !header.best || options.saveBest,
+                                 "seahaul-sim"});
   headless::setRecording(true);
   startGame();
   TraceWriter writer(options.draws);

@@ -18,6 +18,7 @@ struct Options {
   std::string frames; // empty: no pictures
   std::uint64_t every = 1;
   std::optional<std::string> script; // none: no key is ever pressed
+  bool saveBest = false; // a new best reached from a script's `best` is saved
   bool help = false;
 };
 

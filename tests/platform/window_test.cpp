@@ -1,6 +1,7 @@
 // The window backend on a real (virtual) display: what the window shows, the
 // keyboard latch, closing, focus, the single-instance lock and sound.
 #include "platform/gamepads.h"
+#include "platform/instance_lock.h"
 #include "platform/platform.h"
 #include "platform/window_display.h"
 #include "platform/window_probe.h"
@@ -208,17 +209,16 @@ TEST_F(platformWindow, ASecondCopyInTheSameFolderIsRefused) {
   {
     ForeignLock other;
     ASSERT_TRUE(other.take());
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(platform::startLibrary(), -1);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(platform::present(), 0);
-    EXPECT_NE(platform::processMessages(), 0);
-    EXPECT_EQ(platform::loadPicture("sprite.png"), kNoHandle);
+    platform::InstanceLock lock;
+    const auto result = lock.acquire();
+    EXPECT_EQ(result, platform::InstanceLock::Result::TakenByAnother);
+    EXPECT_EQ(lock.refusal(result).find('\n'), std::string::npos);
   }
-  ASSERT_EQ(platform::startLibrary(), 0);
-  EXPECT_FALSE(ForeignLock().take()) << "the running game holds the lock";
-  platform::endLibrary();
+  {
+    platform::InstanceLock lock;
+    ASSERT_EQ(lock.acquire(), platform::InstanceLock::Result::Held);
+    EXPECT_FALSE(ForeignLock().take()) << "the running game holds the lock";
+  }
   EXPECT_TRUE(ForeignLock().take());
 }
 
