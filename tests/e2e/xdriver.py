@@ -207,6 +207,14 @@ class XServer:
         _X.XSendEvent(self._dpy, window, 0, 0, ctypes.byref(event))
         _X.XSync(self._dpy, 0)
 
+    def kill(self):
+        """The server goes away, as when a desktop session ends. The driver
+        lets go of it first: Xlib would end this program too."""
+        if getattr(self, '_dpy', None):
+            _X.XCloseDisplay(self._dpy)
+            self._dpy = None
+        self._process.terminate()
+
     def stop(self):
         if self._window_manager is not None and self._window_manager.poll() is None:
             self._window_manager.terminate()

@@ -5,7 +5,8 @@ bad states: the game keeps going and loses nothing.
     /usr/bin/python3 tests/faults/faults_test.py --game BUILD/seahaul --sim BUILD/seahaul-sim \
         --repo REPO --work SCRATCH GROUP
 
-GROUP is one of the TestCase classes below (DamagedAssets, NoFont, HiScoreFile).
+GROUP is one of the TestCase classes below (DamagedAssets, NoFont, HiScoreFile,
+SimulatorInputs, GameInputs, LostDisplay).
 The real program runs in an X server of its own (tests/e2e/xdriver.py);
 seahaul-sim runs the same game code headless where a whole round is needed.
 """
@@ -540,8 +541,34 @@ class HiScoreFile(FaultTest):
                              program=os.path.join(folder, 'seahaul-sim'))
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(trace[-1]['hiScore'], 100)
+        # Kept in memory for the run, and the player is told it was not saved.
+        self.assertRegex(run.stderr, r'^seahaul-sim: the new best 100 could not be saved in '
+                                     r'HiScore.dat, which keeps the one it had: '
+                                     r'No space left on device\n$')
         self.assertEqual(snapshot(os.path.join(disk, 'HiScore.dat')), ('file', 0o644, le32(50)))
         self.assertEqual(leftovers(disk), [])
+
+    def test_a_recordings_best_is_not_the_players(self):
+        # A recording carries the best of the machine it was made on; the
+        # round it replays must not overwrite this machine's own best.
+        cases = [
+            # header, options, what HiScore.dat holds before and after
+            ('best 0\n', (), 99999999, 99999999),
+            ('best 0\n', (), 50, 50),
+            ('best 0\n', ('--save-best',), 50, 100),
+            ('best 0\n', ('--save-best',), 99999999, 99999999),
+            ('', (), 50, 100),
+        ]
+        for header, options, before, after in cases:
+            with self.subTest(header=header, options=options, before=before):
+                folder = xd.scratch_dir(os.path.join(self.work, 'borrowed'), ARGS.repo,
+                                        hiscore=before)
+                write(os.path.join(folder, 'HiScore.dat.new-a1B2c3'), b'\x01')
+                run, trace = run_sim(folder, header + HAUL, EVERYTHING_TICKS, *options)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(trace[-1]['score'], 100)
+                self.assertEqual(read(os.path.join(folder, 'HiScore.dat')), le32(after))
+                self.assertEqual(leftovers(folder), [])
 
     def test_simulator_keeps_out_of_a_folder_where_the_game_runs(self):
         # The game plays in build/ and the simulator is run there too: the
@@ -662,6 +689,195 @@ class SimulatorInputs(FaultTest):
         # the one that failed, may be cut short.
         for name in frames[:-1]:
             xd.load(os.path.join(disk, 'frames', name))
+
+
+class GameInputs(FaultTest):
+    """The window game's own command line, files and streams at their worst:
+    a refusal comes before any file is touched, with one line and a status
+    that says so (2 for what the player gave, 1 for what kept the game from
+    running), and a recording never lies about what it holds."""
+
+    def game(self, *args, prefix=(), stdout=subprocess.DEVNULL, env=None):
+        # No display: a case that wrongly got as far as the window ends at
+        # once with its own complaint instead of playing on.
+        environment = {k: v for k, v in os.environ.items() if k != 'DISPLAY'}
+        environment['LSAN_OPTIONS'] = 'print_suppressions=0'
+        return subprocess.run([*prefix, ARGS.game, *args], cwd=self.work, stdin=subprocess.DEVNULL,
+                              stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=60,
+                              env={**environment, **(env or {})})
+
+    def test_refused_before_anything_is_touched(self):
+        folder = xd.scratch_dir(self.work, ARGS.repo, hiscore=1234)
+        write(os.path.join(folder, 'taken.replay'), b'kept')
+        write(os.path.join(folder, 'far.replay'), b'1 down Z\n4294967146 up Z\n')
+        os.mkfifo(os.path.join(folder, 'fifo'))
+        os.mkdir(os.path.join(folder, 'folder'))
+        with open(os.path.join(folder, 'long.replay'), 'wb') as f:
+            f.truncate((64 << 20) + 1)
+        closed = ('sh', '-c', 'exec "$0" "$@" >&-')
+        with open('/dev/full', 'wb') as full:
+            cases = [
+                # arguments, how, exit status, what the one line says
+                (['--replay', '/dev/zero'], {}, 2, 'not a regular file'),
+                (['--replay', 'folder'], {}, 2, 'not a regular file'),
+                (['--replay', 'fifo'], {}, 2, 'not a regular file'),
+                (['--replay', 'long.replay'], {}, 2, 'longer than 64 MiB'),
+                (['--replay', 'far.replay'], {}, 2, "line 2: the tick '4294967146'"),
+                (['--record', '/dev/full', '--force'], {}, 2, 'not a regular file'),
+                (['--record', 'fifo', '--force'], {}, 2, 'not a regular file'),
+                (['--record', 'HiScore.dat', '--force'], {}, 2, "the game's own file"),
+                (['--record', './.seahaul.lock', '--force'], {}, 2, "the game's own file"),
+                (['--help'], {'prefix': closed}, 2, 'cannot write the help'),
+                (['--help'], {'stdout': full}, 2, 'cannot write the help'),
+                (['--sc\nale\x1b[2J'], {}, 2, "'--sc\\x0aale\\x1b[2J'"),
+                ([], {}, 1, 'cannot open the window'),
+            ]
+            for args, how, status, said in cases:
+                with self.subTest(args=args):
+                    run = self.game(*args, **how)
+                    self.assertEqual(run.returncode, status, run.stderr)
+                    self.assertEqual(run.stderr.count('\n'), 1, run.stderr)
+                    self.assertTrue(run.stderr.startswith('seahaul: '), run.stderr)
+                    self.assertNotIn('\x1b', run.stderr)
+                    self.assertIn(said, run.stderr)
+        self.assertEqual(read(os.path.join(folder, 'HiScore.dat')), le32(1234))
+        self.assertEqual(read(os.path.join(folder, 'taken.replay')), b'kept')
+
+    def test_a_held_folder_is_checked_before_the_recording(self):
+        folder = xd.scratch_dir(self.work, ARGS.repo, hiscore=1234)
+        write(os.path.join(folder, 'taken.replay'), b'kept')
+        lock = os.path.join(folder, '.seahaul.lock')
+        cases = [
+            # what is in the way, arguments
+            ('another copy', ['--record', 'taken.replay', '--force']),
+            ('another copy', ['--record', 'new.replay']),
+            ('a lock file that is a link', ['--record', 'new.replay']),
+        ]
+        for way, args in cases:
+            with self.subTest(way=way, args=args):
+                if way == 'another copy':
+                    write(lock, b'')
+                    holder = subprocess.Popen(['flock', '--exclusive', lock, 'sleep', '60'])
+                    deadline = time.monotonic() + 10
+                    while subprocess.run(['flock', '--nonblock', lock, 'true']).returncode == 0:
+                        self.assertLess(time.monotonic(), deadline, 'flock never took the lock')
+                        time.sleep(0.05)
+                else:
+                    holder = None
+                    os.remove(lock)
+                    os.symlink('elsewhere', lock)
+                try:
+                    run = self.game(*args)
+                finally:
+                    if holder is not None:
+                        holder.kill()
+                        holder.wait()
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertEqual(run.stderr.count('\n'), 1, run.stderr)
+                self.assertEqual(read(os.path.join(folder, 'taken.replay')), b'kept')
+                self.assertFalse(os.path.exists(os.path.join(folder, 'new.replay')))
+
+    def test_a_long_recording_is_read_in_little_memory(self):
+        if ARGS.sanitized:
+            self.skipTest('AddressSanitizer needs more address space than the limit leaves')
+        # 60 MB of key lines, the last one bad: the whole file is read (the
+        # message names its last line) within a limit that a copy of the
+        # whole text, twice over, would not fit in.
+        folder = xd.scratch_dir(self.work, ARGS.repo)
+        lines = 6000000
+        with open(os.path.join(folder, 'long.replay'), 'w') as f:
+            f.write('1 down Z\n' * (lines - 1) + '2 jump\n')
+        run = self.game('--replay', 'long.replay', prefix=('prlimit', f'--as={640 << 20}', '--'))
+        self.assertEqual(run.returncode, 2, run.stderr)
+        self.assertEqual(run.stderr, f'seahaul: script line {lines}: unknown action '
+                                     f"'jump' (down, up or close)\n")
+
+    def test_a_recording_that_cannot_be_written_stops_whole_and_says_so(self):
+        # Files may grow to 200 bytes: the header and a few key lines fit,
+        # then the recording can take no more, as on a full disk.
+        folder = xd.scratch_dir(self.work, ARGS.repo)
+        limited = ('/usr/bin/python3', '-c',
+                   'import os, resource, signal, sys\n'
+                   'signal.signal(signal.SIGXFSZ, signal.SIG_IGN)\n'
+                   'resource.setrlimit(resource.RLIMIT_FSIZE, (200, 200))\n'
+                   'os.execv(sys.argv[1], sys.argv[1:])\n')
+        game = xd.Game(self.server(), ARGS.game, folder, env={'SDL_AUDIODRIVER': 'dummy'},
+                       name='limited', argv_prefix=limited, args=('--record', 'r.replay'))
+        self.games.append(game)
+        title = xd.composite(ARGS.repo, 'title.png')
+        game.wait_for(lambda s: xd.matching_share(s, title) > 0.9, 60, 'the title')
+        for _ in range(10):
+            game.press('Down')
+        # The game goes on, with a line at the foot of the picture.
+        notice = (0, 560, 400, 600)
+        game.wait_for(lambda s: xd.differs(xd.box(s, *notice), xd.box(title, *notice)).sum()
+                      > 200, 10, 'the notice that the recording stopped')
+        game.press('Down')
+        self.server().ask_to_close(game.window)
+        self.assertEqual(game.wait_exit(20), 1, game.stderr())
+        self.assertRegex(game.stderr(), r"^seahaul: the recording 'r.replay' is incomplete "
+                                        r'from tick \d+: File too large\n$')
+        text = read(os.path.join(folder, 'r.replay')).decode()
+        self.assertTrue(text.startswith('seed '), text)
+        self.assertTrue(text.endswith('\n'), text)
+        self.assertNotIn('close', text)
+        # What it holds replays: whole lines, the earliest ones.
+        check = subprocess.run([ARGS.sim, '--ticks', '5', '--trace', os.devnull, 'r.replay'],
+                               cwd=folder, capture_output=True, text=True, timeout=60)
+        self.assertEqual(check.returncode, 0, check.stderr)
+
+
+class LostDisplay(FaultTest):
+    """The window game when its X server dies under it, or when it was
+    started with its standard streams closed: it ends within seconds, frees
+    the folder, and says how it ended."""
+
+    def lock_is_free(self, folder):
+        lock = os.path.join(folder, '.seahaul.lock')
+        return subprocess.run(['flock', '--nonblock', lock, 'true']).returncode == 0
+
+    def test_the_x_server_dies_under_the_game(self):
+        folder = xd.scratch_dir(self.work, ARGS.repo)
+        for attempt in range(20):
+            with self.subTest(attempt=attempt):
+                server = xd.XServer(self.work)
+                try:
+                    game = xd.Game(server, ARGS.game, folder, env={'SDL_AUDIODRIVER': 'dummy'},
+                                   name=f'lost-{attempt}')
+                    self.games.append(game)
+                    time.sleep(0.2 * (attempt % 5))  # at different points of its loop
+                    server.kill()  # as a desktop session that ends
+                    status = game.wait_exit(5)
+                finally:
+                    server.stop()
+                self.assertIsNotNone(status, 'still running 5 s after its display died')
+                self.assertNotEqual(status, 0)
+                self.assertIn('seahaul: the display went away', game.stderr())
+                self.assertTrue(self.lock_is_free(folder), 'the folder is still locked')
+
+    def test_closed_standard_streams(self):
+        folder = xd.scratch_dir(self.work, ARGS.repo)
+        for streams in ('2>&-', '<&- 2>&-', '<&- >&- 2>&-'):
+            with self.subTest(streams=streams):
+                recording = os.path.join(folder, 'r.replay')
+                if os.path.exists(recording):
+                    os.remove(recording)
+                game = xd.Game(self.server(), ARGS.game, folder, env={'SDL_AUDIODRIVER': 'dummy'},
+                               name='closed', args=('--record', 'r.replay'),
+                               argv_prefix=('sh', '-c', f'exec "$0" "$@" {streams}'))
+                self.games.append(game)
+                game.wait_for(lambda s: xd.matching_share(s, xd.composite(ARGS.repo, 'title.png'))
+                              > 0.9, 60, 'the title')
+                game.press('Down')
+                game.process.terminate()
+                self.assertEqual(game.wait_exit(5), 0, 'SIGTERM did not end the game')
+                with open(recording) as f:
+                    self.assertEqual(f.readline().split()[0], 'seed')
+                run = subprocess.run([ARGS.sim, '--ticks', '5', '--trace', os.devnull, 'r.replay'],
+                                     cwd=folder, capture_output=True, text=True, timeout=60)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(os.path.getsize(os.path.join(folder, '.seahaul.lock')), 0)
+                self.assertTrue(self.lock_is_free(folder))
 
 
 def mount_small_tmpfs(test, path, size):

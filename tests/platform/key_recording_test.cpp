@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -115,6 +118,46 @@ TEST(platformKeyPlayer, EndsSomeTimeAfterTheLastEventWithoutAClose) {
   KeyArray keys{};
   player.read(5, keys.data());
   EXPECT_EQ(keys, keysOf({16}));
+}
+
+// A file that takes no more (a full disk; here a limit on file sizes) ends the
+// recording at its last whole line, and nothing after it ever lands: a
+// recording with holes would replay as another game.
+TEST(platformKeyRecorder, AFailedWriteEndsTheRecordingAtItsLastWholeLine) {
+  using namespace platform;
+  const struct {
+    rlim_t limit; // bytes the file may grow to
+    const char *kept;
+    std::uint32_t failedAt;
+  } cases[] = {
+      {5, "", 0},                             // inside the header
+      {20, "seed 7\nbest -3\n", 1},           // inside the first key line
+      {30, "seed 7\nbest -3\n1 down W\n", 3}, // no room for the close
+  };
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit unlimited{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  for (const auto &c : cases) {
+    std::FILE *file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    KeyRecorder recorder(file);
+    const rlimit small{c.limit, unlimited.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    recorder.header(7, -3);
+    recorder.read(keysOf({KeyW}).data());
+    recorder.read(keysOf({KeyW}).data());
+    recorder.closed();
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    // Writable again: still nothing more.
+    recorder.read(keysOf({}).data());
+    const std::string text = readBack(file);
+    std::fclose(file);
+    EXPECT_EQ(text, c.kept) << "limit " << c.limit;
+    EXPECT_TRUE(recorder.failed());
+    EXPECT_EQ(recorder.failedAtTick(), c.failedAt) << "limit " << c.limit;
+    EXPECT_FALSE(recorder.failure().empty());
+  }
+  std::signal(SIGXFSZ, SIG_DFL);
 }
 
 TEST(platformKeyRecorder, NeverOpensOverAnExistingFileUnlessForced) {

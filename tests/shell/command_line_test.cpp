@@ -72,6 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"-h"}, O::Refused, false, 1, "'-h'"},
         LineCase{{"--"}, O::Refused, false, 1, "'--'"},
         LineCase{{"2"}, O::Refused, false, 1, "'2'"},
+        // The player's words cannot break the line or reach the terminal.
+        LineCase{{"--sc\nale"}, O::Refused, false, 1, "'--sc\\x0aale'"},
+        LineCase{{"--scale", "\x1b[2J"}, O::Refused, false, 1, "'\\x1b[2J'"},
         // A bad word after --help still refuses: nothing half-read runs.
         LineCase{{"--help", "--bogus"}, O::Refused, false, 1, "--bogus"},
         // Recording and watching.

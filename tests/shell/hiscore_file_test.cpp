@@ -117,8 +117,19 @@ TEST_P(HiScoreSaveTest, ReplacesOnlyWhatItMayWrite) {
   alarm(60); // a blocked open would otherwise hang the whole run
   writeBytes("elsewhere.dat", le(7));
   c.arrange();
+  testing::internal::CaptureStderr();
   EXPECT_EQ(saveHiScore(kBest), c.saved);
+  const std::string said = testing::internal::GetCapturedStderr();
   alarm(0);
+  // A best that could not be saved is said, in one line; a saved one is not.
+  if (c.saved)
+    EXPECT_EQ(said, "");
+  else
+    EXPECT_EQ(said.rfind("seahaul: the new best 1600 could not be saved", 0) ==
+                      0 &&
+                  said.find('\n') == said.size() - 1,
+              true)
+        << said;
   c.check();
   chmod(".", 0755);
   EXPECT_EQ(readBytes("elsewhere.dat"), le(7)) << "wrote outside the file";
@@ -156,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"Absent", false, [] {}, true, expectSaved},
         SaveCase{"LongerFile", false,
                  [] {
-                   writeBytes("HiScore.dat", {1, 2, 3, 4, 5, 6, 7, 8});
+                   writeBytes("HiScore.dat", {1, 0, 0, 0, 5, 6, 7, 8});
                  },
                  true, expectSaved},
         SaveCase{"PermissionsOfTheOldFileKept", false,
@@ -165,6 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
                    expectFile(le(kBest), fs::perms::owner_read |
                                              fs::perms::owner_write |
                                              fs::perms::group_read);
+                 }},
+        // Another copy that could take no lock saved a higher best since:
+        // it stays.
+        SaveCase{"AHigherBestSavedMeanwhile", false,
+                 [] { fileWith(kBest + 1, 0644); }, true,
+                 [] {
+                   expectFile(le(kBest + 1), fs::perms::owner_read |
+                                                 fs::perms::owner_write |
+                                                 fs::perms::group_read |
+                                                 fs::perms::others_read);
                  }},
         SaveCase{"ADirectory", false,
                  [] { fs::create_directory("HiScore.dat"); }, false,
@@ -213,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A folder that takes no new files: the file is written in place.
         SaveCase{"ReadOnlyFolderWritableFile", true,
                  [] {
-                   writeBytes("HiScore.dat", {1, 2, 3, 4, 5, 6});
+                   writeBytes("HiScore.dat", {1, 0, 0, 0, 5, 6});
                    inodeBefore = inodeOfTheFile();
                    chmod(".", 0555);
                  },
@@ -263,6 +284,14 @@ TEST_F(ShellTest, StartRemovesOnlyTheTemporariesOfDeadSaves) {
   for (const char *name : kept)
     EXPECT_TRUE(fs::exists(fs::symlink_status(name))) << name;
   EXPECT_EQ(readBytes("elsewhere.dat"), le(7));
+
+  // A best given by a recording reads no file, but cleans up all the same.
+  writeBytes(stray[1], {1, 2});
+  setHiScoreSource(HiScoreSource{9, false});
+  loadHiScore();
+  setHiScoreSource(HiScoreSource{});
+  EXPECT_EQ(hiScore, 9);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(stray[1])));
 }
 
 } // namespace

@@ -29,6 +29,8 @@ TEST_F(SimRunTest, HelpGoesToStandardOutput) {
 TEST_F(SimRunTest, BadCommandLinesEndWithOneLine) {
   fs::create_directory("folder");
   simtest::writeFile("plain", "not a folder");
+  simtest::writeFile("keys.replay", "1 down Z\n");
+  fs::create_symlink("keys.replay", "link.replay");
   const struct {
     std::vector<std::string> args;
     std::string input;
@@ -59,6 +61,13 @@ TEST_F(SimRunTest, BadCommandLinesEndWithOneLine) {
        "",
        "cannot write the trace 'no/such/folder/trace.jsonl'"},
       {{"--frames", "plain"}, "", "cannot make the frames folder 'plain'"},
+      // The trace must not destroy the script before it is read.
+      {{"--trace", "keys.replay", "keys.replay"},
+       "",
+       "the trace 'keys.replay' would write over the script it reads"},
+      {{"--trace", "link.replay", "keys.replay"},
+       "",
+       "the trace 'link.replay' would write over the script it reads"},
   };
   for (const auto &c : cases) {
     const SimResult r = runInProcess(c.args, c.input);
@@ -67,6 +76,7 @@ TEST_F(SimRunTest, BadCommandLinesEndWithOneLine) {
     EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
   }
+  EXPECT_EQ(simtest::readFile("keys.replay"), "1 down Z\n");
 }
 
 TEST_F(SimRunTest, ABadScriptTouchesNoFile) {

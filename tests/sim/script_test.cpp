@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -54,11 +56,11 @@ TEST(ScriptTest, ReadsEveryKindOfLine) {
                                            "   # indented comment \x01\xff\n"
                                            "2\tup  Z\r\n"
                                            "2 down Left Right 57\n"
-                                           "4294967295 close\n");
+                                           "2592000 close\n");
   const std::vector<Event> expected = {
       {1, Action::Down, 44},  {2, Action::Up, 44},
       {2, Action::Down, 203}, {2, Action::Down, 205},
-      {2, Action::Down, 57},  {4294967295u, Action::Close, 0},
+      {2, Action::Down, 57},  {replay::kMostTick, Action::Close, 0},
   };
   EXPECT_EQ(events, expected);
 }
@@ -80,6 +82,11 @@ TEST(ScriptTest, BadLinesNameTheLineAndTheProblem) {
       {"5 down Z\n4 up Z\n", "script line 2: tick 4 comes after tick 5"},
       {"-1 down Z\n", "script line 1: the tick '-1'"},
       {"4294967296 down Z\n", "script line 1: the tick '4294967296'"},
+      // Beyond a day of play: a sum with the tick must never wrap.
+      {"2592001 down Z\n",
+       "script line 1: the tick '2592001' is not a whole number from 1 to "
+       "2592000"},
+      {"1 down Z\n4294967146 up Z\n", "script line 2: the tick '4294967146'"},
       {"12x down Z\n", "script line 1: the tick '12x'"},
       {"1 press Z\n", "script line 1: unknown action 'press'"},
       {"1 Down Z\n", "script line 1: unknown action 'Down'"},
@@ -152,6 +159,59 @@ TEST(ScriptTest, BadHeaderLines) {
     EXPECT_NE(error.find(c.expected), std::string::npos)
         << "script: " << c.script << "\nerror: " << error;
   }
+}
+
+// The reader of files and streams gives what parseScript gives, whichever
+// way the text falls into its reads, and stops at its size limit.
+TEST(ScriptTest, StreamedReadingMatchesTheWholeText) {
+  std::string text = "seed 9\nbest 4\n";
+  for (int tick = 1; tick < 20000; tick += 2)
+    text += std::to_string(tick) + " down Left Z\n" + std::to_string(tick + 1) +
+            " up Left Z\r\n";
+  text += "40000 close"; // no newline at the end
+  std::vector<Event> whole;
+  replay::ScriptHeader wholeHeader;
+  std::string error;
+  ASSERT_TRUE(replay::parseScript(text, whole, wholeHeader, error)) << error;
+
+  std::FILE *file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::rewind(file);
+  std::vector<Event> streamed;
+  replay::ScriptHeader header;
+  EXPECT_TRUE(
+      replay::readScript(file, "'t'", header, error,
+                         [&](const Event &e) { streamed.push_back(e); }))
+      << error;
+  EXPECT_EQ(streamed, whole);
+  EXPECT_EQ(header, wholeHeader);
+
+  // A bad line far into the file is named by its number.
+  std::rewind(file);
+  std::fputs("1 jump", file);
+  std::rewind(file);
+  EXPECT_FALSE(
+      replay::readScript(file, "'t'", header, error, [](const Event &) {}));
+  EXPECT_NE(error.find("script line 1: unknown action 'jump'"),
+            std::string::npos)
+      << error;
+  std::fclose(file);
+}
+
+TEST(ScriptTest, StreamedReadingStopsPastItsLimit) {
+  std::FILE *file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  const std::string comments(1 << 20, '#');
+  for (std::size_t i = 0; i <= replay::kMostScriptBytes >> 20; ++i)
+    std::fwrite(comments.data(), 1, comments.size(), file);
+  std::rewind(file);
+  replay::ScriptHeader header;
+  std::string error;
+  EXPECT_FALSE(
+      replay::readScript(file, "'big'", header, error, [](const Event &) {}));
+  EXPECT_EQ(error, "the script 'big' is longer than 64 MiB");
+  std::fclose(file);
 }
 
 TEST(ScriptTest, NulInsideALineIsAnOrdinaryByte) {
