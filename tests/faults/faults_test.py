@@ -781,13 +781,14 @@ class GameInputs(FaultTest):
         if ARGS.sanitized:
             self.skipTest('AddressSanitizer needs more address space than the limit leaves')
         # 60 MB of key lines, the last one bad: the whole file is read (the
-        # message names its last line) within a limit that a copy of the
-        # whole text, twice over, would not fit in.
+        # message names its last line) within 200 MiB of address space, where
+        # reading the whole text first (and copying it) ran out.
         folder = xd.scratch_dir(self.work, ARGS.repo)
         lines = 6000000
         with open(os.path.join(folder, 'long.replay'), 'w') as f:
             f.write('1 down Z\n' * (lines - 1) + '2 jump\n')
-        run = self.game('--replay', 'long.replay', prefix=('prlimit', f'--as={640 << 20}', '--'))
+        run = self.game('--replay', 'long.replay',
+                        prefix=('prlimit', f'--as={200 << 20}', '--'))
         self.assertEqual(run.returncode, 2, run.stderr)
         self.assertEqual(run.stderr, f'seahaul: script line {lines}: unknown action '
                                      f"'jump' (down, up or close)\n")
