@@ -542,9 +542,10 @@ class HiScoreFile(FaultTest):
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(trace[-1]['hiScore'], 100)
         # Kept in memory for the run, and the player is told it was not saved.
-        self.assertRegex(run.stderr, r'^seahaul-sim: the new best 100 could not be saved in '
-                                     r'HiScore.dat, which keeps the one it had: '
-                                     r'No space left on device\n$')
+        # (A sanitised build adds its list of suppressions after it.)
+        self.assertEqual(run.stderr.splitlines()[0],
+                         'seahaul-sim: the new best 100 could not be saved in HiScore.dat, '
+                         'which keeps the one it had: No space left on device')
         self.assertEqual(snapshot(os.path.join(disk, 'HiScore.dat')), ('file', 0o644, le32(50)))
         self.assertEqual(leftovers(disk), [])
 
