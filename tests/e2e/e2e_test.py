@@ -22,10 +22,12 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xdriver as xd  # noqa: E402
+from evidence import Evidence  # noqa: E402
 from game_screen import EGG_FLOOR, FISHER_BAND, OPEN_SEA, centre  # noqa: E402
 import game_screen  # noqa: E402
 
 ARGS = None
+EVIDENCE = None
 
 # Where the game draws things, in window pixels.
 BUTTONS = [('start.png', (280, 370)), ('highscore.png', (280, 420)), ('exit.png', (280, 470))]
@@ -78,7 +80,7 @@ HIGHSCORE_KEYS = '1 down Down\n2 up Down\n3 down Z\n4 up Z\n'
 
 class GameTest(unittest.TestCase):
     """Each group has its own X server and folder; the game's stderr is shown
-    when something fails."""
+    when something fails, and the evidence is kept (see evidence.py)."""
 
     screen = (1024, 768)
     window_manager = False
@@ -91,15 +93,24 @@ class GameTest(unittest.TestCase):
         self.games = []
 
     def tearDown(self):
-        for game in self.games:
-            game.stop()
-        self.server.stop()
+        try:
+            folder = EVIDENCE.folder_for(self)
+            self.server.keep_evidence(folder)
+            for game in self.games:
+                game.keep_evidence(folder)
+        finally:
+            for game in self.games:
+                game.stop()
+            self.server.stop()
 
     def start(self, env=None, name='game', hiscore=None, args=()):
         if hiscore is not None:
             xd.write_hiscore(self.work, hiscore)
         game = xd.Game(self.server, ARGS.game, self.work, env=env, name=name, args=args)
         self.games.append(game)
+        # Kept before the wait: a game that never shows a window leaves its
+        # evidence too.
+        game.window
         return game
 
     def wait_title(self, game, selection=0, timeout=60):
@@ -165,6 +176,28 @@ class TitleMenu(GameTest):
         self.wait_title(game, 2, timeout=5)
         game.press('z')
         self.assertEqual(game.wait_exit(20), 0, game.stderr())
+
+    def test_title_in_the_window_that_replaced_the_one_found(self):
+        # SDL puts its first window up and at once another in its place (to
+        # draw with OpenGL); a busy machine can hold the game between the two
+        # long enough for the search to find the first. A window of the same
+        # name that goes away when the game's shows stands for that one.
+        first = subprocess.Popen(['xmessage', '-title', 'seahaul', '-geometry', '+0+0', 'first'],
+                                 env=self.server.env(), stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (first.terminate(), first.wait()))
+        found = None
+        for _ in range(100):
+            found = self.server.xdotool('search', '--onlyvisible', '--name', '^seahaul$')
+            if found:
+                break
+            time.sleep(0.05)
+        self.assertTrue(found, 'xmessage shows no window')
+        game = self.start()
+        self.assertEqual(game.window, int(found.split()[0]))
+        first.terminate()
+        first.wait()
+        self.wait_title(game, 0)
 
 
 class Play(GameTest):
@@ -836,7 +869,7 @@ class Recording(GameTest):
 
 
 def main():
-    global ARGS
+    global ARGS, EVIDENCE
     parser = argparse.ArgumentParser()
     parser.add_argument('--game', required=True)
     parser.add_argument('--sim', required=True)
@@ -844,14 +877,18 @@ def main():
     parser.add_argument('--work', required=True)
     parser.add_argument('--sanitized', action='store_true')
     parser.add_argument('--pad', help='the virtual gamepad library (virtual_pad.cpp)')
+    parser.add_argument('--evidence', help='where a failing test leaves its evidence '
+                        '(default: WORK/evidence)')
     parser.add_argument('group')
     ARGS = parser.parse_args()
     xd.Game.sanitized = ARGS.sanitized
     for path in ('game', 'sim', 'repo', 'work'):
         setattr(ARGS, path, os.path.abspath(getattr(ARGS, path)))
     os.makedirs(ARGS.work, exist_ok=True)
+    EVIDENCE = Evidence(ARGS.evidence or os.path.join(ARGS.work, 'evidence'))
     suite = unittest.defaultTestLoader.loadTestsFromTestCase(globals()[ARGS.group])
     result = unittest.TextTestRunner(verbosity=2).run(suite)
+    EVIDENCE.report(result)
     sys.exit(0 if result.wasSuccessful() else 1)
 
 

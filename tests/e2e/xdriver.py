@@ -45,6 +45,24 @@ class _XImage(ctypes.Structure):
                 ('destroy_image', ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
 
 
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [('x', ctypes.c_int), ('y', ctypes.c_int),
+                ('width', ctypes.c_int), ('height', ctypes.c_int),
+                ('border_width', ctypes.c_int), ('depth', ctypes.c_int),
+                ('visual', ctypes.c_void_p), ('root', ctypes.c_ulong),
+                ('class_', ctypes.c_int), ('bit_gravity', ctypes.c_int),
+                ('win_gravity', ctypes.c_int), ('backing_store', ctypes.c_int),
+                ('backing_planes', ctypes.c_ulong), ('backing_pixel', ctypes.c_ulong),
+                ('save_under', ctypes.c_int), ('colormap', ctypes.c_ulong),
+                ('map_installed', ctypes.c_int), ('map_state', ctypes.c_int),
+                ('all_event_masks', ctypes.c_long), ('your_event_mask', ctypes.c_long),
+                ('do_not_propagate_mask', ctypes.c_long), ('override_redirect', ctypes.c_int),
+                ('screen', ctypes.c_void_p)]
+
+
+_IS_VIEWABLE = 2  # XWindowAttributes.map_state
+
+
 class _XClientMessageEvent(ctypes.Structure):
     _fields_ = [('type', ctypes.c_int), ('serial', ctypes.c_ulong),
                 ('send_event', ctypes.c_int), ('display', ctypes.c_void_p),
@@ -61,6 +79,10 @@ def _xlib():
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
     x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                       ctypes.POINTER(_XWindowAttributes)]
     x.XGetImage.restype = ctypes.POINTER(_XImage)
     x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                             ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
@@ -103,6 +125,7 @@ class XServer:
         if _X is None:
             _X = _xlib()
         self._log_dir = log_dir
+        self.size = screen
         self._window_manager = None
         read, write = os.pipe()
         self._log = open(os.path.join(log_dir, 'xvfb.log'), 'wb')
@@ -167,6 +190,30 @@ class XServer:
                 return int(fields['WIDTH']), int(fields['HEIGHT'])
             time.sleep(0.1)
         raise AssertionError(f'no size for window {window}')
+
+    def viewable(self, window):
+        """Whether the window exists and is on the screen (mapped, with its
+        parents)."""
+        attributes = _XWindowAttributes()
+        if not _X.XGetWindowAttributes(self._dpy, window, ctypes.byref(attributes)):
+            return False
+        return attributes.map_state == _IS_VIEWABLE
+
+    def screen_picture(self):
+        """The whole screen, whatever window is on it, as screenshot() gives
+        a window's."""
+        return self.screenshot(_X.XDefaultRootWindow(self._dpy), self.size)
+
+    def keep_evidence(self, folder):
+        """The whole screen as it is now, and the X server's (and window
+        manager's) logs, into folder."""
+        picture = self.screen_picture()
+        if picture is not None:
+            save(picture, os.path.join(folder, 'screen.png'))
+        for log in ('xvfb.log', 'openbox.log'):
+            path = os.path.join(self._log_dir, log)
+            if os.path.exists(path):
+                shutil.copy(path, folder)
 
     def key(self, name, down):
         """A key event straight from this process (XTest), for a test that
@@ -271,6 +318,7 @@ class Game:
                  args=()):
         self.server = server
         self.workdir = workdir
+        self.name = name
         self.stdout_path = os.path.join(workdir, f'{name}.stdout')
         self.stderr_path = os.path.join(workdir, f'{name}.stderr')
         env = dict(env or {})
@@ -281,7 +329,30 @@ class Game:
             self.process = subprocess.Popen(
                 [*argv_prefix, program, *args], cwd=workdir, env=server.env(env),
                 stdout=out, stderr=err)
-        self.window = self._find_window()
+        # What the test saw last, kept for the evidence of a failure.
+        self.last_picture = None
+        self._window = None
+
+    @property
+    def window(self):
+        """The game's window, waited for the first time. SDL can put a window
+        up in place of its first one (to draw with OpenGL), and the search may
+        have caught the first in the moment it showed: on a busy machine that
+        moment can last long enough. A window gone from the screen while the
+        game runs is looked for again, so the test follows the one the player
+        sees."""
+        if self._window is None:
+            self._window = self._find_window()
+        elif not self.server.viewable(self._window) and self.process.poll() is None:
+            replacement = self._search()
+            if replacement is not None:
+                self._window = replacement
+        return self._window
+
+    def _search(self):
+        """The visible window named seahaul, or None."""
+        found = self.server.xdotool('search', '--onlyvisible', '--name', '^seahaul$')
+        return int(found.split()[0]) if found else None
 
     def _find_window(self, timeout=60):
         deadline = time.monotonic() + timeout
@@ -289,9 +360,9 @@ class Game:
             if self.process.poll() is not None:
                 raise AssertionError(f'the game ended before it showed a window '
                                      f'(status {self.process.returncode}): {self.stderr()}')
-            found = self.server.xdotool('search', '--onlyvisible', '--name', '^seahaul$')
-            for line in found.split():
-                return int(line)
+            found = self._search()
+            if found is not None:
+                return found
             time.sleep(0.05)
         raise AssertionError('no window named seahaul appeared')
 
@@ -305,16 +376,13 @@ class Game:
         self.press(key, hold=seconds)
 
     def screenshot(self, size=(WIDTH, HEIGHT)):
-        return self.server.screenshot(self.window, size)
+        shot = self.server.screenshot(self.window, size)
+        if shot is not None:
+            self.last_picture = shot
+        return shot
 
     def size(self):
-        try:
-            return self.server.window_size(self.window)
-        except AssertionError:
-            # SDL can put a window up again in place of its first one (to
-            # draw with OpenGL); the window the search found first is gone.
-            self.window = self._find_window()
-            return self.server.window_size(self.window)
+        return self.server.window_size(self.window)
 
     def wait_for(self, check, timeout, what, interval=0.05, size=(WIDTH, HEIGHT)):
         """Screenshots (of the given size) until check(picture) is true;
@@ -328,10 +396,12 @@ class Game:
             if self.process.poll() is not None:
                 break
             time.sleep(interval)
-        if shot is not None:
-            save(shot, os.path.join(self.workdir, 'failed-wait.png'))
-        raise AssertionError(f'{what} did not show within {timeout} s '
-                             f'(last picture: failed-wait.png)')
+        # The last picture itself is kept with the test's evidence.
+        seen = ('no picture from the window at the end' if shot is None
+                else 'last picture: with the evidence')
+        if self.process.poll() is not None:
+            seen += f'; the game ended with status {self.process.returncode}'
+        raise AssertionError(f'{what} did not show within {timeout} s ({seen})')
 
     def wait_exit(self, timeout):
         try:
@@ -342,6 +412,32 @@ class Game:
     def stderr(self):
         with open(self.stderr_path, 'rb') as f:
             return f.read().decode(errors='replace')
+
+    def keep_evidence(self, folder):
+        """Into folder: the last picture the test saw, what the game wrote,
+        and how it ended, or that it was still running; with the window the
+        test followed and the ones on the screen now."""
+        if self.last_picture is not None:
+            save(self.last_picture, os.path.join(folder, f'{self.name}.last-picture.png'))
+        for path in (self.stdout_path, self.stderr_path):
+            shutil.copy(path, folder)
+        status = self.process.poll()
+        if status is None:
+            ended = 'still running when the test ended (then killed)'
+        elif status < 0:
+            ended = f'killed by signal {-status}'
+        else:
+            ended = f'exit status {status}'
+        if self._window is None:
+            followed = 'none found'
+        else:
+            place = 'on the screen' if self.server.viewable(self._window) else 'gone'
+            followed = f'{self._window} ({place})'
+        on_screen = self.server.xdotool('search', '--onlyvisible', '--name', '^seahaul$').split()
+        with open(os.path.join(folder, f'{self.name}.status'), 'w') as f:
+            f.write(f'{ended}\n'
+                    f'window followed: {followed}\n'
+                    f'windows named seahaul on the screen: {" ".join(on_screen) or "none"}\n')
 
     def stop(self):
         if self.process.poll() is None:

@@ -44,10 +44,12 @@ sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
 sys.path.insert(0, os.path.join(HERE, '..', 'release'))
 import screen_check  # noqa: E402
 import xdriver as xd  # noqa: E402
+from evidence import Evidence  # noqa: E402
 from game_screen import EGG_FLOOR, FISHER_BAND, OPEN_SEA, centre  # noqa: E402
 import game_screen  # noqa: E402
 
 ARGS = None
+EVIDENCE = None
 
 # "ハイスコア N" on the result screen, in the game's 800 x 600 pixels.
 BEST_LINE = (195, 245, 560, 280)
@@ -173,7 +175,7 @@ class Page:
             if value is not None and value is not False:
                 return value
             if time.monotonic() > deadline:
-                shot = os.path.join(ARGS.work, 'failed.png')
+                shot = os.path.join(EVIDENCE.folder_for(self.test), 'failed-wait.png')
                 self.driver.save_screenshot(shot)
                 self.test.fail('no %s within %s s (last screenshot: %s)' % (what, timeout, shot))
             time.sleep(interval)
@@ -224,9 +226,30 @@ class WebTest(unittest.TestCase):
         self.pages = []
 
     def tearDown(self):
-        for page in self.pages:
-            page.close()
-        self.site.close()
+        try:
+            folder = EVIDENCE.folder_for(self)
+            for number, page in enumerate(self.pages, 1):
+                self.keep_evidence(page, os.path.join(folder, f'page-{number}'))
+        finally:
+            for page in self.pages:
+                page.close()
+            self.site.close()
+
+    @staticmethod
+    def keep_evidence(page, stem):
+        """The page as it is now and everything its console said."""
+        try:
+            page.driver.save_screenshot(stem + '.png')
+            page.take_console()
+            problem = None
+        except Exception as e:  # a browser that crashed says so, and no more
+            problem = e
+        with open(stem + '-console.txt', 'w') as f:
+            for entry in page.console:
+                at = time.strftime('%H:%M:%S', time.localtime(entry.get('timestamp', 0) / 1000))
+                f.write('%s %s %s\n' % (at, entry.get('level'), entry.get('message')))
+            if problem is not None:
+                f.write('(the browser did not answer: %s)\n' % problem)
 
     def page(self, *flags):
         page = Page(self, *flags)
@@ -484,18 +507,23 @@ def bench():
 
 
 def main():
-    global ARGS
+    global ARGS, EVIDENCE
     parser = argparse.ArgumentParser()
     parser.add_argument('--zip', required=True)
     parser.add_argument('--repo', required=True)
     parser.add_argument('--work', required=True)
     parser.add_argument('--bench', action='store_true')
+    parser.add_argument('--evidence', help='where a failing test leaves its screenshots and '
+                        'console logs (default: WORK/evidence)')
     ARGS, rest = parser.parse_known_args()
     ARGS.work = os.path.abspath(ARGS.work)
     if ARGS.bench:
         bench()
         return
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    EVIDENCE = Evidence(ARGS.evidence or os.path.join(ARGS.work, 'evidence'))
+    result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
+    EVIDENCE.report(result)
+    sys.exit(0 if result.wasSuccessful() else 1)
 
 
 if __name__ == '__main__':
