@@ -847,6 +847,7 @@ class LostDisplay(FaultTest):
                     game = xd.Game(server, ARGS.game, folder, env={'SDL_AUDIODRIVER': 'dummy'},
                                    name=f'lost-{attempt}')
                     self.games.append(game)
+                    self.assertTrue(game.window)  # waits until it shows
                     time.sleep(0.2 * (attempt % 5))  # at different points of its loop
                     server.kill()  # as a desktop session that ends
                     status = game.wait_exit(5)
