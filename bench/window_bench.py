@@ -41,18 +41,27 @@ def peak_kib(pid):
     return 0
 
 
-def startup_ms(server, command, folder):
-    """Median over a few launches: the program prints the time from the
-    moment just before its launch to its first present."""
-    times, titles = [], []
+def launch_ms(server, command, folder):
+    """The program prints the time from the moment just before its launch to
+    its first present (and the game, to its title picture)."""
+    launched = time.monotonic_ns()
+    run = subprocess.run([*command, str(launched)], cwd=folder, capture_output=True,
+                         text=True, timeout=60, env=server.env({'SDL_AUDIODRIVER': 'dummy'}))
+    first = float(run.stdout.split('first present ')[1].split()[0])
+    title = float(run.stdout.split('the title ')[1].split()[0]) if 'the title ' in run.stdout else None
+    return first, title
+
+
+def startup_ms(server, game, floor, folder):
+    """Medians over a few launches of each, the game and the bare program taken
+    in turn, so that a change in the machine's load falls on both."""
+    games, titles, floors = [], [], []
     for _ in range(STARTUPS):
-        launched = time.monotonic_ns()
-        run = subprocess.run([*command, str(launched)], cwd=folder, capture_output=True,
-                             text=True, timeout=60, env=server.env({'SDL_AUDIODRIVER': 'dummy'}))
-        times.append(float(run.stdout.split('first present ')[1].split()[0]))
-        if 'the title ' in run.stdout:
-            titles.append(float(run.stdout.split('the title ')[1].split()[0]))
-    return statistics.median(times), (statistics.median(titles) if titles else None)
+        first, title = launch_ms(server, game, folder)
+        games.append(first)
+        titles.append(title)
+        floors.append(launch_ms(server, floor, folder)[0])
+    return statistics.median(games), statistics.median(titles), statistics.median(floors)
 
 
 def idle_figures(server, command, folder, play=False):
@@ -94,9 +103,11 @@ def main():
                                  timeout=pacing_seconds + 60)
             print('  ' + run.stdout.strip().replace('\n', '\n  '))
 
-            game_start, game_title = startup_ms(server, [frame_bench, 'startup'], folder)
-            floor_start, _ = startup_ms(server, [minimal, 'startup'], folder)
-            print(f'start-up to the first present (median of {STARTUPS}): '
+            load = open('/proc/loadavg').read().split()[0]
+            game_start, game_title, floor_start = startup_ms(
+                server, [frame_bench, 'startup'], [minimal, 'startup'], folder)
+            print(f'start-up to the first present (median of {STARTUPS}, launched in turn, '
+                  f'load average {load} before): '
                   f'seahaul {game_start:.0f} ms, minimal SDL2 {floor_start:.0f} ms, '
                   f'ratio {game_start / floor_start:.2f} '
                   f'(seahaul\'s title picture: {game_title:.0f} ms)')

@@ -44,7 +44,8 @@ void keyOutBlack(SDL_Surface &argb) {
 
 // A PNG's size, read from its header without decoding anything: 24 bytes
 // claiming 50,000 x 50,000 pixels would otherwise ask for 10 GB.
-bool pngSideWithinLimit(const std::vector<unsigned char> &png) {
+bool pngSideWithinLimit(const std::vector<unsigned char> &png, int &width,
+                        int &height) {
   static constexpr unsigned char kStart[16] = {0x89, 'P',  'N', 'G', '\r', '\n',
                                                0x1a, '\n', 0,   0,   0,    13,
                                                'I',  'H',  'D', 'R'};
@@ -54,18 +55,25 @@ bool pngSideWithinLimit(const std::vector<unsigned char> &png) {
     return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 |
            std::uint32_t{png[at + 2]} << 8 | std::uint32_t{png[at + 3]};
   };
-  const std::uint32_t width = bigEndian(16);
-  const std::uint32_t height = bigEndian(20);
-  return width >= 1 && height >= 1 && width <= kMostPictureSide &&
-         height <= kMostPictureSide;
+  const std::uint32_t side[2] = {bigEndian(16), bigEndian(20)};
+  for (const std::uint32_t s : side)
+    if (s < 1 || s > kMostPictureSide)
+      return false;
+  width = static_cast<int>(side[0]);
+  height = static_cast<int>(side[1]);
+  return true;
 }
 
 // Pictures are PNG files, whatever else the image library could decode:
 // only a PNG's size is checked before decoding.
-SdlPtr<SDL_Surface> loadArgb(const char *path) {
-  std::vector<unsigned char> png;
-  if (!readDataFile(path, kMostDataFileBytes, png) || !pngSideWithinLimit(png))
-    return nullptr;
+bool readPng(const char *path, std::vector<unsigned char> &png, int &width,
+             int &height) {
+  return readDataFile(path, kMostDataFileBytes, png) &&
+         pngSideWithinLimit(png, width, height);
+}
+
+// Needs nothing of the canvas: the worker runs it too.
+SdlPtr<SDL_Surface> decodeArgb(const std::vector<unsigned char> &png) {
   SDL_RWops *memory =
       SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
   if (memory == nullptr)
@@ -86,6 +94,13 @@ SdlPtr<SDL_Surface> loadArgb(const char *path) {
   return argb;
 }
 
+SdlPtr<SDL_Surface> loadArgb(const char *path) {
+  std::vector<unsigned char> png;
+  int width = 0;
+  int height = 0;
+  return readPng(path, png, width, height) ? decodeArgb(png) : nullptr;
+}
+
 SDL_BlendMode blendFor(int transparent) {
   return transparent == 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
 }
@@ -104,6 +119,7 @@ std::unique_ptr<Canvas> Canvas::create() {
   if (!canvas->renderer_)
     return nullptr;
   canvas->textures_.reserve(kReservedPictures);
+  canvas->decoding_.reserve(kReservedPictures);
   canvas->pictures_.reserve(kReservedPictures);
   canvas->clear();
   return canvas;
@@ -116,14 +132,58 @@ void Canvas::clear() {
   SDL_RenderClear(renderer_.get());
 }
 
+namespace {
+
+SdlPtr<SDL_Texture> textureOf(SDL_Renderer *renderer, SDL_Surface *argb) {
+  SdlPtr<SDL_Texture> texture(SDL_CreateTextureFromSurface(renderer, argb));
+  if (texture)
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
+  return texture;
+}
+
+} // namespace
+
 int Canvas::addTexture(SDL_Surface *argb) {
-  SdlPtr<SDL_Texture> texture(
-      SDL_CreateTextureFromSurface(renderer_.get(), argb));
+  SdlPtr<SDL_Texture> texture = textureOf(renderer_.get(), argb);
   if (!texture)
     return -1;
-  SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeNearest);
   textures_.push_back(std::move(texture));
+  decoding_.emplace_back();
   return static_cast<int>(textures_.size()) - 1;
+}
+
+int Canvas::addLater(std::vector<unsigned char> png, Worker &worker) {
+  textures_.emplace_back();
+  decoding_.push_back(handOver<SdlPtr<SDL_Surface>>(
+      worker, [png = std::move(png)] { return decodeArgb(png); }));
+  ++unsettled_;
+  return static_cast<int>(textures_.size()) - 1;
+}
+
+void Canvas::makeTexture(std::size_t index) {
+  const SdlPtr<SDL_Surface> argb = std::move(decoding_[index]->get());
+  decoding_[index].reset();
+  --unsettled_;
+  if (argb)
+    textures_[index] = textureOf(renderer_.get(), argb.get());
+}
+
+SDL_Texture *Canvas::texture(const Picture &picture) {
+  const auto index = static_cast<std::size_t>(picture.texture);
+  if (decoding_[index])
+    makeTexture(index);
+  return textures_[index].get();
+}
+
+bool Canvas::settleOne() {
+  if (unsettled_ == 0)
+    return false;
+  for (std::size_t i = 0; i < decoding_.size(); ++i)
+    if (decoding_[i] && decoding_[i]->done()) {
+      makeTexture(i);
+      break;
+    }
+  return unsettled_ > 0;
 }
 
 Handle Canvas::loadPicture(const char *path) {
@@ -153,12 +213,50 @@ int Canvas::loadPictureTiles(const char *path, int count, int across, int rows,
   const int texture = addTexture(argb.get());
   if (texture < 0)
     return -1;
+  addTiles(texture, count, across, tileWidth, tileHeight, out);
+  return 0;
+}
+
+void Canvas::addTiles(int texture, int count, int across, int tileWidth,
+                      int tileHeight, Handle *out) {
   for (int i = 0; i < count; ++i) {
     const SDL_Rect tile{(i % across) * tileWidth, (i / across) * tileHeight,
                         tileWidth, tileHeight};
     pictures_.push_back({texture, tile});
     out[i] = static_cast<Handle>(pictures_.size());
   }
+}
+
+Handle Canvas::loadPictureLater(const char *path, Worker &worker) {
+  std::vector<unsigned char> png;
+  int width = 0;
+  int height = 0;
+  if (!readPng(path, png, width, height))
+    return kNoHandle;
+  const int texture = addLater(std::move(png), worker);
+  pictures_.push_back({texture, {0, 0, width, height}});
+  return static_cast<Handle>(pictures_.size());
+}
+
+int Canvas::loadPictureTilesLater(const char *path, int count, int across,
+                                  int rows, int tileWidth, int tileHeight,
+                                  Handle *out, Worker &worker) {
+  if (out == nullptr || count <= 0)
+    return -1;
+  for (int i = 0; i < count; ++i)
+    out[i] = kNoHandle;
+  if (across <= 0 || rows <= 0 || tileWidth <= 0 || tileHeight <= 0 ||
+      count > across * rows)
+    return -1;
+  std::vector<unsigned char> png;
+  int width = 0;
+  int height = 0;
+  // The header's size is the decoded picture's.
+  if (!readPng(path, png, width, height) || width < across * tileWidth ||
+      height < rows * tileHeight)
+    return -1;
+  const int texture = addLater(std::move(png), worker);
+  addTiles(texture, count, across, tileWidth, tileHeight, out);
   return 0;
 }
 
@@ -174,9 +272,9 @@ bool Canvas::isPicture(Handle picture) const {
 
 int Canvas::drawPicture(int x, int y, Handle picture, int transparent) {
   const Picture *p = find(picture);
-  if (p == nullptr)
+  SDL_Texture *texture = p != nullptr ? this->texture(*p) : nullptr;
+  if (texture == nullptr)
     return -1;
-  SDL_Texture *texture = textures_[static_cast<std::size_t>(p->texture)].get();
   SDL_SetTextureBlendMode(texture, blendFor(transparent));
   const SDL_Rect target{x, y, p->source.w, p->source.h};
   return SDL_RenderCopy(renderer_.get(), texture, &p->source, &target) == 0
@@ -187,9 +285,9 @@ int Canvas::drawPicture(int x, int y, Handle picture, int transparent) {
 int Canvas::drawPictureCentred(int x, int y, double scale, double angle,
                                Handle picture, int transparent, int mirrored) {
   const Picture *p = find(picture);
-  if (p == nullptr)
+  SDL_Texture *texture = p != nullptr ? this->texture(*p) : nullptr;
+  if (texture == nullptr)
     return -1;
-  SDL_Texture *texture = textures_[static_cast<std::size_t>(p->texture)].get();
   SDL_SetTextureBlendMode(texture, blendFor(transparent));
   // Size rounded once, then halved by integer division: an odd width puts
   // the extra pixel right of the centre, the same for every picture.

@@ -5,6 +5,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl_ptr.h"
+#include "platform/worker.h"
 
 #include <SDL.h>
 
@@ -33,6 +34,18 @@ public:
   Handle loadPicture(const char *path);
   int loadPictureTiles(const char *path, int count, int across, int rows,
                        int tileWidth, int tileHeight, Handle *out);
+  // The same, with the same handles and the same refusals, except that only
+  // the file is read and its size checked here: the decoding goes to
+  // `worker`, and the first draw of the picture waits for it if need be. A
+  // picture whose data then does not decode draws nothing.
+  Handle loadPictureLater(const char *path, Worker &worker);
+  int loadPictureTilesLater(const char *path, int count, int across, int rows,
+                            int tileWidth, int tileHeight, Handle *out,
+                            Worker &worker);
+  // Makes the texture of one picture whose decoding is done, if there is
+  // one, so that few are left for their first draw; never waits. False when
+  // none is left to make.
+  bool settleOne();
   bool isPicture(Handle picture) const;
 
   int drawPicture(int x, int y, Handle picture, int transparent);
@@ -53,16 +66,28 @@ private:
     int texture;
     SDL_Rect source;
   };
+  using Decoding = std::shared_ptr<Later<SdlPtr<SDL_Surface>>>;
 
   Canvas() = default;
   const Picture *find(Handle picture) const;
+  // The index of a new texture.
   int addTexture(SDL_Surface *argb);
+  int addLater(std::vector<unsigned char> png, Worker &worker);
+  void addTiles(int texture, int count, int across, int tileWidth,
+                int tileHeight, Handle *out);
+  // The texture of a picture, made first if its decoding was handed over;
+  // null when that decoding failed.
+  SDL_Texture *texture(const Picture &picture);
+  void makeTexture(std::size_t index);
 
   // Declared in the order they are made: destroyed in reverse, the textures
   // before their renderer and the renderer before its surface.
   SdlPtr<SDL_Surface> surface_;
   SdlPtr<SDL_Renderer> renderer_;
   std::vector<SdlPtr<SDL_Texture>> textures_;
+  // Beside each texture: its decoding while it is handed over, else empty.
+  std::vector<Decoding> decoding_;
+  std::size_t unsettled_ = 0;
   std::vector<Picture> pictures_;
 };
 

@@ -144,16 +144,21 @@ std::vector<FontFile> candidateFiles(const char *face) {
 #endif
 
 // The first candidate that opens and really has the glyphs.
-std::optional<std::pair<FontFile, TtfPtr>> openFirstJapanese(const char *face,
-                                                             int size) {
-  if (face == nullptr || size <= 0)
-    return std::nullopt;
-  for (FontFile &file : candidateFiles(face)) {
+std::optional<std::pair<FontFile, TtfPtr>>
+openFirstJapanese(std::vector<FontFile> candidates, int size) {
+  for (FontFile &file : candidates) {
     TtfPtr font(TTF_OpenFontIndex(file.path.c_str(), size, file.index));
     if (font && glyphsCoverJapanese(font.get()))
       return std::make_pair(std::move(file), std::move(font));
   }
   return std::nullopt;
+}
+
+std::optional<std::pair<FontFile, TtfPtr>> openFirstJapanese(const char *face,
+                                                             int size) {
+  if (face == nullptr || size <= 0)
+    return std::nullopt;
+  return openFirstJapanese(candidateFiles(face), size);
 }
 
 TtfPtr openJapaneseFont(const char *face, int size) {
@@ -195,6 +200,50 @@ Handle Fonts::create(const char *face, int size, int type, int italic) {
   return static_cast<Handle>(fonts_.size());
 }
 
+Handle Fonts::createLater(const char *face, int size, int type, int italic,
+                          Worker &worker) {
+  if (face == nullptr || size <= 0)
+    return kNoHandle;
+  Font font;
+  font.search =
+      handOver<std::vector<FontFile>>(worker, [face = std::string(face)] {
+        return candidateFiles(face.c_str());
+      });
+  font.size = size;
+  font.italic = italic != 0;
+  font.antialiased = type == 2;
+  fonts_.push_back(std::move(font));
+  return static_cast<Handle>(fonts_.size());
+}
+
+void Fonts::findDefaultLater(Worker &worker) {
+  if (defaultTried_ || default_.search)
+    return;
+  default_.search = handOver<std::vector<FontFile>>(
+      worker, [] { return candidateFiles("sans-serif"); });
+  default_.size = kDefaultSize;
+}
+
+void Fonts::open(Font &font) {
+  if (!font.search)
+    return;
+  auto found = openFirstJapanese(std::move(font.search->get()), font.size);
+  font.search.reset();
+  if (!found)
+    return;
+  font.ttf = std::move(found->second);
+  if (font.italic)
+    TTF_SetFontStyle(font.ttf.get(), TTF_STYLE_ITALIC);
+}
+
+const Fonts::Font *Fonts::opened(Handle key) {
+  if (key < 1 || static_cast<std::size_t>(key) > fonts_.size())
+    return nullptr;
+  Font &font = fonts_[static_cast<std::size_t>(key) - 1];
+  open(font);
+  return font.ttf ? &font : nullptr;
+}
+
 const Fonts::Font *Fonts::find(Handle key) const {
   if (key == kDefaultKey)
     return default_.ttf ? &default_ : nullptr;
@@ -208,7 +257,7 @@ bool Fonts::isFont(Handle font) const {
 }
 
 int Fonts::draw(int x, int y, const char *text, Colour colour, Handle font) {
-  const Font *f = font == kDefaultKey ? nullptr : find(font);
+  const Font *f = opened(font);
   if (f == nullptr)
     return -1;
   return drawWith(*f, font, x, y, text, colour);
@@ -217,7 +266,10 @@ int Fonts::draw(int x, int y, const char *text, Colour colour, Handle font) {
 int Fonts::drawDefault(int x, int y, const char *text, Colour colour) {
   if (!defaultTried_) {
     defaultTried_ = true;
-    default_.ttf = openJapaneseFont("sans-serif", kDefaultSize);
+    if (default_.search)
+      open(default_);
+    else
+      default_.ttf = openJapaneseFont("sans-serif", kDefaultSize);
     default_.antialiased = false;
   }
   if (!default_.ttf)

@@ -6,6 +6,7 @@
 #include "platform/canvas.h"
 #include "platform/platform.h"
 #include "platform/sdl_ptr.h"
+#include "platform/worker.h"
 
 #include <SDL_ttf.h>
 
@@ -47,6 +48,15 @@ public:
 
   // type 2 antialiases; size is the pixel height of the em.
   Handle create(const char *face, int size, int type, int italic);
+  // The same with a handle at once: the search for the face (fontconfig's
+  // set-up is most of it) goes to `worker`, and the font opens at its first
+  // draw, which waits for the search if need be. A face that cannot be had
+  // then draws nothing.
+  Handle createLater(const char *face, int size, int type, int italic,
+                     Worker &worker);
+  // Hands the search for the default face to `worker` ahead of its first
+  // use.
+  void findDefaultLater(Worker &worker);
   bool isFont(Handle font) const;
 
   // 0, or -1 when the font is not a loaded one.
@@ -56,9 +66,14 @@ public:
   int drawDefault(int x, int y, const char *text, Colour colour);
 
 private:
+  using Search = std::shared_ptr<Later<std::vector<FontFile>>>;
   struct Font {
     TtfPtr ttf;
     bool antialiased = false;
+    // While the search for a font created later is not yet taken up.
+    Search search;
+    int size = 0;
+    bool italic = false;
   };
   static constexpr std::size_t kCachedTexts = 64;
   static constexpr std::size_t kCachedTextBytes = 256;
@@ -77,6 +92,10 @@ private:
   static constexpr Handle kDefaultKey = 0;
 
   const Font *find(Handle key) const;
+  // A created font, opened first if it was created later; null when there
+  // is none to draw with.
+  const Font *opened(Handle key);
+  static void open(Font &font);
   int drawWith(const Font &font, Handle key, int x, int y, const char *text,
                Colour colour);
 

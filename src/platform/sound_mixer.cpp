@@ -10,10 +10,6 @@ namespace platform::detail {
 
 namespace {
 
-// Files this large (the title and play music) take most of the start-up to
-// decode; they decode on a worker while the rest loads and the window shows.
-constexpr std::size_t kLongTune = 256 * 1024;
-
 // A file's bytes as loadChunk decodes them, read where SDL_mixer can.
 struct InMemory {
   explicit InMemory(const std::vector<unsigned char> &bytes)
@@ -45,56 +41,11 @@ bool opensAsMusic(const std::vector<unsigned char> &bytes) {
 
 } // namespace
 
-void TuneDecoder::stop() {
-  {
-    const std::lock_guard lock(mutex_);
-    stopping_ = true;
-    queue_.clear();
-  }
-  wake_.notify_one();
-  if (worker_.joinable())
-    worker_.join();
-}
-
-std::future<ChunkPtr> TuneDecoder::decode(std::vector<unsigned char> bytes) {
-  std::promise<ChunkPtr> promise;
-  auto result = promise.get_future();
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  // The page's build has no threads to start (one would abort it): the tune
-  // decodes here, before the first picture, as every sound once did.
-  promise.set_value(decodeWhole(bytes));
-#else
-  {
-    const std::lock_guard lock(mutex_);
-    queue_.emplace_back(std::move(bytes), std::move(promise));
-  }
-  if (!worker_.joinable())
-    worker_ = std::thread([this] { work(); });
-  wake_.notify_one();
-#endif
-  return result;
-}
-
-void TuneDecoder::work() {
-  // Left at the game's own priority: the first play of a tune waits for this
-  // worker, and a lowered one could starve for minutes on a busy machine.
-  for (;;) {
-    std::unique_lock lock(mutex_);
-    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (stopping_)
-      return;
-    auto [bytes, promise] = std::move(queue_.front());
-    queue_.pop_front();
-    lock.unlock();
-    promise.set_value(decodeWhole(bytes));
-  }
-}
-
-std::unique_ptr<MixerSound> MixerSound::open() {
+std::unique_ptr<MixerSound> MixerSound::open(Worker &worker) {
   // With no sound card, the ALSA library prints a screenful of its own
   // complaints while SDL probes it; the game reports the failure itself.
   const MutedStderr quiet;
-  std::unique_ptr<MixerSound> mixer(new MixerSound);
+  std::unique_ptr<MixerSound> mixer(new MixerSound(worker));
   mixer->device_ = AudioDevice::open();
   if (!mixer->device_)
     return nullptr;
@@ -106,7 +57,7 @@ std::unique_ptr<MixerSound> MixerSound::open() {
 
 MixerSound::~MixerSound() {
   // No decoding may run while the mixer shuts down.
-  decoder_.stop();
+  worker_.stop();
   if (device_)
     Mix_HaltChannel(-1);
   sounds_.clear();
@@ -114,21 +65,17 @@ MixerSound::~MixerSound() {
 }
 
 Handle MixerSound::load(const char *path, int copies) {
-  // Read here, as loadChunk reads it (a FIFO or a huge file is refused);
-  // only the decoding may wait.
+  // Read here, as loadChunk reads it (a FIFO or a huge file is refused),
+  // and its headers checked; only the decoding, most of the time a sound
+  // takes to load, waits until after the first picture or its first play.
   std::vector<unsigned char> bytes;
-  if (path == nullptr || !readDataFile(path, kMostDataFileBytes, bytes))
+  if (path == nullptr || !readDataFile(path, kMostDataFileBytes, bytes) ||
+      !opensAsMusic(bytes))
     return kNoHandle;
   Sound sound;
-  if (bytes.size() >= kLongTune) {
-    if (!opensAsMusic(bytes))
-      return kNoHandle;
-    sound.decoding = decoder_.decode(std::move(bytes));
-  } else {
-    sound.chunk = decodeWhole(bytes);
-    if (!sound.chunk)
-      return kNoHandle;
-  }
+  sound.decoding = handOver<ChunkPtr>(
+      worker_, [bytes = std::move(bytes)] { return decodeWhole(bytes); },
+      Worker::Turn::First);
   sound.copies = std::clamp(copies, 1, kMostCopies);
   sound.firstChannel = channelsInUse_;
   if (Mix_AllocateChannels(channelsInUse_ + sound.copies) !=
@@ -147,8 +94,10 @@ int MixerSound::indexOf(Handle sound) const {
 
 MixerSound::Sound &MixerSound::decoded(int index) {
   Sound &s = sounds_[static_cast<std::size_t>(index)];
-  if (s.decoding.valid())
-    s.chunk = s.decoding.get();
+  if (s.decoding) {
+    s.chunk = std::move(s.decoding->get());
+    s.decoding.reset();
+  }
   return s;
 }
 
@@ -157,7 +106,7 @@ int MixerSound::play(Handle sound, int mode, int fromStart) {
   if (index < 0)
     return -1;
   Sound &s = decoded(index);
-  // A tune that turned out not to decode stays silent.
+  // A sound that turned out not to decode stays silent.
   if (!s.chunk)
     return -1;
   // Without the from-the-start flag a sound that still plays is left alone.

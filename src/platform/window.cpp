@@ -16,6 +16,7 @@
 #include "platform/window_display.h"
 #include "platform/window_options.h"
 #include "platform/window_probe.h"
+#include "platform/worker.h"
 
 #include <SDL.h>
 
@@ -53,9 +54,19 @@ struct SdlRuntime {
 };
 
 // Everything a running library holds. Members go down in reverse order:
-// sound, then drawing, the window, and SDL itself last.
+// sound, then drawing, the window, and SDL itself last; the worker stops
+// before any of them.
 struct Session {
+  Session() = default;
+  Session(const Session &) = delete;
+  Session &operator=(const Session &) = delete;
+  ~Session() { worker.stop(); }
+
   SdlRuntime sdl;
+  // Decodes the sounds and pictures and looks for the fonts while the first
+  // picture goes out and the title shows; whatever the game uses first it
+  // waits for, or does at once.
+  detail::Worker worker;
   SdlPtr<SDL_Window> window;
   SdlPtr<SDL_Renderer> renderer;
   SdlPtr<SDL_Texture> screen;
@@ -64,6 +75,8 @@ struct Session {
   // Empty when the game-controller subsystem would not start.
   std::optional<detail::Gamepads> pads;
   bool padsTried = false;
+  // Pictures whose textures are still to be made once decoded.
+  bool settling = true;
 
   detail::FrameClock clock;
   bool closed = false;
@@ -284,7 +297,8 @@ int startLibrary() {
     complain("cannot set up drawing", SDL_GetError());
     return -1;
   }
-  s->sound = detail::MixerSound::open();
+  s->stage->fonts().findDefaultLater(s->worker);
+  s->sound = detail::MixerSound::open(s->worker);
   if (!s->sound)
     complain("no sound, playing silently", SDL_GetError());
   session = std::move(s);
@@ -330,6 +344,11 @@ int present() {
     SDL_RenderPresent(s.renderer.get());
   }
   s.pictureChanged = false;
+  s.worker.begin();
+  // One decoded picture a presentation into a texture, in the time the
+  // frame clock would wait anyway, rather than all at their first draw.
+  if (s.settling)
+    s.settling = s.stage->canvas().settleOne();
   return 0;
 }
 
@@ -393,15 +412,20 @@ int isKeyDown(int scanCode) {
              : 0;
 }
 
+// Only the files are read before the first picture; the worker decodes them.
 Handle loadPicture(const char *path) {
-  return detail::loadPictureOn(running() ? &canvas() : nullptr, path);
+  return running() ? canvas().loadPictureLater(path, session->worker)
+                   : detail::loadPictureOn(nullptr, path);
 }
 
 int loadPictureTiles(const char *path, int count, int across, int rows,
                      int tileWidth, int tileHeight, Handle *out) {
-  return detail::loadPictureTilesOn(running() ? &canvas() : nullptr, path,
-                                    count, across, rows, tileWidth, tileHeight,
-                                    out);
+  return running()
+             ? canvas().loadPictureTilesLater(path, count, across, rows,
+                                              tileWidth, tileHeight, out,
+                                              session->worker)
+             : detail::loadPictureTilesOn(nullptr, path, count, across, rows,
+                                          tileWidth, tileHeight, out);
 }
 
 int drawPicture(int x, int y, Handle picture, int transparent) {
@@ -419,7 +443,8 @@ int drawPictureCentred(int x, int y, double scale, double angle, Handle picture,
 
 Handle createFont(const char *face, int size, int, int type, int, int,
                   int italic) {
-  return running() ? session->stage->fonts().create(face, size, type, italic)
+  return running() ? session->stage->fonts().createLater(
+                         face, size, type, italic, session->worker)
                    : kNoHandle;
 }
 

@@ -244,19 +244,99 @@ TEST_F(platformWindow, SoundsOwnTheirCopiesAndTakeThemInTurn) {
   EXPECT_EQ(platform::isSoundPlaying(second + 1), -1);
 }
 
-// The long tunes decode on workers; the game sees them loaded at once and
-// hears them from the first play on, and a damaged one fails at its load.
-TEST_F(platformWindow, ALongTuneLoadsAtOnceAndPlaysWhenAsked) {
-  platform_test::writeWav("tune.wav", 44100 * 3);
+// Sounds decode on the worker once the first picture is out. The game sees
+// them loaded at once, and a damaged one fails at its load; asked for on the
+// tick after that picture, while the worker may still be decoding them, each
+// starts then, whole.
+TEST_F(platformWindow, SoundsLoadAtOnceAndStartWhenFirstAskedFor) {
+  const struct {
+    const char *file;
+    int frames;
+  } sounds[] = {{"tune.wav", 44100 * 3}, {"short.wav", 735}, {"blip.wav", 1}};
+  for (const auto &s : sounds)
+    platform_test::writeWav(s.file, s.frames);
   platform_test::writeBytes("damaged.wav", std::string(400 * 1024, 'x'));
+  platform_test::writeBytes("damaged-short.wav", std::string(2000, 'x'));
   ASSERT_EQ(platform::startLibrary(), 0);
-  const Handle tune = platform::loadSound("tune.wav", 1);
-  ASSERT_GT(tune, 0);
   EXPECT_EQ(platform::loadSound("damaged.wav", 1), kNoHandle);
-  EXPECT_EQ(platform::isSoundPlaying(tune), 0);
-  EXPECT_EQ(platform::playSound(tune, platform::PlayLoop, 1), 0);
-  EXPECT_EQ(platform::isSoundPlaying(tune), 1);
-  EXPECT_EQ(Mix_GetChunk(0)->alen, 44100u * 3 * 4);
+  std::vector<Handle> loaded;
+  for (const auto &s : sounds) {
+    loaded.push_back(platform::loadSound(s.file, 1));
+    ASSERT_GT(loaded.back(), 0) << s.file;
+  }
+  EXPECT_EQ(platform::loadSound("damaged-short.wav", 1), kNoHandle);
+  ASSERT_EQ(platform::present(), 0);
+  for (std::size_t i = 0; i < loaded.size(); ++i) {
+    SCOPED_TRACE(sounds[i].file);
+    EXPECT_EQ(platform::isSoundPlaying(loaded[i]), 0);
+    EXPECT_EQ(platform::playSound(loaded[i], platform::PlayLoop, 1), 0);
+    EXPECT_EQ(platform::isSoundPlaying(loaded[i]), 1);
+    // One copy each, in load order: sound i owns channel i.
+    EXPECT_EQ(Mix_GetChunk(static_cast<int>(i))->alen,
+              static_cast<Uint32>(sounds[i].frames) * 4);
+  }
+}
+
+// Pictures decode on the worker once the first picture is out, and fonts
+// are looked for there. Drawn on the tick after that picture, whether the
+// worker or the drawing itself decoded them, they show whole; a picture
+// whose data turns out damaged draws nothing.
+TEST_F(platformWindow, WhatTheFirstTickDrawsShowsWhole) {
+  constexpr int kSingles = 12;
+  const auto colour = [](int i) { return 0x102030u * std::uint32_t(i + 1); };
+  for (int i = 0; i < kSingles; ++i)
+    platform_test::writeSolidPng("p" + std::to_string(i) + ".png", 40, 30,
+                                 0xFF000000u | colour(i));
+  const auto tile = [](int i) {
+    return 0x203040u + 0x300000u * std::uint32_t(i);
+  };
+  platform_test::writePng("sheet.png", 64, 16, false,
+                          [&tile](int x, int) { return tile(x / 16); });
+  // A whole PNG header over cut-off data: refused only once decoded.
+  std::string png = platform_test::readBytes("p0.png");
+  png.resize(40);
+  platform_test::writeBytes("damaged.png", png);
+
+  ASSERT_EQ(platform::startLibrary(), 0);
+  std::vector<Handle> singles;
+  for (int i = 0; i < kSingles; ++i)
+    singles.push_back(
+        platform::loadPicture(("p" + std::to_string(i) + ".png").c_str()));
+  Handle tiles[4];
+  ASSERT_EQ(platform::loadPictureTiles("sheet.png", 4, 4, 1, 16, 16, tiles), 0);
+  Handle tooMany[8];
+  EXPECT_EQ(platform::loadPictureTiles("sheet.png", 8, 8, 1, 16, 16, tooMany),
+            -1)
+      << "tiles reaching outside the picture";
+  const Handle damaged = platform::loadPicture("damaged.png");
+  ASSERT_GT(damaged, 0);
+  const Handle font = platform::createFont("メイリオ", 30, -1, 2, -1, -1, 0);
+  ASSERT_GT(font, 0);
+
+  ASSERT_EQ(platform::present(), 0);
+  ASSERT_EQ(platform::clearBackBuffer(), 0);
+  for (int i = 0; i < kSingles; ++i)
+    EXPECT_EQ(platform::drawPicture(50 * i, 0, singles[i], 0), 0) << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(platform::drawPicture(20 * i, 100, tiles[i], 0), 0) << i;
+  EXPECT_EQ(platform::drawPicture(0, 200, damaged, 0), -1);
+  EXPECT_EQ(
+      platform::drawTextInFont(300, 300, "R E A D Y", 0xFFFFFF, font, 0, 0), 0);
+  ASSERT_EQ(platform::present(), 0);
+
+  std::vector<std::uint32_t> screen(kPixels);
+  ASSERT_EQ(platform::detail::readBackBuffer(screen.data(), kPixels), kPixels);
+  const auto at = [&screen](int x, int y) { return screen[y * 800 + x]; };
+  for (int i = 0; i < kSingles; ++i)
+    EXPECT_EQ(at(50 * i + 39, 29), colour(i)) << "picture " << i;
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(at(20 * i + 15, 115), tile(i)) << "tile " << i;
+  EXPECT_EQ(at(0, 200), 0u);
+  bool ink = false;
+  for (int y = 300; y < 340; ++y)
+    for (int x = 300; x < 500; ++x)
+      ink = ink || at(x, y) != 0;
+  EXPECT_TRUE(ink) << "READY drawn";
 }
 
 TEST_F(platformWindow, WithoutAnAudioDeviceTheGameRunsSilently) {
