@@ -382,7 +382,12 @@ class Game:
         return shot
 
     def size(self):
-        return self.server.window_size(self.window)
+        try:
+            return self.server.window_size(self.window)
+        except AssertionError:
+            # Replaced between the look at the window and the question: the
+            # second look finds the new one.
+            return self.server.window_size(self.window)
 
     def wait_for(self, check, timeout, what, interval=0.05, size=(WIDTH, HEIGHT)):
         """Screenshots (of the given size) until check(picture) is true;
