@@ -101,6 +101,18 @@ SdlPtr<SDL_Surface> loadArgb(const char *path) {
   return readPng(path, png, width, height) ? decodeArgb(png) : nullptr;
 }
 
+// Every handle of `out` invalid to begin with; false when the grid asked for
+// cannot be cut from any picture.
+bool tileGridAsked(int count, int across, int rows, int tileWidth,
+                   int tileHeight, Handle *out) {
+  if (out == nullptr || count <= 0)
+    return false;
+  for (int i = 0; i < count; ++i)
+    out[i] = kNoHandle;
+  return across > 0 && rows > 0 && tileWidth > 0 && tileHeight > 0 &&
+         count <= across * rows;
+}
+
 SDL_BlendMode blendFor(int transparent) {
   return transparent == 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
 }
@@ -199,12 +211,7 @@ Handle Canvas::loadPicture(const char *path) {
 
 int Canvas::loadPictureTiles(const char *path, int count, int across, int rows,
                              int tileWidth, int tileHeight, Handle *out) {
-  if (out == nullptr || count <= 0)
-    return -1;
-  for (int i = 0; i < count; ++i)
-    out[i] = kNoHandle;
-  if (across <= 0 || rows <= 0 || tileWidth <= 0 || tileHeight <= 0 ||
-      count > across * rows)
+  if (!tileGridAsked(count, across, rows, tileWidth, tileHeight, out))
     return -1;
   SdlPtr<SDL_Surface> argb = loadArgb(path);
   // A picture smaller than its grid would give tiles that reach outside it.
@@ -241,12 +248,7 @@ Handle Canvas::loadPictureLater(const char *path, Worker &worker) {
 int Canvas::loadPictureTilesLater(const char *path, int count, int across,
                                   int rows, int tileWidth, int tileHeight,
                                   Handle *out, Worker &worker) {
-  if (out == nullptr || count <= 0)
-    return -1;
-  for (int i = 0; i < count; ++i)
-    out[i] = kNoHandle;
-  if (across <= 0 || rows <= 0 || tileWidth <= 0 || tileHeight <= 0 ||
-      count > across * rows)
+  if (!tileGridAsked(count, across, rows, tileWidth, tileHeight, out))
     return -1;
   std::vector<unsigned char> png;
   int width = 0;

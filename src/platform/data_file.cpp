@@ -57,6 +57,18 @@ bool fits(const Stat &about, std::size_t limit) {
 
 } // namespace
 
+bool nonRegularAt(const char *path) {
+  Stat about{};
+  return statFile(path, about) == 0 && !isRegular(about);
+}
+
+bool isRegularDescriptor(int file) {
+  Stat about{};
+  return statOpen(file, about) == 0 && isRegular(about);
+}
+
+void closeDescriptor(int file) { closeFile(file); }
+
 bool readDataFile(const char *path, std::size_t limit,
                   std::vector<unsigned char> &bytes) {
   bytes.clear();

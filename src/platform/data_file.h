@@ -23,6 +23,13 @@ inline constexpr int kMostPictureSide = 8192;
 // No data file of the game comes near this.
 inline constexpr std::size_t kMostDataFileBytes = std::size_t{64} << 20;
 
+// True when something other than a regular file (a FIFO, a device, a
+// folder) is at `path`, links followed; false for a regular file or nothing.
+bool nonRegularAt(const char *path);
+// Whether an open descriptor is a regular file.
+bool isRegularDescriptor(int file);
+void closeDescriptor(int file);
+
 // The whole file at `path` into `bytes`; false when it is missing, not a
 // regular file, longer than `limit` bytes, or cannot be read.
 bool readDataFile(const char *path, std::size_t limit,

@@ -1,5 +1,6 @@
 #include "platform/key_recording.h"
 
+#include "platform/data_file.h"
 #include "platform/key_codes.h"
 
 #include <cerrno>
@@ -7,10 +8,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string_view>
-#include <sys/stat.h>
 #include <system_error>
 #if defined(_WIN32)
 #include <io.h>
+#include <sys/stat.h>
 #else
 #include <unistd.h>
 #endif
@@ -26,33 +27,18 @@ std::string keyName(int code) {
   return std::to_string(code);
 }
 
-} // namespace
-
-namespace {
-
 #if defined(_WIN32)
-using Stat = struct _stat64;
-int statPath(const char *path, Stat &about) { return _stat64(path, &about); }
-int statOpen(int file, Stat &about) { return _fstat64(file, &about); }
-bool isRegular(const Stat &about) {
-  return (about.st_mode & _S_IFMT) == _S_IFREG;
-}
 int openToWrite(const char *path, bool force) {
   return _open(path, _O_WRONLY | _O_CREAT | _O_BINARY | (force ? 0 : _O_EXCL),
                _S_IREAD | _S_IWRITE);
 }
 bool cutTo(int file, long long size) { return _chsize_s(file, size) == 0; }
-void closeFile(int file) { _close(file); }
 long long writeSome(int file, const char *from, std::size_t most) {
   return _write(file, from, static_cast<unsigned>(most));
 }
 std::FILE *streamOf(int file) { return _fdopen(file, "wb"); }
 int numberOf(std::FILE *file) { return _fileno(file); }
 #else
-using Stat = struct stat;
-int statPath(const char *path, Stat &about) { return ::stat(path, &about); }
-int statOpen(int file, Stat &about) { return ::fstat(file, &about); }
-bool isRegular(const Stat &about) { return S_ISREG(about.st_mode); }
 int openToWrite(const char *path, bool force) {
   // O_NONBLOCK: a FIFO swapped in after the look must not hold the open up.
   const int file = ::open(
@@ -63,7 +49,6 @@ int openToWrite(const char *path, bool force) {
   return file;
 }
 bool cutTo(int file, long long size) { return ::ftruncate(file, size) == 0; }
-void closeFile(int file) { ::close(file); }
 long long writeSome(int file, const char *from, std::size_t most) {
   return ::write(file, from, most);
 }
@@ -97,8 +82,7 @@ std::FILE *openRecordingFile(const char *path, bool force,
     }
   }
   // Looked at before it is opened: opening a device can do things.
-  Stat about{};
-  if (statPath(path, about) == 0 && !isRegular(about)) {
+  if (detail::nonRegularAt(path)) {
     why = "not a regular file";
     return nullptr;
   }
@@ -110,20 +94,20 @@ std::FILE *openRecordingFile(const char *path, bool force,
   }
   // And looked at again once open, in case it was swapped in between; only
   // then is an old recording emptied.
-  if (statOpen(fd, about) != 0 || !isRegular(about)) {
+  if (!detail::isRegularDescriptor(fd)) {
     why = "not a regular file";
-    closeFile(fd);
+    detail::closeDescriptor(fd);
     return nullptr;
   }
   if (!cutTo(fd, 0)) {
     why = std::strerror(errno);
-    closeFile(fd);
+    detail::closeDescriptor(fd);
     return nullptr;
   }
   std::FILE *file = streamOf(fd);
   if (file == nullptr) {
     why = std::strerror(errno);
-    closeFile(fd);
+    detail::closeDescriptor(fd);
   }
   return file;
 }
