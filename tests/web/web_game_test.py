@@ -12,6 +12,7 @@ from page load to the first picture.
 """
 
 import argparse
+import base64
 import functools
 import http.server
 import io
@@ -62,9 +63,46 @@ for (const kind of [WebGLRenderingContext, window.WebGL2RenderingContext]) {
   if (!kind) continue;
   const upload = kind.prototype.texSubImage2D;
   kind.prototype.texSubImage2D = function (...args) {
-    if (args[4] === 800 && args[5] === 600) window.seahaulPictures.push(performance.now());
+    if (args[4] === 800 && args[5] === 600) {
+      window.seahaulPictures.push(performance.now());
+      if (window.seahaulFilm) seahaulFilmPicture(args);
+    }
     return upload.apply(this, args);
   };
+}
+
+// A watch on one box of every picture the game presents, for motion too quick
+// for screenshots, which a busy machine may take seconds apart. For each
+// picture it notes the box's first row that differs from the reference (the
+// empty sea there, in the picture's byte order: SDL uploads BGRA and swaps
+// in its shader), or null.
+window.seahaulFilm = null;
+window.seahaulWatchBox = (left, top, right, bottom, reference) => {
+  const bytes = Uint8Array.from(atob(reference), c => c.charCodeAt(0));
+  window.seahaulFilm = {left, top, right, bottom, bytes, tops: []};
+};
+function seahaulFilmPicture(args) {
+  const film = window.seahaulFilm;
+  // WebGL 1 takes a view of the pixels; WebGL 2 may take the heap and an
+  // offset in its elements.
+  const view = args[8];
+  if (!view || !view.buffer) { film.tops.push('unreadable'); return; }
+  let start = view.byteOffset;
+  if (args.length > 9) start += args[9] * view.BYTES_PER_ELEMENT;
+  const pixels = new Uint8Array(view.buffer, start, 800 * 600 * 4);
+  const width = film.right - film.left;
+  for (let y = film.top; y < film.bottom; ++y) {
+    for (let x = film.left; x < film.right; ++x) {
+      const at = (y * 800 + x) * 4, ref = ((y - film.top) * width + (x - film.left)) * 3;
+      for (let c = 0; c < 3; ++c) {
+        if (Math.abs(pixels[at + c] - film.bytes[ref + c]) > 12) {
+          film.tops.push(y - film.top);
+          return;
+        }
+      }
+    }
+  }
+  film.tops.push(null);
 }
 """
 
@@ -126,11 +164,6 @@ def screenshot(driver):
 
 def sea_region(shot, region):
     return game_screen.sea_region(shot, region, ARGS.repo)
-
-
-def top_row(mask):
-    rows = np.nonzero(mask.any(axis=1))[0]
-    return rows[0] if len(rows) else None
 
 
 def ready_showing(shot):
@@ -197,6 +230,20 @@ class Page:
         ActionChains(self.driver).move_to_element(
             self.driver.find_element(By.ID, 'start')).click().perform()
         return self.wait_for(title_showing, 30, 'title screen')
+
+    def watch_box(self, left, right):
+        """Watches the open sea between columns left and right in every picture
+        from now on (see seahaulWatchBox)."""
+        box = (max(left, 0), OPEN_SEA[1], min(right, 800), OPEN_SEA[3])
+        sea = xd.box(xd.composite(ARGS.repo, 'back.png'), *box)[..., ::-1]
+        self.driver.execute_script('seahaulWatchBox(...arguments)', *box,
+                                   base64.b64encode(np.ascontiguousarray(sea).tobytes()).decode())
+
+    def watched_tops(self):
+        """The watched box's first changed row in each picture since watch_box."""
+        tops = self.driver.execute_script('return seahaulFilm.tops')
+        self.test.assertNotIn('unreadable', tops)
+        return tops
 
     def pictures(self):
         """How many pictures the game has presented so far."""
@@ -342,29 +389,37 @@ class Play(WebTest):
                 break
             page.press('\ue012' if fisher > 320 else '\ue014', hold=0.08)  # left / right
         self.assertTrue(280 <= fisher <= 320, 'the fisher is at %d, not near 300' % fisher)
+        # The net's top edge, in every picture from the throw on: it goes
+        # down for about a second, then back up and out of the sea. (Before
+        # the net shows, the box holds only the egg, far below where the net
+        # comes in; the egg stays below the net until it is caught.) Whether
+        # it was over the egg shows in the best score at the end.
+        page.watch_box(round(fisher) - 80, round(fisher) + 80)
         page.press('p', 'q')
-        net = page.wait_for(lambda s: sea_region(s, OPEN_SEA).sum() > 500, 3, 'the net')
-        self.assertAlmostEqual(centre(sea_region(net, OPEN_SEA))[0] + OPEN_SEA[0], 300,
-                               delta=40, msg='the net is not over the egg')
-        # Its top edge goes down (the egg below it is smaller and stays below)
-        # for about a second, then back up. Looked at as often as the browser
-        # gives screenshots: on a busy machine that may be only a few times.
-        tops = [top_row(sea_region(net, OPEN_SEA))]
-        deadline = time.monotonic() + 8
-        while tops[-1] is not None and time.monotonic() < deadline:
-            tops.append(top_row(sea_region(screenshot(driver), OPEN_SEA)))
-        self.assertIsNone(tops[-1], 'the net is not back up')
-        self.assertTrue(any(b > a + 20 for a, b in zip(tops, tops[1:-1])),
-                        'the net does not sink: its top edge went %s' % tops)
 
-        # W drops a pellet below the fisher, which falls.
+        def net_back_up():
+            tops = page.watched_tops()
+            thrown = next((i for i, t in enumerate(tops) if t is not None and t < 100), None)
+            tops = [] if thrown is None else tops[thrown:]
+            return tops if len(tops) > 40 and tops[-1] is None else None
+
+        tops = page.wait(net_back_up, 10, 'the net back up')
+        seen = [t for t in tops if t is not None]
+        deepest = seen.index(max(seen))
+        self.assertGreater(seen[deepest] - seen[0], 250,
+                           'the net does not sink: its top edge went %s' % tops)
+        self.assertEqual(seen[:deepest + 1], sorted(seen[:deepest + 1]),
+                         'the net does not sink steadily: %s' % tops)
+        self.assertEqual(seen[deepest:], sorted(seen[deepest:], reverse=True),
+                         'the net does not rise steadily: %s' % tops)
+
+        # W drops a pellet straight below the fisher, which falls.
+        page.watch_box(round(fisher) - 12, round(fisher) + 12)
         page.press('w')
-        first = page.wait_for(lambda s: sea_region(s, OPEN_SEA).any(), 3, 'the pellet')
-        at = centre(sea_region(first, OPEN_SEA), OPEN_SEA[:2])
-        self.assertAlmostEqual(at[0], fisher, delta=12)
-        time.sleep(0.3)
-        later = centre(sea_region(screenshot(driver), OPEN_SEA), OPEN_SEA[:2])
-        self.assertGreater(later[1], at[1] + 20, 'the pellet does not fall')
+        tops = page.wait(lambda: (lambda t: t if len(t) >= 10 else None)(
+            [t for t in page.watched_tops() if t is not None]), 5, 'the pellet')
+        self.assertEqual(tops, sorted(tops), 'the pellet does not fall: %s' % tops)
+        self.assertGreater(tops[-1], tops[0] + 50, 'the pellet does not fall: %s' % tops)
 
         # The round runs out its 90 s; the haul is a new best score, saved.
         gameover = xd.composite(ARGS.repo, 'gameover.png')
