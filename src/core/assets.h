@@ -1,7 +1,7 @@
 // Everything loaded once at start-up and kept for the whole run.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/api/platform.h"
 
 #include <cstddef>
 

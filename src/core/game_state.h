@@ -13,7 +13,7 @@
 
 #include "core/input.h"
 #include "core/scene.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
 
 #include <cstdint>
 

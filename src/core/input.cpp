@@ -1,7 +1,7 @@
 #include "core/input.h"
 
 #include "core/game_state.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
 
 void readTickInput() {
   TickInput &input = game.input;

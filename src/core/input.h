@@ -11,7 +11,7 @@
 //                    loop's G and Escape read keys this way.
 #pragma once
 
-#include "platform/key_codes.h"
+#include "platform/api/key_codes.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // speed is pixels per tick; there is no other timer.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/api/platform.h"
 
 // A tick presents its picture twice (once after drawing it, once at the start
 // of the next tick), so it lasts two presentations.

@@ -3,7 +3,7 @@
 #include "core/assets.h"
 #include "core/game_state.h"
 #include "fisher/reach.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "core/game_state.h"
 #include "fisher/food.h"
 #include "fisher/net.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
 
 void resetFisher() {
   // frame and mirrored carry over: a round starts facing the way the last

@@ -1,6 +1,6 @@
 #include "replay/script.h"
 
-#include "platform/key_codes.h"
+#include "platform/api/key_codes.h"
 
 #include <algorithm>
 #include <cerrno>

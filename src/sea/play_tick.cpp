@@ -5,7 +5,7 @@
 #include "fisher/food.h"
 #include "fisher/net.h"
 #include "fisher/player.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
 #include "sea/fish.h"
 #include "sea/motion.h"
 

@@ -1,7 +1,7 @@
 #include "shell/frame_loop.h"
 
 #include "core/game_state.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
 #include "sea/play_tick.h"
 #include "shell/result.h"
 #include "shell/round.h"

@@ -1,11 +1,12 @@
 // The game in a window.
 #include "core/game_state.h"
-#include "platform/data_file.h"
-#include "platform/instance_lock.h"
-#include "platform/key_recording.h"
-#include "platform/platform.h"
-#include "platform/standard_streams.h"
-#include "platform/window_options.h"
+#include "platform/api/platform.h"
+#include "platform/os/data_file.h"
+#include "platform/os/instance_lock.h"
+#include "platform/os/standard_streams.h"
+#include "platform/os/written_file.h"
+#include "platform/window/window_options.h"
+#include "replay/key_recording.h"
 #include "replay/script.h"
 #include "shell/command_line.h"
 #include "shell/frame_loop.h"
@@ -24,12 +25,6 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-
-#include <cstdlib>
-#endif
-
 namespace {
 
 struct FileCloser {
@@ -40,7 +35,39 @@ struct FileCloser {
 const char *const kOwnFiles[] = {"HiScore.dat", platform::kLockFileName,
                                  nullptr};
 
-bool readRecording(const char *path, std::vector<platform::KeyEvent> &played,
+// A recording being made, as the window sees it.
+class RecordingWatcher final : public platform::window::KeyWatcher {
+public:
+  explicit RecordingWatcher(replay::KeyRecorder &recorder)
+      : recorder_(recorder) {}
+  void read(const std::uint8_t keys[256]) override { recorder_.read(keys); }
+  void closed() override { recorder_.closed(); }
+  std::string notice() const override {
+    if (!recorder_.failed())
+      return {};
+    return "Recording stopped at tick " +
+           std::to_string(recorder_.failedAtTick()) + ": " +
+           recorder_.failure();
+  }
+
+private:
+  replay::KeyRecorder &recorder_;
+};
+
+// A recording played, as the window sees it.
+class RecordingSource final : public platform::window::KeySource {
+public:
+  explicit RecordingSource(replay::KeyPlayer &player) : player_(player) {}
+  void read(std::uint32_t tick, std::uint8_t keys[256]) override {
+    player_.read(tick, keys);
+  }
+  std::uint32_t endTick() const override { return player_.endTick(); }
+
+private:
+  replay::KeyPlayer &player_;
+};
+
+bool readRecording(const char *path, std::vector<replay::KeyEvent> &played,
                    replay::ScriptHeader &header) {
   const std::string name = replay::quoteField(path, 200);
   std::string why;
@@ -56,9 +83,9 @@ bool readRecording(const char *path, std::vector<platform::KeyEvent> &played,
       in.get(), name, header, error, [&played](const replay::Event &e) {
         played.push_back(
             {e.tick,
-             e.action == replay::Action::Down ? platform::KeyEvent::Down
-             : e.action == replay::Action::Up ? platform::KeyEvent::Up
-                                              : platform::KeyEvent::Close,
+             e.action == replay::Action::Down ? replay::KeyEvent::Down
+             : e.action == replay::Action::Up ? replay::KeyEvent::Up
+                                              : replay::KeyEvent::Close,
              e.scanCode});
       });
   if (!read)
@@ -107,13 +134,13 @@ int run(int argc, const char *const *argv) {
       std::chrono::duration_cast<std::chrono::microseconds>(now).count());
   // Both files are dealt with before any window opens.
   std::unique_ptr<std::FILE, FileCloser> recordFile;
-  std::optional<platform::KeyRecorder> recorder;
+  std::optional<replay::KeyRecorder> recorder;
   const std::string recordName =
       line.record != nullptr ? replay::quoteField(line.record, 200) : "";
   if (line.record != nullptr) {
     std::string why;
     recordFile.reset(
-        platform::openRecordingFile(line.record, line.force, kOwnFiles, why));
+        platform::openFileToWrite(line.record, line.force, kOwnFiles, why));
     if (!recordFile) {
       std::fprintf(stderr, "seahaul: cannot record to %s: %s\n",
                    recordName.c_str(), why.c_str());
@@ -121,9 +148,9 @@ int run(int argc, const char *const *argv) {
     }
     recorder.emplace(recordFile.get());
   }
-  std::optional<platform::KeyPlayer> player;
+  std::optional<replay::KeyPlayer> player;
   if (line.replay != nullptr) {
-    std::vector<platform::KeyEvent> events;
+    std::vector<replay::KeyEvent> events;
     replay::ScriptHeader header;
     if (!readRecording(line.replay, events, header))
       return 2;
@@ -133,9 +160,15 @@ int run(int argc, const char *const *argv) {
     seed = header.seed.value_or(1);
     setHiScoreSource(HiScoreSource{header.best.value_or(0), false});
   }
+  std::optional<RecordingWatcher> watcher;
+  if (recorder)
+    watcher.emplace(*recorder);
+  std::optional<RecordingSource> source;
+  if (player)
+    source.emplace(*player);
   platform::window::setOptions({line.fullscreen, line.scale,
-                                recorder ? &*recorder : nullptr,
-                                player ? &*player : nullptr});
+                                watcher ? &*watcher : nullptr,
+                                source ? &*source : nullptr});
   platform::seedRandom(seed);
 
   // The game as runGame plays it, with the recording's header written once
@@ -181,19 +214,7 @@ static int guarded(int argc, const char *const *argv) {
   return 1;
 }
 
-#if defined(_WIN32)
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  // A windowed program has no console of its own; what it prints about its
-  // options goes to the console it was started from, if any.
-  if (AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
-    std::freopen("CONOUT$", "w", stdout);
-    std::freopen("CONOUT$", "w", stderr);
-  }
-  return guarded(__argc, __argv);
-}
-#else
 int main(int argc, char **argv) {
   platform::holdClosedStandardStreams();
   return guarded(argc, argv);
 }
-#endif

@@ -1,7 +1,7 @@
 #include "shell/start_up.h"
 
 #include "core/assets.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
 #include "shell/hiscore_file.h"
 
 bool startGame() {

@@ -2,7 +2,7 @@
 
 #include "core/assets.h"
 #include "core/game_state.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
 
 void titleScene() {
   if (platform::isSoundPlaying(assets.titleMusic) != 1)

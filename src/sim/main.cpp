@@ -1,6 +1,6 @@
 // seahaul-sim: the game without a window, driven by a key script, writing a
 // trace of every tick. See --help.
-#include "platform/standard_streams.h"
+#include "platform/os/standard_streams.h"
 #include "sim/run.h"
 
 #include <cstdio>

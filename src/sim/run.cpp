@@ -1,9 +1,9 @@
 #include "sim/run.h"
 
 #include "core/game_state.h"
-#include "platform/headless.h"
-#include "platform/instance_lock.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
+#include "platform/headless/headless.h"
+#include "platform/os/instance_lock.h"
 #include "replay/script.h"
 #include "shell/frame_loop.h"
 #include "shell/hiscore_file.h"

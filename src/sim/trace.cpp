@@ -2,7 +2,7 @@
 
 #include "core/assets.h"
 #include "core/game_state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sim/json.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // tick and the calls the tick made.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/api/platform.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,8 +5,8 @@
 // own), over 10,000 ticks of headless play with the calls recorded, as the
 // simulator runs the game.
 #include "core/game_state.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
+#include "platform/headless/headless.h"
 #include "sea/fish.h"
 #include "sea/play_tick.h"
 #include "shell/frame_loop.h"

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Fails when a file of src/ includes a header of a layer above its own, or
-when code outside src/platform includes SDL.
+"""Fails when a file of src/ includes a header of a room it may not reach:
+a layer above its own, a platform room beside it, SDL outside the backends,
+or the operating system's headers outside platform/os.
 
 Usage: check_layers.py SRC_DIR
 """
@@ -9,44 +10,89 @@ import pathlib
 import re
 import sys
 
-# Each folder and the folders it may include from.
-ALLOWED = {
-    "platform": {"platform"},
-    "core": {"core", "platform"},
-    "fisher": {"fisher", "core", "platform"},
-    "sea": {"sea", "fisher", "core", "platform"},
-    "shell": {"shell", "sea", "fisher", "core", "replay", "platform"},
-    # The key script format of replays and recordings, beside the game.
-    "replay": {"replay", "platform"},
-    "sim": {"sim", "shell", "sea", "fisher", "core", "replay", "platform"},
+# The rooms of the platform, each with the rooms it may include from. The
+# game's layers see only the interface; the program's start (below) wires a
+# backend in.
+API = "platform/api"
+OS = "platform/os"
+SHARED = "platform/shared"
+PLATFORM = {
+    API: {API},
+    OS: {API, OS},
+    SHARED: {API, OS, SHARED},
+    # In a browser the window backend tells the page around it.
+    "platform/window": {API, OS, SHARED, "platform/window", "platform/web"},
+    "platform/web": {API, OS, SHARED, "platform/web"},
+    "platform/headless": {API, OS, SHARED, "platform/headless"},
 }
+
+ALLOWED = {
+    **PLATFORM,
+    "core": {"core", API},
+    "fisher": {"fisher", "core", API},
+    "sea": {"sea", "fisher", "core", API},
+    # The best score's file goes through the OS room's careful save.
+    "shell": {"shell", "sea", "fisher", "core", "replay", API, OS},
+    # The replay format both ways, beside the game: reading scripts and
+    # writing recordings.
+    "replay": {"replay", API, OS},
+    "sim": {"sim", "shell", "sea", "fisher", "core", "replay", API, OS,
+            "platform/headless"},
+}
+
+# The program's start chooses the backend and hands it its options.
+START = {"shell/main.cpp": {"platform/window"}}
+
+# What only the backends and what they share may include.
+BACKEND_ONLY = re.compile(r"(SDL|X11/|emscripten|fontconfig/)")
+BACKENDS = {SHARED, "platform/window", "platform/web", "platform/headless"}
+# What only the OS room may include or test for.
+OS_ONLY = re.compile(r"^(windows\.h|unistd\.h|fcntl\.h|io\.h|share\.h|process\.h|sys/.*)$")
+WINDOWS_TEST = re.compile(r"^\s*#\s*(if|elif|ifdef|ifndef)\b.*\b_WIN32\b")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
+def room_of(relative):
+    """'platform/os/data_file.h' -> 'platform/os', 'core/input.h' -> 'core'."""
+    parts = relative.split("/")
+    if parts[0] == "platform" and len(parts) > 2:
+        return "/".join(parts[:2])
+    return parts[0]
+
+
+def faults_in(src):
+    faults = []
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in (".h", ".cpp") or not path.is_file():
+            continue
+        relative = path.relative_to(src).as_posix()
+        room = room_of(relative)
+        if room not in ALLOWED:
+            faults.append(f"{relative}: a file in no room; add its folder to {__file__}")
+            continue
+        allowed = ALLOWED[room] | START.get(relative, set())
+        for number, line in enumerate(path.read_text().splitlines(), 1):
+            where = f"{relative}:{number}"
+            if WINDOWS_TEST.match(line) and room != OS:
+                faults.append(f"{where}: only {OS}/ tells the systems apart (_WIN32)")
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            kind, name = m.groups()
+            if kind == "<":
+                if BACKEND_ONLY.match(name) and room not in BACKENDS:
+                    faults.append(f"{where}: only the backends include <{name}>")
+                if OS_ONLY.search(name) and room != OS:
+                    faults.append(f"{where}: only {OS}/ includes <{name}>")
+            elif "/" in name and room_of(name) not in allowed:
+                faults.append(f"{where}: {room}/ may not include {name}")
+    return faults
+
+
 def main():
     src = pathlib.Path(sys.argv[1])
-    faults = []
-    folders = sorted(p.name for p in src.iterdir() if p.is_dir())
-    for folder in folders:
-        if folder not in ALLOWED:
-            faults.append(f"{folder}/: a folder with no layer; add it to {__file__}")
-            continue
-        for path in sorted((src / folder).rglob("*")):
-            if path.suffix not in (".h", ".cpp"):
-                continue
-            for number, line in enumerate(path.read_text().splitlines(), 1):
-                m = INCLUDE.match(line)
-                if not m:
-                    continue
-                where = f"{path.relative_to(src)}:{number}"
-                kind, name = m.groups()
-                if kind == "<" and re.match(r"SDL", name) and folder != "platform":
-                    faults.append(f"{where}: only platform/ includes SDL ({name})")
-                if kind == '"':
-                    target = name.split("/")[0]
-                    if "/" in name and target not in ALLOWED[folder]:
-                        faults.append(f"{where}: {folder}/ may not include {name}")
+    faults = faults_in(src)
     for fault in faults:
         print(fault)
     print(f"{len(faults)} layer faults in {src}")

@@ -1,8 +1,8 @@
 // Font resolution and text drawing: the result screen's Japanese lines must
 // show, in the plain 16-pixel default face, and READY antialiased.
-#include "platform/fonts.h"
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
+#include "platform/headless/headless.h"
+#include "platform/shared/fonts.h"
 #include "test_files.h"
 
 #include <SDL_ttf.h>

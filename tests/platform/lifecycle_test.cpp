@@ -1,7 +1,7 @@
 // Start, end, the window's close, keys, presentation counting and the call
 // record of the headless backend.
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
+#include "platform/headless/headless.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Loading and drawing pictures on the headless backend, checked pixel by
 // pixel on the canvas that the window backend shows as well.
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
+#include "platform/headless/headless.h"
 #include "test_files.h"
 
 #include <SDL.h>

@@ -1,7 +1,7 @@
 // Headless sound: decoded only for its length, then played on a clock of
 // presentations (one presentation is 1/60 s).
-#include "platform/headless.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
+#include "platform/headless/headless.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The window backend on a real (virtual) display: what the window shows, the
 // keyboard latch, closing, focus, the single-instance lock and sound.
-#include "platform/gamepads.h"
-#include "platform/instance_lock.h"
-#include "platform/platform.h"
-#include "platform/window_display.h"
-#include "platform/window_probe.h"
+#include "platform/api/platform.h"
+#include "platform/os/instance_lock.h"
+#include "platform/window/gamepads.h"
+#include "platform/window/window_display.h"
+#include "platform/window/window_probe.h"
 #include "test_files.h"
 
 #include <SDL.h>

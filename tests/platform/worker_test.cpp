@@ -1,7 +1,7 @@
 // The start-up worker: a job is done once, by whoever needs it first, and
 // the game's thread, while it waits, takes up only the jobs that cannot hold
 // it long.
-#include "platform/worker.h"
+#include "platform/shared/worker.h"
 
 #include <gtest/gtest.h>
 

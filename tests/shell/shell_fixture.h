@@ -4,7 +4,7 @@
 
 #include "core/assets.h"
 #include "core/game_state.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "shell/frame_loop.h"
 #include "shell/start_up.h"
 

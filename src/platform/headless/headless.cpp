@@ -1,0 +1,414 @@
+// The headless backend: no window and no audio device. The simulator and the
+// tests set the keys and close the "window"; presentations never wait;
+// sounds only keep track of whether they would still be playing, on a clock
+// of presentations; drawing goes to the same canvas as the window's, or is
+// only recorded when rendering is off.
+#include "platform/headless/headless.h"
+
+#include "platform/api/platform.h"
+#include "platform/shared/audio_device.h"
+#include "platform/shared/canvas.h"
+#include "platform/shared/fonts.h"
+#include "platform/shared/messages.h"
+#include "platform/shared/pictures.h"
+#include "platform/shared/sound_file.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+using detail::complain;
+using detail::kMostCopies;
+using headless::Call;
+using headless::CallKind;
+
+// Enough for the busiest tick the game can draw, so recording never grows
+// the table while the game runs.
+constexpr std::size_t kReservedCalls = 8192;
+
+// Sounds are decoded, exactly as the window backend decodes them, only to
+// learn their length. SDL_mixer decodes into the format of an open device;
+// the "dummy" driver gives it one without touching any sound hardware.
+// Built for WebAssembly, SDL has no threads to run that driver, and its Web
+// Audio one (given stand-ins for the browser under node) plays nothing
+// either until a page pulls the mix.
+#if defined(__EMSCRIPTEN__)
+constexpr const char *kSilentAudioDriver = "emscripten";
+#else
+constexpr const char *kSilentAudioDriver = "dummy";
+#endif
+
+class Decoder {
+public:
+  static std::unique_ptr<Decoder> open() {
+    std::unique_ptr<Decoder> decoder(new Decoder);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kSilentAudioDriver,
+                            SDL_HINT_OVERRIDE);
+    decoder->device_ = detail::AudioDevice::open();
+    if (!decoder->device_)
+      return nullptr;
+    return decoder;
+  }
+
+  Decoder(const Decoder &) = delete;
+  Decoder &operator=(const Decoder &) = delete;
+
+  // The length in presentations (1/60 s each), rounded up; -1 when the file
+  // does not decode.
+  long long presentationsOf(const char *path) const {
+    const detail::ChunkPtr chunk = detail::loadChunk(path);
+    if (!chunk)
+      return -1;
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0)
+      return -1;
+    const long long frameBytes =
+        static_cast<long long>(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
+    const long long frames = chunk->alen / frameBytes;
+    return (frames * kPresentsPerSecond + frequency - 1) / frequency;
+  }
+
+private:
+  Decoder() = default;
+  std::unique_ptr<detail::AudioDevice> device_;
+};
+
+struct SimulatedSound {
+  struct Copy {
+    bool looping = false;
+    long long endsAt = 0; // in presentations since the start of the run
+  };
+  long long length = 0;
+  int copies = 1;
+  int next = 0; // the copy the next play call takes
+  std::array<Copy, kMostCopies> copy{};
+};
+
+// What a running library holds; gone at its end.
+struct Session {
+  std::unique_ptr<detail::Stage> stage;
+  std::unique_ptr<Decoder> decoder;
+  std::vector<SimulatedSound> sounds;
+  bool closed = false;
+};
+
+// What the simulator sets from outside; it outlives the library so that a
+// script can, say, close the window of a game that has not started yet.
+struct Controls {
+  bool rendering = false;
+  bool recording = false;
+  bool closeAsked = false;
+  std::array<std::uint8_t, 256> keys{};
+  int presentsThisTick = 0;
+  long long presentsInAll = 0; // the sound clock
+  std::vector<Call> calls;
+  // The last picture of an ended library: the game's Exit ends it in the
+  // middle of a tick, and that tick's frame can still be saved.
+  detail::SdlPtr<SDL_Surface> lastFrame;
+};
+
+std::unique_ptr<Session> session;
+Controls controls;
+
+bool running() { return session != nullptr; }
+
+detail::Canvas &canvas() { return session->stage->canvas(); }
+detail::Fonts &fonts() { return session->stage->fonts(); }
+
+// Cuts at a character boundary so a trace never holds half a kana.
+void copyText(char (&out)[sizeof(Call::text)], const char *text) {
+  std::size_t length = text == nullptr ? 0 : std::strlen(text);
+  if (length >= sizeof out) {
+    length = sizeof out - 1;
+    while (length > 0 &&
+           (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+      --length;
+  }
+  if (length > 0)
+    std::memcpy(out, text, length);
+  out[length] = '\0';
+}
+
+void record(CallKind kind, Handle handle, int x, int y, int mirrored,
+            Colour colour, const char *text) {
+  if (!controls.recording)
+    return;
+  Call &call = controls.calls.emplace_back();
+  call.kind = kind;
+  call.handle = handle;
+  call.x = x;
+  call.y = y;
+  call.mirrored = mirrored;
+  call.colour = colour;
+  copyText(call.text, text);
+}
+
+bool rendering() { return running() && controls.rendering; }
+
+SimulatedSound *findSound(Handle sound) {
+  if (!running() || sound < 1 ||
+      static_cast<std::size_t>(sound) > session->sounds.size())
+    return nullptr;
+  return &session->sounds[static_cast<std::size_t>(sound) - 1];
+}
+
+int soundPlaying(const SimulatedSound &s) {
+  for (int i = 0; i < s.copies; ++i) {
+    const SimulatedSound::Copy &c = s.copy[static_cast<std::size_t>(i)];
+    if (c.looping || controls.presentsInAll < c.endsAt)
+      return 1;
+  }
+  return 0;
+}
+
+} // namespace
+
+void chooseWindowed(int) {}
+
+int startLibrary() {
+  if (running())
+    return 0;
+  auto s = std::make_unique<Session>();
+  s->stage = detail::Stage::open();
+  if (!s->stage) {
+    complain("cannot set up drawing", SDL_GetError());
+    return -1;
+  }
+  s->decoder = Decoder::open();
+  if (!s->decoder)
+    complain("cannot decode sound", SDL_GetError());
+  s->sounds.reserve(64);
+  if (controls.calls.capacity() < kReservedCalls)
+    controls.calls.reserve(kReservedCalls);
+  controls.lastFrame.reset();
+  session = std::move(s);
+  return 0;
+}
+
+int endLibrary() {
+  if (running())
+    controls.lastFrame = canvas().snapshot();
+  session.reset();
+  return 0;
+}
+
+int drawToBackBuffer() { return running() ? 0 : -1; }
+
+int setScreenMode(int width, int height, int, int) {
+  return running() && width == detail::kScreenWidth &&
+                 height == detail::kScreenHeight
+             ? 0
+             : -1;
+}
+
+int present() {
+  ++controls.presentsThisTick;
+  if (!running() || session->closed)
+    return -1;
+  ++controls.presentsInAll;
+  return 0;
+}
+
+int processMessages() {
+  if (!running())
+    return -1;
+  if (controls.closeAsked)
+    session->closed = true;
+  return session->closed ? 1 : 0;
+}
+
+int clearBackBuffer() {
+  if (!running())
+    return -1;
+  if (controls.rendering)
+    canvas().clear();
+  return 0;
+}
+
+int readKeyboard(std::uint8_t keys[256]) {
+  for (std::size_t k = 0; k < 256; ++k)
+    keys[k] = running() ? controls.keys[k] : 0;
+  return running() ? 0 : -1;
+}
+
+int isKeyDown(int scanCode) {
+  if (!running() || scanCode < 0 || scanCode > 255)
+    return 0;
+  return controls.keys[static_cast<std::size_t>(scanCode)];
+}
+
+Handle loadPicture(const char *path) {
+  return detail::loadPictureOn(running() ? &canvas() : nullptr, path);
+}
+
+int loadPictureTiles(const char *path, int count, int across, int rows,
+                     int tileWidth, int tileHeight, Handle *out) {
+  return detail::loadPictureTilesOn(running() ? &canvas() : nullptr, path,
+                                    count, across, rows, tileWidth, tileHeight,
+                                    out);
+}
+
+int drawPicture(int x, int y, Handle picture, int transparent) {
+  record(CallKind::At, picture, x, y, 0, 0, nullptr);
+  if (!running() || !canvas().isPicture(picture))
+    return -1;
+  return rendering() ? canvas().drawPicture(x, y, picture, transparent) : 0;
+}
+
+int drawPictureCentred(int x, int y, double scale, double angle, Handle picture,
+                       int transparent, int mirrored) {
+  record(CallKind::Centred, picture, x, y, mirrored, 0, nullptr);
+  if (!running() || !canvas().isPicture(picture))
+    return -1;
+  return rendering() ? canvas().drawPictureCentred(x, y, scale, angle, picture,
+                                                   transparent, mirrored)
+                     : 0;
+}
+
+Handle createFont(const char *face, int size, int, int type, int, int,
+                  int italic) {
+  return running() ? fonts().create(face, size, type, italic) : kNoHandle;
+}
+
+int drawTextInFont(int x, int y, const char *text, Colour colour, Handle font,
+                   Colour, int) {
+  record(CallKind::FontText, font, x, y, 0, colour, text);
+  if (!running() || !fonts().isFont(font))
+    return -1;
+  return rendering() ? fonts().draw(x, y, text, colour, font) : 0;
+}
+
+int drawFormattedText(int x, int y, Colour colour, const char *format, ...) {
+  char text[512] = "";
+  if (format != nullptr) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+  }
+  record(CallKind::Text, kNoHandle, x, y, 0, colour, text);
+  if (!running() || format == nullptr)
+    return -1;
+  return rendering() ? fonts().drawDefault(x, y, text, colour) : 0;
+}
+
+Handle loadSound(const char *path, int copies) {
+  if (!running() || !session->decoder)
+    return kNoHandle;
+  const long long length = session->decoder->presentationsOf(path);
+  if (length < 0)
+    return kNoHandle;
+  SimulatedSound sound;
+  sound.length = length;
+  sound.copies = std::clamp(copies, 1, kMostCopies);
+  session->sounds.push_back(sound);
+  return static_cast<Handle>(session->sounds.size());
+}
+
+int playSound(Handle sound, int mode, int fromStart) {
+  record(CallKind::Play, sound, mode, fromStart, 0, 0, nullptr);
+  SimulatedSound *s = findSound(sound);
+  if (s == nullptr)
+    return -1;
+  if (fromStart != 1 && soundPlaying(*s) == 1)
+    return 0;
+  SimulatedSound::Copy &c = s->copy[static_cast<std::size_t>(s->next)];
+  s->next = (s->next + 1) % s->copies;
+  c.looping = mode == PlayLoop;
+  c.endsAt = controls.presentsInAll + s->length;
+  return 0;
+}
+
+int isSoundPlaying(Handle sound) {
+  const SimulatedSound *s = findSound(sound);
+  return s == nullptr ? -1 : soundPlaying(*s);
+}
+
+int stopSound(Handle sound) {
+  record(CallKind::Stop, sound, 0, 0, 0, 0, nullptr);
+  SimulatedSound *s = findSound(sound);
+  if (s == nullptr)
+    return -1;
+  s->copy = {};
+  return 0;
+}
+
+namespace headless {
+
+void setKey(int scanCode, bool down) {
+  if (scanCode >= 0 && scanCode <= 255)
+    controls.keys[static_cast<std::size_t>(scanCode)] = down ? 1 : 0;
+}
+
+void closeWindowAtNextMessages() { controls.closeAsked = true; }
+
+void setRendering(bool on) { controls.rendering = on; }
+
+namespace {
+
+// The back buffer, or after the end the last picture it held.
+SDL_Surface *shownPicture() {
+  return running() ? canvas().finishedSurface() : controls.lastFrame.get();
+}
+
+} // namespace
+
+bool saveBackBuffer(const char *pngPath) {
+  SDL_Surface *picture = shownPicture();
+  return picture != nullptr && detail::savePng(*picture, pngPath);
+}
+
+int copyBackBuffer(std::uint32_t *out, int capacity) {
+  SDL_Surface *picture = shownPicture();
+  return picture != nullptr ? detail::copyPixels(*picture, out, capacity) : 0;
+}
+
+int presentCount() { return controls.presentsThisTick; }
+
+void resetPresentCount() { controls.presentsThisTick = 0; }
+
+void setRecording(bool on) { controls.recording = on; }
+
+int callCount() { return static_cast<int>(controls.calls.size()); }
+
+const Call &call(int index) {
+  static const Call kNone{};
+  if (index < 0 || index >= callCount())
+    return kNone;
+  return controls.calls[static_cast<std::size_t>(index)];
+}
+
+void clearCalls() { controls.calls.clear(); }
+
+bool isLoadedPicture(Handle h) { return running() && canvas().isPicture(h); }
+
+bool isLoadedSound(Handle h) { return findSound(h) != nullptr; }
+
+void resetForTest() {
+  session.reset();
+  controls.lastFrame.reset();
+  controls.rendering = false;
+  controls.recording = false;
+  controls.closeAsked = false;
+  controls.keys = {};
+  controls.presentsThisTick = 0;
+  controls.presentsInAll = 0;
+  controls.calls.clear();
+}
+
+} // namespace headless
+
+} // namespace platform

@@ -1,9 +1,0 @@
-// Saved files on a desktop: written to disk by the game itself, nothing more
-// to do. (The browser page has its own version, web_page.cpp.)
-#include "platform/platform.h"
-
-namespace platform {
-
-void fileSaved(const char *) {}
-
-} // namespace platform

@@ -1,0 +1,59 @@
+// Sound through SDL_mixer for the window backend. Every sound owns a few
+// mixer channels of its own ("copies"), so a sound started again while it
+// still plays overlaps itself instead of cutting every earlier start off.
+#pragma once
+
+#include "platform/api/platform.h"
+#include "platform/shared/audio_device.h"
+#include "platform/shared/sound_file.h"
+#include "platform/shared/worker.h"
+
+#include <SDL_mixer.h>
+
+#include <memory>
+#include <vector>
+
+namespace platform::detail {
+
+class MixerSound {
+public:
+  // nullptr when no audio device opens; SDL_GetError() says why. Sounds
+  // decode on `worker`, which must outlive the mixer (the mixer stops it
+  // before it closes the device).
+  static std::unique_ptr<MixerSound> open(Worker &worker);
+
+  MixerSound(const MixerSound &) = delete;
+  MixerSound &operator=(const MixerSound &) = delete;
+  // Stops everything and closes the device.
+  ~MixerSound();
+
+  Handle load(const char *path, int copies);
+  int play(Handle sound, int mode, int fromStart);
+  int isPlaying(Handle sound) const;
+  int stop(Handle sound);
+
+private:
+  struct Sound {
+    ChunkPtr chunk;
+    // Decoding on the worker until the first call that needs the sound,
+    // which waits for it (or decodes it itself), so that it sounds exactly
+    // when it would have.
+    std::shared_ptr<Later<ChunkPtr>> decoding;
+    int firstChannel = 0;
+    int copies = 1;
+    int next = 0; // the copy the next play call takes
+  };
+
+  explicit MixerSound(Worker &worker) : worker_(worker) {}
+  // The table index of a loaded sound, or -1.
+  int indexOf(Handle sound) const;
+  // The sound of a valid index, decoded.
+  Sound &decoded(int index);
+
+  std::unique_ptr<AudioDevice> device_;
+  int channelsInUse_ = 0;
+  std::vector<Sound> sounds_;
+  Worker &worker_;
+};
+
+} // namespace platform::detail

@@ -1,0 +1,508 @@
+// The window backend: an SDL window that shows the shared canvas, the real
+// keyboard and gamepads and SDL_mixer sound, paced by the presentation clock.
+#include "platform/api/platform.h"
+#include "platform/os/muted_stderr.h"
+#include "platform/shared/canvas.h"
+#include "platform/shared/fonts.h"
+#include "platform/shared/messages.h"
+#include "platform/shared/pictures.h"
+#include "platform/shared/worker.h"
+#include "platform/window/frame_clock.h"
+#include "platform/window/gamepads.h"
+#include "platform/window/key_state.h"
+#include "platform/window/keys.h"
+#include "platform/window/lost_display.h"
+#include "platform/window/sound_mixer.h"
+#include "platform/window/window_display.h"
+#include "platform/window/window_options.h"
+#include "platform/window/window_probe.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#if defined(__EMSCRIPTEN__)
+#include "platform/web/web_page.h"
+#endif
+
+namespace platform {
+
+namespace {
+
+using detail::complain;
+using detail::kScreenHeight;
+using detail::kScreenWidth;
+using detail::SdlPtr;
+
+struct SdlRuntime {
+  SdlRuntime() = default;
+  SdlRuntime(const SdlRuntime &) = delete;
+  SdlRuntime &operator=(const SdlRuntime &) = delete;
+  ~SdlRuntime() {
+    if (up)
+      SDL_Quit();
+  }
+  bool up = false;
+};
+
+// Everything a running library holds. Members go down in reverse order:
+// sound, then drawing, the window, and SDL itself last; the worker stops
+// before any of them.
+struct Session {
+  Session() = default;
+  Session(const Session &) = delete;
+  Session &operator=(const Session &) = delete;
+  ~Session() { worker.stop(); }
+
+  SdlRuntime sdl;
+  // Decodes the sounds and pictures and looks for the fonts while the first
+  // picture goes out and the title shows; whatever the game uses first it
+  // waits for, or does at once.
+  detail::Worker worker;
+  SdlPtr<SDL_Window> window;
+  SdlPtr<SDL_Renderer> renderer;
+  SdlPtr<SDL_Texture> screen;
+  std::unique_ptr<detail::Stage> stage;
+  std::unique_ptr<detail::MixerSound> sound;
+  // Empty when the game-controller subsystem would not start.
+  std::optional<detail::Gamepads> pads;
+  bool padsTried = false;
+  // Pictures whose textures are still to be made once decoded.
+  bool settling = true;
+
+  detail::FrameClock clock;
+  bool closed = false;
+  bool minimised = false;
+  bool focusLost = false;
+  // Each tick's picture is presented twice with nothing drawn in between;
+  // the second upload would only spend a software renderer's time again.
+  bool pictureChanged = true;
+  // And a still screen (the title between cursor moves) is drawn anew each
+  // tick into the same picture.
+  detail::ShownPicture shown;
+  // The window's own line over the picture (a recording that stopped);
+  // null when there is none.
+  SdlPtr<SDL_Texture> notice;
+  bool recordingFailureShown = false;
+  detail::KeyState keys;
+  // The tick's reading: the direct key query answers from it too, so that
+  // within a tick the game sees one state of the keys, the one a recording
+  // holds.
+  detail::KeyArray snapshot{};
+  std::uint32_t reads = 0;
+
+  detail::KeyArray padKeys() const {
+    return pads ? pads->held() : detail::KeyArray{};
+  }
+};
+
+std::unique_ptr<Session> session;
+window::Options chosenOptions;
+
+bool running() { return session != nullptr; }
+
+detail::Canvas &canvas() { return session->stage->canvas(); }
+
+// For calls that change the back buffer: the next present must show it.
+detail::Stage &stageToDrawOn() {
+  session->pictureChanged = true;
+  return *session->stage;
+}
+
+bool createWindow(Session &s) {
+  detail::prepareDisplay();
+  {
+    const detail::MutedStderr quiet;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+      return false;
+  }
+  s.sdl.up = true;
+  detail::endGameOnLostDisplay();
+  // Without a display SDL falls back to drawing nowhere; a game nobody can
+  // see must not keep running. Asked for by name, those drivers are fine.
+  const char *driver = SDL_GetCurrentVideoDriver();
+  if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr && driver != nullptr &&
+      (std::strcmp(driver, "offscreen") == 0 ||
+       std::strcmp(driver, "dummy") == 0)) {
+    SDL_SetError("no display to open a window on");
+    return false;
+  }
+  s.window = detail::openWindow(chosenOptions);
+  if (!s.window)
+    return false;
+  // An input method would take letter keys for text before the game saw
+  // them; the game never reads text.
+  SDL_StopTextInput();
+  // No vsync: the frame clock paces the game, so a 144 Hz display or an
+  // X server without vertical blank runs it at the same speed.
+  s.renderer.reset(
+      SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (!s.renderer)
+    s.renderer.reset(
+        SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!s.renderer)
+    return false;
+  s.screen.reset(SDL_CreateTexture(s.renderer.get(), SDL_PIXELFORMAT_RGB888,
+                                   SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                   kScreenHeight));
+  if (!s.screen)
+    return false;
+  SDL_SetTextureBlendMode(s.screen.get(), SDL_BLENDMODE_NONE);
+  return true;
+}
+
+// Looking for controllers takes a while; it waits until the first picture is
+// out. Without the subsystem the game plays on, with the keyboard alone.
+void openGamepads(Session &s) {
+  if (s.padsTried)
+    return;
+  s.padsTried = true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    s.pads.emplace();
+}
+
+// Puts the canvas into the window's back buffer (not yet on screen).
+void copyCanvasToWindow(Session &s) {
+  SDL_Surface *picture = s.stage->canvas().finishedSurface();
+  SDL_UpdateTexture(s.screen.get(), nullptr, picture->pixels, picture->pitch);
+  detail::drawPicture(s.renderer.get(), s.screen.get());
+}
+
+void drawNotice(Session &s) {
+  if (!s.notice)
+    return;
+  int width = 0;
+  int height = 0;
+  SDL_QueryTexture(s.notice.get(), nullptr, nullptr, &width, &height);
+  int outputWidth = kScreenWidth;
+  int outputHeight = kScreenHeight;
+  SDL_GetRendererOutputSize(s.renderer.get(), &outputWidth, &outputHeight);
+  const SDL_Rect picture = detail::fitPicture(outputWidth, outputHeight);
+  // At the picture's foot, in the scale of the picture.
+  const int w = width * picture.w / kScreenWidth;
+  const int h = height * picture.h / kScreenHeight;
+  const SDL_Rect place{picture.x + picture.w / 100,
+                       picture.y + picture.h - h - picture.h / 100, w, h};
+  SDL_RenderCopy(s.renderer.get(), s.notice.get(), nullptr, &place);
+}
+
+// A recording that can no longer be written says so on the window, once;
+// the game goes on.
+void showWatcherNotice(Session &s) {
+  if (s.recordingFailureShown)
+    return;
+  const std::string line = chosenOptions.watcher->notice();
+  if (line.empty())
+    return;
+  s.recordingFailureShown = true;
+  const SdlPtr<SDL_Surface> text = detail::renderNotice(line.c_str());
+  if (text)
+    s.notice.reset(SDL_CreateTextureFromSurface(s.renderer.get(), text.get()));
+  s.pictureChanged = true;
+  s.shown.forget();
+}
+
+void handleEvent(Session &s, const SDL_Event &event) {
+  switch (event.type) {
+  case SDL_QUIT:
+    s.closed = true;
+    break;
+  case SDL_KEYDOWN:
+    // The keyboard's auto-repeat is no press: latched, a repeat arriving
+    // just before the release would hold the key one tick too long.
+    if (event.key.repeat != 0)
+      break;
+    if (detail::togglesFullscreen(event.key)) {
+      detail::toggleFullscreen(s.window.get());
+      break;
+    }
+    s.keys.pressed(detail::dikFromScancode(event.key.keysym.scancode));
+    break;
+  case SDL_WINDOWEVENT:
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      s.closed = true;
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      s.minimised = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      s.minimised = false;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      s.focusLost = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      s.focusLost = false;
+      s.minimised = false;
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      s.pictureChanged = true;
+      s.shown.forget();
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // Bars and scale change with the size: draw again.
+      s.pictureChanged = true;
+      s.shown.forget();
+      detail::matchPointerToWindow(s.window.get());
+      break;
+#if defined(__EMSCRIPTEN__)
+    // A page in a hidden tab holds still, as a minimised window does.
+    case SDL_WINDOWEVENT_HIDDEN:
+      s.minimised = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+      s.minimised = false;
+      break;
+#endif
+    default:
+      break;
+    }
+    break;
+  default:
+    if (s.pads)
+      s.pads->handle(event, s.keys);
+    break;
+  }
+}
+
+} // namespace
+
+void chooseWindowed(int) {
+  // The player chooses fullscreen (the command line, F11), not the game.
+}
+
+void window::setOptions(const Options &options) { chosenOptions = options; }
+
+int startLibrary() {
+  if (running())
+    return 0;
+  auto s = std::make_unique<Session>();
+  if (!createWindow(*s)) {
+    complain("cannot open the window", SDL_GetError());
+    return -1;
+  }
+  s->stage = detail::Stage::open();
+  if (!s->stage) {
+    complain("cannot set up drawing", SDL_GetError());
+    return -1;
+  }
+  s->stage->fonts().findDefaultLater(s->worker);
+  s->sound = detail::MixerSound::open(s->worker);
+  if (!s->sound)
+    complain("no sound, playing silently", SDL_GetError());
+  session = std::move(s);
+  return 0;
+}
+
+int endLibrary() {
+#if defined(__EMSCRIPTEN__)
+  // The page hears of the first end only: Exit in the menu ends the library
+  // and the frame loop ends it again; a game that could not start ends it
+  // once, with no session.
+  static bool pageTold = false;
+  const bool played = running();
+  session.reset();
+  if (!pageTold) {
+    pageTold = true;
+    detail::tellPageGameEnded(played);
+  }
+#else
+  session.reset();
+#endif
+  return 0;
+}
+
+int drawToBackBuffer() { return running() ? 0 : -1; }
+
+int setScreenMode(int width, int height, int, int) {
+  return running() && width == kScreenWidth && height == kScreenHeight ? 0 : -1;
+}
+
+int present() {
+  if (!running() || session->closed)
+    return -1;
+  session->clock.waitForNextFrame();
+  // Keeps the window answering the desktop while the game presents without
+  // processing messages (the READY wave); the events wait in the queue.
+  SDL_PumpEvents();
+  Session &s = *session;
+  if (s.pictureChanged &&
+      s.shown.changesTo(*s.stage->canvas().finishedSurface())) {
+    copyCanvasToWindow(s);
+    drawNotice(s);
+    SDL_RenderPresent(s.renderer.get());
+  }
+  s.pictureChanged = false;
+  s.worker.begin();
+  // One decoded picture a presentation into a texture, in the time the
+  // frame clock would wait anyway, rather than all at their first draw.
+  if (s.settling)
+    s.settling = s.stage->canvas().settleOne();
+  return 0;
+}
+
+int processMessages() {
+  if (!running())
+    return -1;
+  Session &s = *session;
+  openGamepads(s);
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0)
+    handleEvent(s, event);
+  if (chosenOptions.source != nullptr &&
+      s.reads + 1 >= chosenOptions.source->endTick())
+    s.closed = true;
+  // Only an explicit loss of focus stops the game: with no window manager
+  // (a bare X server) focus is never announced at all.
+  while (!s.closed && (s.minimised || s.focusLost)) {
+    if (SDL_WaitEventTimeout(&event, 100) != 0) {
+      handleEvent(s, event);
+      while (SDL_PollEvent(&event) != 0)
+        handleEvent(s, event);
+    }
+  }
+  if (s.closed && chosenOptions.watcher != nullptr)
+    chosenOptions.watcher->closed();
+  return s.closed ? 1 : 0;
+}
+
+int clearBackBuffer() {
+  if (!running())
+    return -1;
+  stageToDrawOn().canvas().clear();
+  return 0;
+}
+
+int readKeyboard(std::uint8_t keys[256]) {
+  if (!running()) {
+    for (int k = 0; k < 256; ++k)
+      keys[k] = 0;
+    return -1;
+  }
+  Session &s = *session;
+  ++s.reads;
+  // Read even while playing a recording, so that no press latched now
+  // comes through after it.
+  s.keys.read(s.padKeys(), s.snapshot.data());
+  if (chosenOptions.source != nullptr)
+    chosenOptions.source->read(s.reads, s.snapshot.data());
+  if (chosenOptions.watcher != nullptr) {
+    chosenOptions.watcher->read(s.snapshot.data());
+    showWatcherNotice(s);
+  }
+  std::copy(s.snapshot.begin(), s.snapshot.end(), keys);
+  return 0;
+}
+
+int isKeyDown(int scanCode) {
+  return running() && scanCode >= 0 && scanCode < 256 &&
+                 session->snapshot[static_cast<std::size_t>(scanCode)] != 0
+             ? 1
+             : 0;
+}
+
+// Only the files are read before the first picture; the worker decodes them.
+Handle loadPicture(const char *path) {
+  return running() ? canvas().loadPictureLater(path, session->worker)
+                   : detail::loadPictureOn(nullptr, path);
+}
+
+int loadPictureTiles(const char *path, int count, int across, int rows,
+                     int tileWidth, int tileHeight, Handle *out) {
+  return running()
+             ? canvas().loadPictureTilesLater(path, count, across, rows,
+                                              tileWidth, tileHeight, out,
+                                              session->worker)
+             : detail::loadPictureTilesOn(nullptr, path, count, across, rows,
+                                          tileWidth, tileHeight, out);
+}
+
+int drawPicture(int x, int y, Handle picture, int transparent) {
+  return running()
+             ? stageToDrawOn().canvas().drawPicture(x, y, picture, transparent)
+             : -1;
+}
+
+int drawPictureCentred(int x, int y, double scale, double angle, Handle picture,
+                       int transparent, int mirrored) {
+  return running() ? stageToDrawOn().canvas().drawPictureCentred(
+                         x, y, scale, angle, picture, transparent, mirrored)
+                   : -1;
+}
+
+Handle createFont(const char *face, int size, int, int type, int, int,
+                  int italic) {
+  return running() ? session->stage->fonts().createLater(
+                         face, size, type, italic, session->worker)
+                   : kNoHandle;
+}
+
+int drawTextInFont(int x, int y, const char *text, Colour colour, Handle font,
+                   Colour, int) {
+  return running() ? stageToDrawOn().fonts().draw(x, y, text, colour, font)
+                   : -1;
+}
+
+int drawFormattedText(int x, int y, Colour colour, const char *format, ...) {
+  if (!running() || format == nullptr)
+    return -1;
+  char text[512];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  return stageToDrawOn().fonts().drawDefault(x, y, text, colour);
+}
+
+Handle loadSound(const char *path, int copies) {
+  return running() && session->sound ? session->sound->load(path, copies)
+                                     : kNoHandle;
+}
+
+int playSound(Handle sound, int mode, int fromStart) {
+  return running() && session->sound
+             ? session->sound->play(sound, mode, fromStart)
+             : -1;
+}
+
+int isSoundPlaying(Handle sound) {
+  return running() && session->sound ? session->sound->isPlaying(sound) : -1;
+}
+
+int stopSound(Handle sound) {
+  return running() && session->sound ? session->sound->stop(sound) : -1;
+}
+
+namespace detail {
+
+int readWindowPixels(std::uint32_t *out, int capacity) {
+  if (!running() || out == nullptr || capacity < kScreenWidth * kScreenHeight)
+    return 0;
+  copyCanvasToWindow(*session);
+  if (SDL_RenderReadPixels(session->renderer.get(), nullptr,
+                           SDL_PIXELFORMAT_RGB888, out, kScreenWidth * 4) != 0)
+    return 0;
+  const int count = kScreenWidth * kScreenHeight;
+  for (int i = 0; i < count; ++i)
+    out[i] &= 0x00FFFFFFu;
+  return count;
+}
+
+int readBackBuffer(std::uint32_t *out, int capacity) {
+  return running()
+             ? detail::copyPixels(*canvas().finishedSurface(), out, capacity)
+             : 0;
+}
+
+} // namespace detail
+
+} // namespace platform

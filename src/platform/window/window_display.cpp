@@ -1,0 +1,102 @@
+#include "platform/window/window_display.h"
+
+#include "platform/shared/canvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::detail {
+
+void prepareDisplay() {
+  // On Windows, window sizes count in the desktop's scaled points while the
+  // renderer draws in real pixels, as on the other systems: the window
+  // covers the same share of the screen at any desktop scale, and the
+  // picture is scaled once, by us, instead of again by the desktop.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
+  // A fullscreen window stays when the player looks elsewhere; the game
+  // holds still while it has no focus anyway.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+}
+
+int fittingScale(int wanted, int usableWidth, int usableHeight) {
+  return std::max(1, std::min({wanted, usableWidth / kScreenWidth,
+                               usableHeight / kScreenHeight}));
+}
+
+SDL_Rect fitPicture(int outputWidth, int outputHeight) {
+  // Whichever side limits: width / height against 4 / 3, in integers.
+  int width = outputWidth;
+  int height = outputWidth * kScreenHeight / kScreenWidth;
+  if (height > outputHeight) {
+    height = outputHeight;
+    width = outputHeight * kScreenWidth / kScreenHeight;
+  }
+  return {(outputWidth - width) / 2, (outputHeight - height) / 2, width,
+          height};
+}
+
+SdlPtr<SDL_Window> openWindow(const window::Options &options) {
+  int scale = 1;
+  SDL_Rect usable{};
+  if (options.scale > 1 && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+    scale = fittingScale(options.scale, usable.w, usable.h);
+  Uint32 flags =
+      SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen)
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SdlPtr<SDL_Window> window(SDL_CreateWindow(
+      "seahaul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      scale * kScreenWidth, scale * kScreenHeight, flags));
+  if (window)
+    matchPointerToWindow(window.get());
+  return window;
+}
+
+bool togglesFullscreen(const SDL_KeyboardEvent &key) {
+  const SDL_Scancode code = key.keysym.scancode;
+  if (code == SDL_SCANCODE_F11)
+    return true;
+  return (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
+         (key.keysym.mod & KMOD_ALT) != 0;
+}
+
+void toggleFullscreen(SDL_Window *window) {
+  const bool fullscreen =
+      (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(
+      window, fullscreen ? 0u : Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP});
+  matchPointerToWindow(window);
+}
+
+void matchPointerToWindow(SDL_Window *window) {
+  const bool fullscreen =
+      (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
+}
+
+void drawPicture(SDL_Renderer *renderer, SDL_Texture *picture) {
+  int width = kScreenWidth;
+  int height = kScreenHeight;
+  SDL_GetRendererOutputSize(renderer, &width, &height);
+  const SDL_Rect place = fitPicture(width, height);
+  // Smooth when scaled; pixel for pixel when not.
+  const bool unscaled = place.w == kScreenWidth && place.h == kScreenHeight;
+  SDL_SetTextureScaleMode(picture, unscaled ? SDL_ScaleModeNearest
+                                            : SDL_ScaleModeLinear);
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, picture, nullptr, &place);
+}
+
+bool ShownPicture::changesTo(const SDL_Surface &picture) {
+  const auto size = static_cast<std::size_t>(picture.pitch) *
+                    static_cast<std::size_t>(picture.h);
+  const auto *pixels = static_cast<const std::uint8_t *>(picture.pixels);
+  if (pixels_.size() == size && std::memcmp(pixels_.data(), pixels, size) == 0)
+    return false;
+  pixels_.assign(pixels, pixels + size);
+  return true;
+}
+
+} // namespace platform::detail

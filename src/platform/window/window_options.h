@@ -1,0 +1,48 @@
+// Choices for the window made at program start (the command line). Only
+// code linked against the window backend may include this.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::window {
+
+// Sees the keys of every reading of the keyboard (a recording being made).
+class KeyWatcher {
+public:
+  // After each reading: the keys the game sees now.
+  virtual void read(const std::uint8_t keys[256]) = 0;
+  // The window closed: it closes at the tick after the last read. Once.
+  virtual void closed() = 0;
+  // A line the window shows over the picture once it is not empty (the
+  // recording stopped); the game goes on.
+  virtual std::string notice() const = 0;
+
+protected:
+  ~KeyWatcher() = default;
+};
+
+// Gives the keys in place of the keyboard and gamepads (a recording played).
+class KeySource {
+public:
+  // The keys of tick `tick` (1, 2, ... in order).
+  virtual void read(std::uint32_t tick, std::uint8_t keys[256]) = 0;
+  // The tick whose message processing closes the window.
+  virtual std::uint32_t endTick() const = 0;
+
+protected:
+  ~KeySource() = default;
+};
+
+struct Options {
+  bool fullscreen = false; // desktop fullscreen from the start
+  int scale = 1;           // a window of scale x 800 by scale x 600
+  // Not owned; they outlive the library.
+  KeyWatcher *watcher = nullptr;
+  KeySource *source = nullptr;
+};
+
+// Takes effect at the next startLibrary.
+void setOptions(const Options &options);
+
+} // namespace platform::window
