@@ -19,7 +19,7 @@ void dropFood() {
   p.active = 1;
   p.x = player.x;
   p.y = 150;
-  platform::playSound(assets.foodSound, platform::PlayBackground, 1);
+  platform::playSound(assets.foodSound, platform::PlayMode::Background, 1);
   nextFood = nextFood + 1 == kFoodSlots ? 0 : nextFood + 1;
 }
 

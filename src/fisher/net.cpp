@@ -41,7 +41,7 @@ void throwNet() {
     net.state = NetSinking;
     net.x = player.x;
     net.y = 150;
-    platform::playSound(assets.throwSound, platform::PlayBackground, 1);
+    platform::playSound(assets.throwSound, platform::PlayMode::Background, 1);
   }
 }
 
@@ -69,7 +69,7 @@ void moveNet() {
     net.y -= net.speed;
   }
   if (net.y == 150)
-    platform::playSound(assets.haulSound, platform::PlayBackground, 1);
+    platform::playSound(assets.haulSound, platform::PlayMode::Background, 1);
   if (net.y <= 100) {
     addToScore(haulPoints(net.haul));
     net.state = NetIdle;

@@ -64,7 +64,7 @@ void growFish() {
     f.fed = 0;
     // Every live shark hums every tick.
     if (f.kind == Shark)
-      platform::playSound(assets.sharkSound, platform::PlayBackground, 1);
+      platform::playSound(assets.sharkSound, platform::PlayMode::Background, 1);
   }
 }
 

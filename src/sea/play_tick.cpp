@@ -13,7 +13,7 @@ namespace {
 
 void drawReady() {
   platform::drawTextInFont(300, 300, "R E A D Y", assets.white,
-                           assets.readyFont, 0, 0);
+                           assets.readyFont);
 }
 
 // The first tick of a round holds the picture for 99 extra presentations,
@@ -46,7 +46,7 @@ void checkTimeLimit() {
   // Equality: a round re-entered past the limit (the G key) never times out.
   if (roundClock == kRoundTicks) {
     Scene = SceneRoundEnd;
-    platform::playSound(assets.whistleSound, platform::PlayBackground, 1);
+    platform::playSound(assets.whistleSound, platform::PlayMode::Background, 1);
   }
   if (roundClock < INT32_MAX)
     roundClock += 1;
@@ -56,7 +56,7 @@ void checkTimeLimit() {
 
 void playTick() {
   if (platform::isSoundPlaying(assets.playMusic) != 1)
-    platform::playSound(assets.playMusic, platform::PlayLoop, 1);
+    platform::playSound(assets.playMusic, platform::PlayMode::Loop, 1);
   platform::drawPicture(0, 0, assets.backImage, 1);
   platform::drawFormattedText(200, 5, platform::colourFromRgb(155, 155, 155),
                               "TIME: %d / %d", roundClock / kTicksPerSecond,

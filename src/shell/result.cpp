@@ -19,7 +19,7 @@ void resultScreen() {
                               ? game.roundEndFoundNewBest
                               : (score > hiScore ? 1 : 0);
   }
-  platform::playSound(assets.applauseSound, platform::PlayBackground, 1);
+  platform::playSound(assets.applauseSound, platform::PlayMode::Background, 1);
   platform::drawPicture(0, 0, assets.gameoverImage, 1);
   if (pressedThisTick(KeyZ))
     Scene = SceneTitle;

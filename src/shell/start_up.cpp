@@ -5,11 +5,9 @@
 #include "shell/hiscore_file.h"
 
 bool startGame() {
-  platform::chooseWindowed(1);
   const bool started = platform::startLibrary() == 0;
-  platform::drawToBackBuffer();
-  platform::setScreenMode(800, 600, 32, platform::kPresentsPerSecond);
-  assets.readyFont = platform::createFont("メイリオ", 30, -1, 2, -1, -1, 0);
+  platform::setScreenMode(800, 600);
+  assets.readyFont = platform::createFont("メイリオ", 30, 2, 0);
   assets.white = platform::colourFromRgb(255, 255, 255);
   loadImages();
   loadSounds();

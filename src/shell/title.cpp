@@ -6,7 +6,7 @@
 
 void titleScene() {
   if (platform::isSoundPlaying(assets.titleMusic) != 1)
-    platform::playSound(assets.titleMusic, platform::PlayLoop, 1);
+    platform::playSound(assets.titleMusic, platform::PlayMode::Loop, 1);
   titleMenu();
 }
 
@@ -25,7 +25,7 @@ void titleMenu() {
   if (!pressedThisTick(KeyZ))
     return;
 
-  platform::playSound(assets.confirmSound, platform::PlayBackground, 1);
+  platform::playSound(assets.confirmSound, platform::PlayMode::Background, 1);
   switch (menuSelection) {
   case 0:
     Scene = SceneRoundStart;

@@ -84,11 +84,10 @@ TEST_F(platformFonts, DefaultTextShowsJapaneseInOneColourWithoutSmoothing) {
 }
 
 TEST_F(platformFonts, CreatedFontIsAntialiasedAtItsSize) {
-  const Handle ready = platform::createFont("メイリオ", 30, -1, 2, -1, -1, 0);
+  const Handle ready = platform::createFont("メイリオ", 30, 2, 0);
   ASSERT_GT(ready, 0);
-  ASSERT_EQ(
-      platform::drawTextInFont(300, 300, "R E A D Y", 0xFFFFFF, ready, 0, 0),
-      0);
+  ASSERT_EQ(platform::drawTextInFont(300, 300, "R E A D Y", 0xFFFFFF, ready),
+            0);
   const Ink ink = inkAround(300, 300, 300, 45);
   EXPECT_FALSE(ink.outside);
   EXPECT_TRUE(ink.colours.count(0xFFFFFF));
@@ -97,7 +96,7 @@ TEST_F(platformFonts, CreatedFontIsAntialiasedAtItsSize) {
 
 TEST_F(platformFonts, InvalidFontDrawsNothing) {
   for (Handle font : {0, -1, 5}) {
-    EXPECT_EQ(platform::drawTextInFont(10, 10, "A", 0xFFFFFF, font, 0, 0), -1);
+    EXPECT_EQ(platform::drawTextInFont(10, 10, "A", 0xFFFFFF, font), -1);
   }
   EXPECT_TRUE(inkAround(0, 0, 0, 0).colours.empty());
   EXPECT_FALSE(inkAround(0, 0, 0, 0).outside);
@@ -106,7 +105,7 @@ TEST_F(platformFonts, InvalidFontDrawsNothing) {
 // Lines come from a cache after their first drawing: a line drawn again
 // must look exactly as it did, and never like another line.
 TEST_F(platformFonts, RepeatedLinesLookAsTheyDidTheFirstTime) {
-  const Handle big = platform::createFont("sans-serif", 40, -1, 0, -1, -1, 0);
+  const Handle big = platform::createFont("sans-serif", 40, 0, 0);
   struct Line {
     const char *text;
     platform::Colour colour;
@@ -125,7 +124,7 @@ TEST_F(platformFonts, RepeatedLinesLookAsTheyDidTheFirstTime) {
       if (line.font == 0)
         platform::drawFormattedText(0, 0, line.colour, "%s", line.text);
       else
-        platform::drawTextInFont(0, 0, line.text, line.colour, line.font, 0, 0);
+        platform::drawTextInFont(0, 0, line.text, line.colour, line.font);
       EXPECT_EQ(inkAround(0, 0, 400, 60).colours,
                 std::set<std::uint32_t>{line.colour});
       const Screen &screen = grab();

@@ -33,8 +33,7 @@ void expectEverythingFails(Handle picture, Handle sound) {
   EXPECT_NE(platform::present(), 0);
   EXPECT_NE(platform::processMessages(), 0);
   EXPECT_EQ(platform::clearBackBuffer(), -1);
-  EXPECT_EQ(platform::drawToBackBuffer(), -1);
-  EXPECT_EQ(platform::setScreenMode(800, 600, 32, 60), -1);
+  EXPECT_EQ(platform::setScreenMode(800, 600), -1);
   std::array<std::uint8_t, 256> keys;
   keys.fill(7);
   platform::readKeyboard(keys.data());
@@ -49,11 +48,10 @@ void expectEverythingFails(Handle picture, Handle sound) {
   EXPECT_EQ(tiles[1], kNoHandle);
   EXPECT_EQ(platform::drawPicture(0, 0, picture, 1), -1);
   EXPECT_EQ(platform::drawPictureCentred(0, 0, 1.0, 0.0, picture, 1, 0), -1);
-  EXPECT_EQ(platform::createFont("sans-serif", 16, -1, 2, -1, -1, 0),
-            kNoHandle);
+  EXPECT_EQ(platform::createFont("sans-serif", 16, 2, 0), kNoHandle);
   EXPECT_EQ(platform::drawFormattedText(0, 0, 0xFFFFFF, "%d", 1), -1);
   EXPECT_EQ(platform::loadSound("sound.wav", 3), kNoHandle);
-  EXPECT_EQ(platform::playSound(sound, platform::PlayLoop, 1), -1);
+  EXPECT_EQ(platform::playSound(sound, platform::PlayMode::Loop, 1), -1);
   EXPECT_EQ(platform::isSoundPlaying(sound), -1);
   EXPECT_EQ(platform::stopSound(sound), -1);
   EXPECT_FALSE(headless::isLoadedPicture(picture));
@@ -74,7 +72,7 @@ TEST_F(platformLifecycle, CallsAfterTheEndFailAndASecondEndIsHarmless) {
   const Handle sound = platform::loadSound("sound.wav", 3);
   ASSERT_GT(picture, 0);
   ASSERT_GT(sound, 0);
-  platform::playSound(sound, platform::PlayLoop, 1);
+  platform::playSound(sound, platform::PlayMode::Loop, 1);
   EXPECT_EQ(platform::isKeyDown(kKeyQ), 1);
 
   EXPECT_EQ(platform::endLibrary(), 0);
@@ -122,7 +120,7 @@ TEST_F(platformLifecycle, PresentCountCountsEveryCallAndTheClockKeepsGoing) {
   platform_test::writeWav("sound.wav", 735 * 3);
   ASSERT_EQ(platform::startLibrary(), 0);
   const Handle sound = platform::loadSound("sound.wav", 3);
-  platform::playSound(sound, platform::PlayBackground, 1);
+  platform::playSound(sound, platform::PlayMode::Background, 1);
   platform::present();
   platform::present();
   EXPECT_EQ(headless::presentCount(), 2);
@@ -141,15 +139,15 @@ TEST_F(platformLifecycle, RecordsEveryCallTheGameMakes) {
   platform_test::writeSolidPng("picture.png", 2, 1, 0xFFFFFFFF);
   ASSERT_EQ(platform::startLibrary(), 0);
   const Handle picture = platform::loadPicture("picture.png");
-  const Handle font = platform::createFont("sans-serif", 20, -1, 2, -1, -1, 0);
+  const Handle font = platform::createFont("sans-serif", 20, 2, 0);
   platform::drawPicture(1, 2, picture, 1); // before recording: not kept
   headless::setRecording(true);
 
   platform::drawPicture(3, 4, picture, 1);
   platform::drawPictureCentred(5, 6, 1.0, 0.0, 99, 1, 1);
   platform::drawFormattedText(7, 8, 0x9B9B9B, "TIME: %d / 90", 12);
-  platform::drawTextInFont(9, 10, "R E A D Y", 0xFFFFFF, font, 0, 0);
-  platform::playSound(42, platform::PlayLoop, 1);
+  platform::drawTextInFont(9, 10, "R E A D Y", 0xFFFFFF, font);
+  platform::playSound(42, platform::PlayMode::Loop, 1);
   platform::stopSound(-1);
 
   ASSERT_EQ(headless::callCount(), 6);

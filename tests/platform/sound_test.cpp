@@ -54,7 +54,7 @@ TEST_F(platformSound, PlaysForItsLengthRoundedUpToWholePresentations) {
     const Handle sound = platform::loadSound("length.wav", 3);
     ASSERT_GT(sound, 0);
     EXPECT_EQ(platform::isSoundPlaying(sound), 0);
-    ASSERT_EQ(platform::playSound(sound, platform::PlayBackground, 1), 0);
+    ASSERT_EQ(platform::playSound(sound, platform::PlayMode::Background, 1), 0);
     for (int i = 0; i < c.presentations; ++i) {
       EXPECT_EQ(platform::isSoundPlaying(sound), 1) << "after " << i;
       presents(1);
@@ -67,7 +67,7 @@ TEST_F(platformSound, OggVorbisDecodesToItsLength) {
   const Handle tone = platform::loadSound(
       SEAHAUL_SOURCE_DIR "/tests/platform/data/tone-quarter-second.ogg", 3);
   ASSERT_GT(tone, 0);
-  platform::playSound(tone, platform::PlayBackground, 1);
+  platform::playSound(tone, platform::PlayMode::Background, 1);
   presents(14);
   EXPECT_EQ(platform::isSoundPlaying(tone), 1);
   presents(1);
@@ -84,12 +84,12 @@ TEST_P(platformSoundCopies, PlaysTakeTheCopiesInTurn) {
   const int copies = GetParam();
   const Handle sound = soundOf(10, copies);
   ASSERT_GT(sound, 0);
-  platform::playSound(sound, platform::PlayLoop, 1);
+  platform::playSound(sound, platform::PlayMode::Loop, 1);
   for (int i = 1; i < copies; ++i)
-    platform::playSound(sound, platform::PlayBackground, 1);
+    platform::playSound(sound, platform::PlayMode::Background, 1);
   presents(20);
   EXPECT_EQ(platform::isSoundPlaying(sound), 1) << "the loop plays on";
-  platform::playSound(sound, platform::PlayBackground, 1);
+  platform::playSound(sound, platform::PlayMode::Background, 1);
   presents(9);
   EXPECT_EQ(platform::isSoundPlaying(sound), 1);
   presents(1);
@@ -101,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(Copies, platformSoundCopies,
 
 TEST_F(platformSound, ReplayingACopyRestartsItFromTheBeginning) {
   const Handle sound = soundOf(10, 1);
-  platform::playSound(sound, platform::PlayBackground, 1);
+  platform::playSound(sound, platform::PlayMode::Background, 1);
   presents(6);
-  platform::playSound(sound, platform::PlayBackground, 1);
+  platform::playSound(sound, platform::PlayMode::Background, 1);
   presents(9);
   EXPECT_EQ(platform::isSoundPlaying(sound), 1);
   presents(1);
@@ -112,8 +112,8 @@ TEST_F(platformSound, ReplayingACopyRestartsItFromTheBeginning) {
 
 TEST_F(platformSound, StopSilencesEveryCopy) {
   const Handle sound = soundOf(10);
-  platform::playSound(sound, platform::PlayLoop, 1);
-  platform::playSound(sound, platform::PlayBackground, 1);
+  platform::playSound(sound, platform::PlayMode::Loop, 1);
+  platform::playSound(sound, platform::PlayMode::Background, 1);
   ASSERT_EQ(platform::stopSound(sound), 0);
   EXPECT_EQ(platform::isSoundPlaying(sound), 0);
   presents(30);
@@ -173,7 +173,7 @@ TEST_F(platformSound, BadFilesAndHandlesAreRefusedAndLaterFilesLoad) {
   for (Handle h : {0, -1, good + 1}) {
     SCOPED_TRACE(h);
     EXPECT_FALSE(headless::isLoadedSound(h));
-    EXPECT_EQ(platform::playSound(h, platform::PlayBackground, 1), -1);
+    EXPECT_EQ(platform::playSound(h, platform::PlayMode::Background, 1), -1);
     EXPECT_EQ(platform::isSoundPlaying(h), -1);
     EXPECT_EQ(platform::stopSound(h), -1);
   }

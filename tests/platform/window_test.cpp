@@ -231,9 +231,9 @@ TEST_F(platformWindow, SoundsOwnTheirCopiesAndTakeThemInTurn) {
   ASSERT_GT(second, 0);
   EXPECT_EQ(platform::isSoundPlaying(first), 0);
   // Loops, so that nothing ends while the test looks.
-  platform::playSound(first, platform::PlayLoop, 1);
-  platform::playSound(first, platform::PlayLoop, 1);
-  platform::playSound(second, platform::PlayLoop, 1);
+  platform::playSound(first, platform::PlayMode::Loop, 1);
+  platform::playSound(first, platform::PlayMode::Loop, 1);
+  platform::playSound(second, platform::PlayMode::Loop, 1);
   const int expected[] = {1, 1, 0, 1, 0}; // channels 0-2 first, 3-4 second
   for (int channel = 0; channel < 5; ++channel)
     EXPECT_EQ(Mix_Playing(channel), expected[channel]) << channel;
@@ -269,7 +269,7 @@ TEST_F(platformWindow, SoundsLoadAtOnceAndStartWhenFirstAskedFor) {
   for (std::size_t i = 0; i < loaded.size(); ++i) {
     SCOPED_TRACE(sounds[i].file);
     EXPECT_EQ(platform::isSoundPlaying(loaded[i]), 0);
-    EXPECT_EQ(platform::playSound(loaded[i], platform::PlayLoop, 1), 0);
+    EXPECT_EQ(platform::playSound(loaded[i], platform::PlayMode::Loop, 1), 0);
     EXPECT_EQ(platform::isSoundPlaying(loaded[i]), 1);
     // One copy each, in load order: sound i owns channel i.
     EXPECT_EQ(Mix_GetChunk(static_cast<int>(i))->alen,
@@ -310,7 +310,7 @@ TEST_F(platformWindow, WhatTheFirstTickDrawsShowsWhole) {
       << "tiles reaching outside the picture";
   const Handle damaged = platform::loadPicture("damaged.png");
   ASSERT_GT(damaged, 0);
-  const Handle font = platform::createFont("メイリオ", 30, -1, 2, -1, -1, 0);
+  const Handle font = platform::createFont("メイリオ", 30, 2, 0);
   ASSERT_GT(font, 0);
 
   ASSERT_EQ(platform::present(), 0);
@@ -320,8 +320,7 @@ TEST_F(platformWindow, WhatTheFirstTickDrawsShowsWhole) {
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(platform::drawPicture(20 * i, 100, tiles[i], 0), 0) << i;
   EXPECT_EQ(platform::drawPicture(0, 200, damaged, 0), -1);
-  EXPECT_EQ(
-      platform::drawTextInFont(300, 300, "R E A D Y", 0xFFFFFF, font, 0, 0), 0);
+  EXPECT_EQ(platform::drawTextInFont(300, 300, "R E A D Y", 0xFFFFFF, font), 0);
   ASSERT_EQ(platform::present(), 0);
 
   std::vector<std::uint32_t> screen(kPixels);
@@ -347,7 +346,7 @@ TEST_F(platformWindow, WithoutAnAudioDeviceTheGameRunsSilently) {
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_EQ(platform::loadSound("short.wav", 3), kNoHandle);
-  EXPECT_EQ(platform::playSound(1, platform::PlayBackground, 1), -1);
+  EXPECT_EQ(platform::playSound(1, platform::PlayMode::Background, 1), -1);
   EXPECT_EQ(platform::clearBackBuffer(), 0);
   EXPECT_EQ(platform::present(), 0);
 }

@@ -142,8 +142,8 @@ TEST_F(FishSchoolTest, EveryLiveSharkHumsOnEveryTick) {
   }
   for (const Call &c : calls(CallKind::Play)) {
     if (c.handle == assets.sharkSound) {
-      EXPECT_EQ(c.x, platform::PlayBackground); // the recorded mode
-      EXPECT_EQ(c.y, 1);                        // and from-the-start flag
+      EXPECT_EQ(c.x, int(platform::PlayMode::Background)); // the recorded mode
+      EXPECT_EQ(c.y, 1); // and from-the-start flag
     }
   }
   FishPool[0].alive = 0;

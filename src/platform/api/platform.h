@@ -16,19 +16,18 @@ constexpr Handle kNoHandle = -1;
 // The presentation clock: present() paces the game at this rate.
 constexpr int kPresentsPerSecond = 60;
 
-enum PlayMode : int {
-  PlayBackground = 1, // returns at once, plays once
-  PlayLoop = 3,       // repeats until stopped
+enum class PlayMode : int {
+  Background = 1, // returns at once, plays once
+  Loop = 3,       // repeats until stopped
 };
 
 // --- library, window, frame -------------------------------------------------
-void chooseWindowed(int windowed);
 // 0 on success, -1 on failure; after a failure every other call fails.
 int startLibrary();
 // Stops all sound, closes the window, releases everything. Harmless twice.
 int endLibrary();
-int drawToBackBuffer();
-int setScreenMode(int width, int height, int bitsPerPixel, int refreshHz);
+// 0 when the library runs and the size is the game's 800 x 600.
+int setScreenMode(int width, int height);
 // Shows the back buffer (which keeps its content) and paces the game on a
 // 60 Hz clock. Non-zero once the library has ended or the window is closed.
 int present();
@@ -51,18 +50,16 @@ int drawPictureCentred(int x, int y, double scale, double angle, Handle picture,
                        int transparent, int mirrored);
 
 // --- text --------------------------------------------------------------------
-// type 2 is antialiased without an edge; -1 means "default" for the others.
-Handle createFont(const char *face, int size, int thickness, int type,
-                  int charset, int edgeWidth, int italic);
-int drawTextInFont(int x, int y, const char *text, Colour colour, Handle font,
-                   Colour edgeColour, int vertical);
+// type 2 is antialiased without an edge.
+Handle createFont(const char *face, int size, int type, int italic);
+int drawTextInFont(int x, int y, const char *text, Colour colour, Handle font);
 int drawFormattedText(int x, int y, Colour colour, const char *format, ...)
     __attribute__((format(printf, 4, 5)));
 Colour colourFromRgb(int red, int green, int blue);
 
 // --- sound -------------------------------------------------------------------
 Handle loadSound(const char *path, int copies);
-int playSound(Handle sound, int mode, int fromStart);
+int playSound(Handle sound, PlayMode mode, int fromStart);
 // 1 while any copy plays, 0 when none does, -1 for an invalid handle.
 int isSoundPlaying(Handle sound);
 int stopSound(Handle sound);

@@ -8,6 +8,7 @@
 #include "platform/api/platform.h"
 #include "platform/shared/audio_device.h"
 #include "platform/shared/canvas.h"
+#include "platform/shared/drawing_calls.h"
 #include "platform/shared/fonts.h"
 #include "platform/shared/messages.h"
 #include "platform/shared/pictures.h"
@@ -126,7 +127,6 @@ Controls controls;
 bool running() { return session != nullptr; }
 
 detail::Canvas &canvas() { return session->stage->canvas(); }
-detail::Fonts &fonts() { return session->stage->fonts(); }
 
 // Cuts at a character boundary so a trace never holds half a kana.
 void copyText(char (&out)[sizeof(Call::text)], const char *text) {
@@ -156,8 +156,6 @@ void record(CallKind kind, Handle handle, int x, int y, int mirrored,
   copyText(call.text, text);
 }
 
-bool rendering() { return running() && controls.rendering; }
-
 SimulatedSound *findSound(Handle sound) {
   if (!running() || sound < 1 ||
       static_cast<std::size_t>(sound) > session->sounds.size())
@@ -176,7 +174,27 @@ int soundPlaying(const SimulatedSound &s) {
 
 } // namespace
 
-void chooseWindowed(int) {}
+namespace detail {
+
+Stage *stageForLoading() { return running() ? session->stage.get() : nullptr; }
+
+Stage *stageForDrawing() {
+  return controls.rendering ? session->stage.get() : nullptr;
+}
+
+// The simulator's frames must show every picture from the first tick on.
+Worker *decodingWorker() { return nullptr; }
+
+void noteDrawn(Drawn kind, Handle handle, int x, int y, int mirrored,
+               Colour colour, const char *text) {
+  static_assert(int(Drawn::At) == int(CallKind::At) &&
+                int(Drawn::Centred) == int(CallKind::Centred) &&
+                int(Drawn::Text) == int(CallKind::Text) &&
+                int(Drawn::FontText) == int(CallKind::FontText));
+  record(static_cast<CallKind>(kind), handle, x, y, mirrored, colour, text);
+}
+
+} // namespace detail
 
 int startLibrary() {
   if (running())
@@ -205,15 +223,6 @@ int endLibrary() {
   return 0;
 }
 
-int drawToBackBuffer() { return running() ? 0 : -1; }
-
-int setScreenMode(int width, int height, int, int) {
-  return running() && width == detail::kScreenWidth &&
-                 height == detail::kScreenHeight
-             ? 0
-             : -1;
-}
-
 int present() {
   ++controls.presentsThisTick;
   if (!running() || session->closed)
@@ -230,14 +239,6 @@ int processMessages() {
   return session->closed ? 1 : 0;
 }
 
-int clearBackBuffer() {
-  if (!running())
-    return -1;
-  if (controls.rendering)
-    canvas().clear();
-  return 0;
-}
-
 int readKeyboard(std::uint8_t keys[256]) {
   for (std::size_t k = 0; k < 256; ++k)
     keys[k] = running() ? controls.keys[k] : 0;
@@ -248,61 +249,6 @@ int isKeyDown(int scanCode) {
   if (!running() || scanCode < 0 || scanCode > 255)
     return 0;
   return controls.keys[static_cast<std::size_t>(scanCode)];
-}
-
-Handle loadPicture(const char *path) {
-  return detail::loadPictureOn(running() ? &canvas() : nullptr, path);
-}
-
-int loadPictureTiles(const char *path, int count, int across, int rows,
-                     int tileWidth, int tileHeight, Handle *out) {
-  return detail::loadPictureTilesOn(running() ? &canvas() : nullptr, path,
-                                    count, across, rows, tileWidth, tileHeight,
-                                    out);
-}
-
-int drawPicture(int x, int y, Handle picture, int transparent) {
-  record(CallKind::At, picture, x, y, 0, 0, nullptr);
-  if (!running() || !canvas().isPicture(picture))
-    return -1;
-  return rendering() ? canvas().drawPicture(x, y, picture, transparent) : 0;
-}
-
-int drawPictureCentred(int x, int y, double scale, double angle, Handle picture,
-                       int transparent, int mirrored) {
-  record(CallKind::Centred, picture, x, y, mirrored, 0, nullptr);
-  if (!running() || !canvas().isPicture(picture))
-    return -1;
-  return rendering() ? canvas().drawPictureCentred(x, y, scale, angle, picture,
-                                                   transparent, mirrored)
-                     : 0;
-}
-
-Handle createFont(const char *face, int size, int, int type, int, int,
-                  int italic) {
-  return running() ? fonts().create(face, size, type, italic) : kNoHandle;
-}
-
-int drawTextInFont(int x, int y, const char *text, Colour colour, Handle font,
-                   Colour, int) {
-  record(CallKind::FontText, font, x, y, 0, colour, text);
-  if (!running() || !fonts().isFont(font))
-    return -1;
-  return rendering() ? fonts().draw(x, y, text, colour, font) : 0;
-}
-
-int drawFormattedText(int x, int y, Colour colour, const char *format, ...) {
-  char text[512] = "";
-  if (format != nullptr) {
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-  }
-  record(CallKind::Text, kNoHandle, x, y, 0, colour, text);
-  if (!running() || format == nullptr)
-    return -1;
-  return rendering() ? fonts().drawDefault(x, y, text, colour) : 0;
 }
 
 Handle loadSound(const char *path, int copies) {
@@ -318,8 +264,9 @@ Handle loadSound(const char *path, int copies) {
   return static_cast<Handle>(session->sounds.size());
 }
 
-int playSound(Handle sound, int mode, int fromStart) {
-  record(CallKind::Play, sound, mode, fromStart, 0, 0, nullptr);
+int playSound(Handle sound, PlayMode mode, int fromStart) {
+  record(CallKind::Play, sound, static_cast<int>(mode), fromStart, 0, 0,
+         nullptr);
   SimulatedSound *s = findSound(sound);
   if (s == nullptr)
     return -1;
@@ -327,7 +274,7 @@ int playSound(Handle sound, int mode, int fromStart) {
     return 0;
   SimulatedSound::Copy &c = s->copy[static_cast<std::size_t>(s->next)];
   s->next = (s->next + 1) % s->copies;
-  c.looping = mode == PlayLoop;
+  c.looping = mode == PlayMode::Loop;
   c.endsAt = controls.presentsInAll + s->length;
   return 0;
 }

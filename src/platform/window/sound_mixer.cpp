@@ -101,7 +101,7 @@ MixerSound::Sound &MixerSound::decoded(int index) {
   return s;
 }
 
-int MixerSound::play(Handle sound, int mode, int fromStart) {
+int MixerSound::play(Handle sound, PlayMode mode, int fromStart) {
   const int index = indexOf(sound);
   if (index < 0)
     return -1;
@@ -115,7 +115,7 @@ int MixerSound::play(Handle sound, int mode, int fromStart) {
   const int channel = s.firstChannel + s.next;
   s.next = (s.next + 1) % s.copies;
   Mix_HaltChannel(channel);
-  const int loops = mode == PlayLoop ? -1 : 0;
+  const int loops = mode == PlayMode::Loop ? -1 : 0;
   return Mix_PlayChannel(channel, s.chunk.get(), loops) == channel ? 0 : -1;
 }
 

@@ -28,7 +28,7 @@ public:
   ~MixerSound();
 
   Handle load(const char *path, int copies);
-  int play(Handle sound, int mode, int fromStart);
+  int play(Handle sound, PlayMode mode, int fromStart);
   int isPlaying(Handle sound) const;
   int stop(Handle sound);
 

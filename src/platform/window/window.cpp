@@ -3,6 +3,7 @@
 #include "platform/api/platform.h"
 #include "platform/os/muted_stderr.h"
 #include "platform/shared/canvas.h"
+#include "platform/shared/drawing_calls.h"
 #include "platform/shared/fonts.h"
 #include "platform/shared/messages.h"
 #include "platform/shared/pictures.h"
@@ -276,9 +277,18 @@ void handleEvent(Session &s, const SDL_Event &event) {
 
 } // namespace
 
-void chooseWindowed(int) {
-  // The player chooses fullscreen (the command line, F11), not the game.
-}
+namespace detail {
+
+Stage *stageForLoading() { return running() ? session->stage.get() : nullptr; }
+
+Stage *stageForDrawing() { return &stageToDrawOn(); }
+
+// Only the files are read before the first picture; the worker decodes them.
+Worker *decodingWorker() { return running() ? &session->worker : nullptr; }
+
+void noteDrawn(Drawn, Handle, int, int, int, Colour, const char *) {}
+
+} // namespace detail
 
 void window::setOptions(const Options &options) { chosenOptions = options; }
 
@@ -319,12 +329,6 @@ int endLibrary() {
   session.reset();
 #endif
   return 0;
-}
-
-int drawToBackBuffer() { return running() ? 0 : -1; }
-
-int setScreenMode(int width, int height, int, int) {
-  return running() && width == kScreenWidth && height == kScreenHeight ? 0 : -1;
 }
 
 int present() {
@@ -375,13 +379,6 @@ int processMessages() {
   return s.closed ? 1 : 0;
 }
 
-int clearBackBuffer() {
-  if (!running())
-    return -1;
-  stageToDrawOn().canvas().clear();
-  return 0;
-}
-
 int readKeyboard(std::uint8_t keys[256]) {
   if (!running()) {
     for (int k = 0; k < 256; ++k)
@@ -410,65 +407,12 @@ int isKeyDown(int scanCode) {
              : 0;
 }
 
-// Only the files are read before the first picture; the worker decodes them.
-Handle loadPicture(const char *path) {
-  return running() ? canvas().loadPictureLater(path, session->worker)
-                   : detail::loadPictureOn(nullptr, path);
-}
-
-int loadPictureTiles(const char *path, int count, int across, int rows,
-                     int tileWidth, int tileHeight, Handle *out) {
-  return running()
-             ? canvas().loadPictureTilesLater(path, count, across, rows,
-                                              tileWidth, tileHeight, out,
-                                              session->worker)
-             : detail::loadPictureTilesOn(nullptr, path, count, across, rows,
-                                          tileWidth, tileHeight, out);
-}
-
-int drawPicture(int x, int y, Handle picture, int transparent) {
-  return running()
-             ? stageToDrawOn().canvas().drawPicture(x, y, picture, transparent)
-             : -1;
-}
-
-int drawPictureCentred(int x, int y, double scale, double angle, Handle picture,
-                       int transparent, int mirrored) {
-  return running() ? stageToDrawOn().canvas().drawPictureCentred(
-                         x, y, scale, angle, picture, transparent, mirrored)
-                   : -1;
-}
-
-Handle createFont(const char *face, int size, int, int type, int, int,
-                  int italic) {
-  return running() ? session->stage->fonts().createLater(
-                         face, size, type, italic, session->worker)
-                   : kNoHandle;
-}
-
-int drawTextInFont(int x, int y, const char *text, Colour colour, Handle font,
-                   Colour, int) {
-  return running() ? stageToDrawOn().fonts().draw(x, y, text, colour, font)
-                   : -1;
-}
-
-int drawFormattedText(int x, int y, Colour colour, const char *format, ...) {
-  if (!running() || format == nullptr)
-    return -1;
-  char text[512];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
-  return stageToDrawOn().fonts().drawDefault(x, y, text, colour);
-}
-
 Handle loadSound(const char *path, int copies) {
   return running() && session->sound ? session->sound->load(path, copies)
                                      : kNoHandle;
 }
 
-int playSound(Handle sound, int mode, int fromStart) {
+int playSound(Handle sound, PlayMode mode, int fromStart) {
   return running() && session->sound
              ? session->sound->play(sound, mode, fromStart)
              : -1;
