@@ -46,6 +46,14 @@ def _lead(P, x, y, r=3.0):
     P.shape(ellipse(x, y, r, r * 0.9), P.rgrad((x - 1, y - 1), r * 1.6, ['#a7afbd', LEAD, '#2f343e']), width=0.9)
 
 
+def _drops(P, spots):
+    """Water falling off a net just out of the sea: (x, y, size) each."""
+    for dx, dy, s in spots:
+        drop = path(bez((dx, dy - 3.5 * s), (dx + 1.8 * s, dy), (dx + 2 * s, dy + 2.2 * s), (dx, dy + 2.4 * s)),
+                    bez((dx, dy + 2.4 * s), (dx - 2 * s, dy + 2.2 * s), (dx - 1.8 * s, dy), (dx, dy - 3.5 * s)))
+        P.shape(drop, '#bfeaff', width=0.6, alpha=0.9)
+
+
 def net_open(c, x, y):
     """Thrown and sinking: a bell of mesh, its weighted rim leading."""
     P = Painter(c, Xf(x, y), 1.2)
@@ -94,7 +102,8 @@ def net_open(c, x, y):
 
 
 def net_full(c, x, y):
-    """Drawn up: the mouth gathered shut and the bag heavy with fish."""
+    """A haul hung up for show (the result screen): the mouth gathered shut
+    and the bag heavy with fish."""
     y -= 4.0
     P = Painter(c, Xf(x, y), 1.2)
     bag = path(bez((-4, -40), (-14, -24), (-46, -14), (-46, 14)),
@@ -127,10 +136,55 @@ def net_full(c, x, y):
     P.line(pts([(-6, -40), (6, -40)]), INK, 5.0)
     P.line(pts([(-5, -40), (5, -40)]), '#c7743a', 3.2)
     _float(P, 0, -47)
-    for dx, dy, s in ((-18, 58, 1.0), (6, 61, 1.1), (24, 57, 0.9), (-5, 64, 0.7)):
-        drop = path(bez((dx, dy - 3.5 * s), (dx + 1.8 * s, dy), (dx + 2 * s, dy + 2.2 * s), (dx, dy + 2.4 * s)),
-                    bez((dx, dy + 2.4 * s), (dx - 2 * s, dy + 2.2 * s), (dx - 1.8 * s, dy), (dx, dy - 3.5 * s)))
-        P.shape(drop, '#bfeaff', width=0.6, alpha=0.9)
+    _drops(P, ((-18, 58, 1.0), (6, 61, 1.1), (24, 57, 0.9), (-5, 64, 0.7)))
+
+
+def net_drawn_up(c, x, y):
+    """Drawn up: the mouth pulled shut under the float, the mesh hanging in
+    wet folds to the gathered leads. Nothing shows inside it, so the same
+    picture serves a rich haul and an empty one."""
+    P = Painter(c, Xf(x, y), 1.2)
+    top, bottom = -38.0, 36.0
+
+    def half(v):
+        # the bundle's half width, v = 0 at the shut mouth, 1 at the leads
+        return 4.0 + 30.0 * math.sin(v * math.pi / 2) ** 1.3 * (1.0 - 0.25 * v ** 6)
+
+    def at(u, v):
+        # the bottom sags in the middle, where the wet twine bunches
+        return (u * half(v), top + v * (bottom - top) + 6.0 * (1.0 - u * u) * v ** 4)
+
+    vs = np.linspace(0.0, 1.0, 40)
+    left = pts([at(-1.0, v) for v in vs])
+    right = pts([at(1.0, v) for v in vs[::-1]])
+    foot = pts([at(u, 1.0) for u in np.linspace(-1.0, 1.0, 24)])
+    bag = np.concatenate([left, foot[1:-1], right])
+    clip = P.xf(bag)
+    P.fill(bag, '#0d2a44', alpha=0.38)
+    # the folds: dark hollows between lighter ridges of bunched twine
+    for k in range(-3, 4):
+        hollow = pts([at((k + 0.5) / 3.8, v) for v in vs])
+        P.line(hollow, '#081c30', 5.0, clip=clip, alpha=0.5)
+        ridge = pts([at(k / 3.8, v) for v in vs])
+        P.line(ridge, '#cfeefa', 1.8, clip=clip, alpha=0.25)
+    # the mesh, its diamonds squeezed towards the mouth
+    ws = np.linspace(0.0, 1.0, 30)
+    for k in range(-11, 12):
+        for s in (1.0, -1.0):
+            p = pts([at(k * 0.24 + s * 2.4 * (v - 0.5), v) for v in ws])
+            _mesh_stroke(P, p, 0.75, clip=clip, alpha=0.9)
+    _mesh_stroke(P, np.concatenate([bag, bag[:1]]), 1.5)
+    # the lead line gathered into a heavy cluster under the bundle
+    for lx, ly in ((-22, 30), (22, 30), (-15, 37), (15, 37), (-7, 41), (7, 41), (0, 43)):
+        _lead(P, lx, ly, 3.2)
+    # the mouth pulled shut, the line bound round it
+    P.line(pts([(-5, top - 1), (5, top - 1)]), INK, 5.0)
+    P.line(pts([(-4, top - 1), (4, top - 1)]), '#c7743a', 3.2)
+    _float(P, 0, top - 8)
+    # water running off the twine and dripping from the leads
+    for sx, sy, ln in ((-20, -4, 16), (-8, -18, 12), (11, 2, 18), (23, -6, 12)):
+        P.line(pts([(sx, sy), (sx * 1.04, sy + ln)]), '#d8f4ff', 0.9, clip=clip, alpha=0.55)
+    _drops(P, ((-15, 48, 1.0), (2, 52, 1.1), (16, 47, 0.9), (-5, 58, 0.7), (9, 60, 0.6)))
 
 
 # --- the fisher ---------------------------------------------------------------

@@ -31,7 +31,7 @@ def strip(draw, tile_w, tile_h, count=4, across=None, **kw):
 
 
 def net_tile(c, x, y, i):
-    (gear.net_open if i == 0 else gear.net_full)(c, x, y)
+    (gear.net_open if i == 0 else gear.net_drawn_up)(c, x, y)
 
 
 def fisher_tile(c, x, y, i):

@@ -2,7 +2,8 @@
 #
 # Linux: `cmake --install` lays out the usual tree (the real program in
 # libexec/seahaul/, a launcher as bin/seahaul, data in share/seahaul/, a
-# .desktop file and icons), and `cpack -G DEB` packs it as a .deb.
+# .desktop file, AppStream metainfo and icons), and `cpack -G DEB` packs it
+# as a .deb.
 # Windows: `cmake --install` fills one flat folder that plays where it lies
 # (programs, SDL DLLs, Image/, Music/, a fallback Japanese font, README and
 # licences); scripts/release.sh zips it.
@@ -105,6 +106,10 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/Music DESTINATION ${_seahaul_data_dir}
         FILES_MATCHING PATTERN "*.ogg")
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/seahaul.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# What software centres show about the game; its <launchable> names the
+# .desktop file above.
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/io.github.seahaul.seahaul.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # Drawn when installing, not in every build: the art code it borrows is
 # free to change, and only a release should wait for it.
 set(_seahaul_icon_code "execute_process(COMMAND")

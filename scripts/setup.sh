@@ -1,23 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian packages only) and builds seahaul.
 # Usage: scripts/setup.sh [--only TARGET] [build-dir] [extra cmake args...]
-# Builds everything (the game, the simulator, the tests and the benchmarks),
-# or with --only just TARGET and what it needs.
+# Builds everything (the game, the simulator, the tests and the benchmarks)
+# after installing what all of it needs. With --only, builds just TARGET, one
+# of the programs (seahaul, seahaul-sim), and installs only what building and
+# playing need; a build folder it makes leaves the tests and the benchmarks
+# out, and a later run without --only brings them in.
 # Quiet and quick when everything is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+# Building and playing the game.
+GAME_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libfontconfig-dev libx11-dev fonts-vlgothic
-  libgtest-dev libbenchmark-dev nlohmann-json3-dev
+)
+# Working on it: the tests' and benchmarks' libraries, a virtual display and
+# the tools that drive and look at it, and what checks the pictures and sounds.
+WORK_PACKAGES=(
+  git libgtest-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
   python3 python3-pil python3-numpy sox libsox-fmt-all vorbis-tools
 )
-
-source scripts/apt.sh
-install_missing "${PACKAGES[@]}"
 
 TARGET=()
 if [[ "${1:-}" == --only ]]; then
@@ -27,7 +32,19 @@ fi
 
 BUILD_DIR=${1:-build}
 shift || true
-if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja "$@" >&2
+
+source scripts/apt.sh
+if ((${#TARGET[@]})); then
+  install_missing "${GAME_PACKAGES[@]}"
+  if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DSEAHAUL_TESTS=OFF -DSEAHAUL_BENCHMARKS=OFF "$@" >&2
+  fi
+else
+  install_missing "${GAME_PACKAGES[@]}" "${WORK_PACKAGES[@]}"
+  # A folder ./run.sh made has the tests and the benchmarks switched off.
+  if [[ ! -f "$BUILD_DIR/build.ninja" ]] ||
+    grep -Eqsx 'SEAHAUL_(TESTS|BENCHMARKS):BOOL=OFF' "$BUILD_DIR/CMakeCache.txt"; then
+    cmake -S . -B "$BUILD_DIR" -G Ninja "$@" -DSEAHAUL_TESTS=ON -DSEAHAUL_BENCHMARKS=ON >&2
+  fi
 fi
 cmake --build "$BUILD_DIR" "${TARGET[@]}" >&2
