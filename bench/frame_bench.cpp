@@ -11,7 +11,7 @@
 //
 // Run it where Image/ and Music/ are, on a display.
 #include "core/game_state.h"
-#include "platform/platform.h"
+#include "platform/api/platform.h"
 #include "shell/frame_loop.h"
 #include "shell/start_up.h"
 

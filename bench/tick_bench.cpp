@@ -6,7 +6,7 @@
 #include "fisher/food.h"
 #include "fisher/net.h"
 #include "fisher/player.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "sea/fish.h"
 #include "sea/play_tick.h"
 #include "shell/frame_loop.h"

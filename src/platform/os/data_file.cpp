@@ -1,5 +1,7 @@
 #include "platform/os/data_file.h"
 
+#include "platform/os/descriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,11 +27,7 @@ int openForReading(const char *path) {
   return _sopen_s(&file, path, _O_RDONLY | _O_BINARY, _SH_DENYNO, 0) == 0 ? file
                                                                           : -1;
 }
-long long readSome(int file, unsigned char *into, std::size_t most) {
-  return _read(file, into, static_cast<unsigned>(most));
-}
 std::FILE *streamOf(int file) { return _fdopen(file, "rb"); }
-void closeFile(int file) { _close(file); }
 bool isRegular(const Stat &about) {
   return (about.st_mode & _S_IFMT) == _S_IFREG;
 }
@@ -42,11 +40,7 @@ int openForReading(const char *path) {
   // changes nothing for a regular file, the only kind read.
   return ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
-long long readSome(int file, unsigned char *into, std::size_t most) {
-  return ::read(file, into, most);
-}
 std::FILE *streamOf(int file) { return ::fdopen(file, "rb"); }
-void closeFile(int file) { ::close(file); }
 bool isRegular(const Stat &about) { return S_ISREG(about.st_mode); }
 #endif
 
@@ -67,7 +61,7 @@ bool isRegularDescriptor(int file) {
   return statOpen(file, about) == 0 && isRegular(about);
 }
 
-void closeDescriptor(int file) { closeFile(file); }
+void closeDescriptor(int file) { (void)closeFile(file); }
 
 bool readDataFile(const char *path, std::size_t limit,
                   std::vector<unsigned char> &bytes) {
@@ -84,18 +78,9 @@ bool readDataFile(const char *path, std::size_t limit,
   if (good) {
     // One byte more than it holds tells a file that grew since.
     bytes.resize(static_cast<std::size_t>(about.st_size) + 1);
-    std::size_t got = 0;
-    while (good && got < bytes.size()) {
-      const long long n =
-          readSome(file, bytes.data() + got, bytes.size() - got);
-      if (n < 0)
-        good = errno == EINTR;
-      else if (n == 0)
-        break;
-      else
-        got += static_cast<std::size_t>(n);
-    }
-    good = good && got <= static_cast<std::size_t>(about.st_size);
+    bool failed = false;
+    const std::size_t got = readAll(file, bytes.data(), bytes.size(), failed);
+    good = !failed && got <= static_cast<std::size_t>(about.st_size);
     bytes.resize(good ? got : 0);
   }
   closeFile(file);

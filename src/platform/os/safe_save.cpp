@@ -1,5 +1,7 @@
 #include "platform/os/safe_save.h"
 
+#include "platform/os/descriptor.h"
+
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -24,6 +26,11 @@
 namespace platform {
 
 namespace {
+
+using detail::closeFile;
+using detail::cutTo;
+using detail::readAll;
+using detail::writeAll;
 
 // A fresh file is named after the file it replaces, this, and six
 // characters. Fixed buffers: a save may come while the game runs, where
@@ -94,18 +101,8 @@ int createNew(const char *path) {
              : -1;
 }
 
-long long readSome(int file, unsigned char *into, std::size_t most) {
-  return _read(file, into, static_cast<unsigned>(most));
-}
-
-long long writeSome(int file, const unsigned char *from, std::size_t most) {
-  return _write(file, from, static_cast<unsigned>(most));
-}
-
 bool toStart(int file) { return _lseeki64(file, 0, SEEK_SET) == 0; }
-bool cutTo(int file, long long size) { return _chsize_s(file, size) == 0; }
 bool syncToDisk(int file) { return _commit(file) == 0; }
-bool closeFile(int file) { return _close(file) == 0; }
 void keepPermissions(int, int) {}
 bool replaceFile(const char *from, const char *to) {
   return MoveFileExA(from, to,
@@ -163,18 +160,8 @@ int createNew(const char *path) {
                 0666);
 }
 
-long long readSome(int file, unsigned char *into, std::size_t most) {
-  return ::read(file, into, most);
-}
-
-long long writeSome(int file, const unsigned char *from, std::size_t most) {
-  return ::write(file, from, most);
-}
-
 bool toStart(int file) { return ::lseek(file, 0, SEEK_SET) == 0; }
-bool cutTo(int file, long long size) { return ::ftruncate(file, size) == 0; }
 bool syncToDisk(int file) { return ::fsync(file) == 0; }
-bool closeFile(int file) { return ::close(file) == 0; }
 // The new file takes the old one's permissions: a best shared by a group
 // stays shared, a private one private.
 void keepPermissions(int from, int to) {
@@ -193,19 +180,6 @@ unsigned long long processNumber() {
 #endif
 
 // --- built on them ----------------------------------------------------------
-
-bool writeWhole(int file, const unsigned char *bytes, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    const long long n = writeSome(file, bytes + done, count - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // Names for fresh files. Not the game's random generator: a save must not
 // change what the game draws next.
@@ -269,15 +243,8 @@ std::optional<std::size_t> readSmallFile(const char *path, unsigned char *into,
   const int file = openToRead(path);
   if (file < 0)
     return std::nullopt;
-  std::size_t got = 0;
-  while (got < most) {
-    const long long n = readSome(file, into + got, most - got);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    got += static_cast<std::size_t>(n);
-  }
+  bool failed = false;
+  const std::size_t got = readAll(file, into, most, failed);
   closeFile(file);
   return got;
 }
@@ -305,7 +272,7 @@ bool saveFileSafely(const char *path, const unsigned char *bytes,
     }
     const bool folderRefuses = why == EACCES || why == EPERM || why == EROFS;
     bool saved = folderRefuses && toStart(existing) &&
-                 writeWhole(existing, bytes, count) &&
+                 writeAll(existing, bytes, count) &&
                  cutTo(existing, static_cast<long long>(count)) &&
                  syncToDisk(existing);
     const int writeWhy = folderRefuses ? errno : why;
@@ -318,7 +285,7 @@ bool saveFileSafely(const char *path, const unsigned char *bytes,
     // Windows renames nothing over a file that is still open.
     closeFile(existing);
   }
-  bool saved = writeWhole(file, bytes, count) && syncToDisk(file);
+  bool saved = writeAll(file, bytes, count) && syncToDisk(file);
   int why = errno;
   if (!closeFile(file) && saved) {
     saved = false;

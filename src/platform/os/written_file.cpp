@@ -1,6 +1,7 @@
 #include "platform/os/written_file.h"
 
 #include "platform/os/data_file.h"
+#include "platform/os/descriptor.h"
 
 #include <cerrno>
 #include <cstring>
@@ -23,10 +24,6 @@ int openToWrite(const char *path, bool force) {
   return _open(path, _O_WRONLY | _O_CREAT | _O_BINARY | (force ? 0 : _O_EXCL),
                _S_IREAD | _S_IWRITE);
 }
-bool cutTo(int file, long long size) { return _chsize_s(file, size) == 0; }
-long long writeSome(int file, const char *from, std::size_t most) {
-  return _write(file, from, static_cast<unsigned>(most));
-}
 std::FILE *streamOf(int file) { return _fdopen(file, "wb"); }
 int numberOf(std::FILE *file) { return _fileno(file); }
 #else
@@ -38,10 +35,6 @@ int openToWrite(const char *path, bool force) {
   if (file >= 0)
     ::fcntl(file, F_SETFL, ::fcntl(file, F_GETFL) & ~O_NONBLOCK);
   return file;
-}
-bool cutTo(int file, long long size) { return ::ftruncate(file, size) == 0; }
-long long writeSome(int file, const char *from, std::size_t most) {
-  return ::write(file, from, most);
 }
 std::FILE *streamOf(int file) { return ::fdopen(file, "wb"); }
 int numberOf(std::FILE *file) { return ::fileno(file); }
@@ -90,7 +83,7 @@ std::FILE *openFileToWrite(const char *path, bool force,
     detail::closeDescriptor(fd);
     return nullptr;
   }
-  if (!cutTo(fd, 0)) {
+  if (!detail::cutTo(fd, 0)) {
     why = std::strerror(errno);
     detail::closeDescriptor(fd);
     return nullptr;
@@ -105,24 +98,16 @@ std::FILE *openFileToWrite(const char *path, bool force,
 
 bool writeUnbuffered(std::FILE *file, std::string_view bytes,
                      std::string &why) {
-  const int number = numberOf(file);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const long long n =
-        writeSome(number, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      why = n < 0 ? std::strerror(errno) : "nothing was written";
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  if (detail::writeAll(numberOf(file),
+                       reinterpret_cast<const unsigned char *>(bytes.data()),
+                       bytes.size()))
+    return true;
+  why = errno != 0 ? std::strerror(errno) : "nothing was written";
+  return false;
 }
 
 bool cutFileTo(std::FILE *file, long long size) {
-  return cutTo(numberOf(file), size);
+  return detail::cutTo(numberOf(file), size);
 }
 
 } // namespace platform
