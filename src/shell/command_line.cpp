@@ -1,22 +1,14 @@
 #include "shell/command_line.h"
 
 #include "replay/script.h"
+#include "shell/options.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
-
-struct Option {
-  const char *name;
-  const char *value; // what the value is called in the usage, or nullptr
-  const char *help;
-  // False when the value is not one the option takes.
-  bool (*apply)(CommandLine &line, const char *value);
-};
 
 bool positiveWhole(const char *text, int &out) {
   if (text[0] < '0' || text[0] > '9')
@@ -30,46 +22,48 @@ bool positiveWhole(const char *text, int &out) {
   return true;
 }
 
-const Option kOptions[] = {
+const options::Option<CommandLine> kOptions[] = {
     {"--fullscreen", nullptr, "start in fullscreen (F11 or Alt+Enter toggles)",
-     [](CommandLine &line, const char *) {
+     [](CommandLine &line, const char *, std::string &) {
        line.fullscreen = true;
        return true;
      }},
     {"--scale", "N",
      "a window N times 800 x 600, or the largest that fits the desktop",
-     [](CommandLine &line, const char *value) {
+     [](CommandLine &line, const char *value, std::string &) {
        return positiveWhole(value, line.scale);
      }},
     {"--record", "FILE", "record the keys of this game to FILE (a new file)",
-     [](CommandLine &line, const char *value) {
+     [](CommandLine &line, const char *value, std::string &) {
        line.record = value;
        return *value != '\0';
      }},
     {"--force", nullptr, "with --record: write over FILE if it exists",
-     [](CommandLine &line, const char *) {
+     [](CommandLine &line, const char *, std::string &) {
        line.force = true;
        return true;
      }},
     {"--replay", "FILE", "watch the game recorded in FILE",
-     [](CommandLine &line, const char *value) {
+     [](CommandLine &line, const char *value, std::string &) {
        line.replay = value;
        return *value != '\0';
      }},
     {"--help", nullptr, "show this and quit",
-     [](CommandLine &line, const char *) {
+     [](CommandLine &line, const char *, std::string &) {
        line.outcome = CommandLine::Help;
        return true;
      }},
 };
 
-const Option *find(const char *name, std::size_t length) {
-  for (const Option &option : kOptions)
-    if (std::strlen(option.name) == length &&
-        std::strncmp(option.name, name, length) == 0)
-      return &option;
-  return nullptr;
-}
+// Options are "--name value" or "--name=value"; the game takes no other
+// word.
+const options::Syntax<CommandLine> kSyntax{
+    .options = kOptions,
+    .mark = "--",
+    .valueAfterEquals = true,
+    .doubleDashEnds = false,
+    .helpColumn = 19,
+};
 
 // The player's words are quoted (a newline or an escape code in them would
 // break the one line, or talk to the terminal); the option names are ours.
@@ -87,36 +81,25 @@ std::string quoted(const char *word) { return replay::quoteField(word, 60); }
 
 CommandLine readCommandLine(int argc, const char *const *argv) {
   CommandLine line;
-  for (int i = 1; i < argc; ++i) {
-    const char *word = argv[i];
-    if (std::strncmp(word, "--", 2) != 0 || word[2] == '\0')
-      return refuse("seahaul: unexpected argument %s (see seahaul --help)",
-                    quoted(word).c_str());
-    // --name=value or --name value.
-    const char *equals = std::strchr(word, '=');
-    const std::size_t length = equals != nullptr
-                                   ? static_cast<std::size_t>(equals - word)
-                                   : std::strlen(word);
-    const Option *option = find(word, length);
-    if (option == nullptr)
-      return refuse("seahaul: unknown option %s (see seahaul --help)",
-                    quoted(word).c_str());
-    const char *value = nullptr;
-    if (option->value == nullptr) {
-      if (equals != nullptr)
-        return refuse("seahaul: %s takes no value (%s)", option->name,
-                      quoted(word).c_str());
-    } else if (equals != nullptr) {
-      value = equals + 1;
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    } else {
-      return refuse("seahaul: %s needs a value (%s)", option->name,
-                    option->value);
-    }
-    if (!option->apply(line, value))
-      return refuse("seahaul: bad value %s for %s", quoted(value).c_str(),
-                    option->name);
+  const options::Refusal refusal = options::read(argc, argv, kSyntax, line);
+  switch (refusal.fault) {
+  case options::Refusal::None:
+    break;
+  case options::Refusal::Operand:
+    return refuse("seahaul: unexpected argument %s (see seahaul --help)",
+                  quoted(refusal.word).c_str());
+  case options::Refusal::Unknown:
+    return refuse("seahaul: unknown option %s (see seahaul --help)",
+                  quoted(refusal.word).c_str());
+  case options::Refusal::ValueGiven:
+    return refuse("seahaul: %s takes no value (%s)", refusal.option,
+                  quoted(refusal.word).c_str());
+  case options::Refusal::NoValue:
+    return refuse("seahaul: %s needs a value (%s)", refusal.option,
+                  refusal.valueName);
+  case options::Refusal::BadValue:
+    return refuse("seahaul: bad value %s for %s", quoted(refusal.value).c_str(),
+                  refusal.option);
   }
   if (line.outcome == CommandLine::Help)
     return line;
@@ -130,11 +113,5 @@ CommandLine readCommandLine(int argc, const char *const *argv) {
 
 void printUsage(std::FILE *to) {
   std::fprintf(to, "usage: seahaul [options]\n\n");
-  for (const Option &option : kOptions) {
-    char left[32];
-    std::snprintf(left, sizeof left, "%s%s%s", option.name,
-                  option.value != nullptr ? " " : "",
-                  option.value != nullptr ? option.value : "");
-    std::fprintf(to, "  %-16s %s\n", left, option.help);
-  }
+  std::fputs(options::helpList(kSyntax).c_str(), to);
 }

@@ -1,12 +1,14 @@
 #include "sim/run.h"
 
 #include "core/game_state.h"
+#include "platform/api/key_codes.h"
 #include "platform/api/platform.h"
 #include "platform/headless/headless.h"
 #include "platform/os/instance_lock.h"
 #include "replay/script.h"
 #include "shell/frame_loop.h"
 #include "shell/hiscore_file.h"
+#include "shell/options.h"
 #include "shell/start_up.h"
 #include "sim/trace.h"
 
@@ -15,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -31,34 +32,20 @@ namespace {
 
 namespace headless = platform::headless;
 
-constexpr const char *kUsage =
+// The help's text around its table of options; the key names come from the
+// keys' own table.
+constexpr const char *kUsageHead =
     "usage: seahaul-sim [--seed N] [--ticks N] [--trace FILE] [--draws]\n"
     "                   [--frames DIR] [--every K] [--save-best] [SCRIPT]\n"
     "\n"
     "Runs seahaul without a window, its keyboard read from SCRIPT, and writes\n"
     "one JSON line per tick: the game's state and the calls the tick made.\n"
-    "\n"
-    "  --seed N      seed of the random generator, 0 to 4294967295; wins\n"
-    "                over the script's seed line (that line, else 1)\n"
-    "  --ticks N     stop after N iterations of the frame loop, if the game\n"
-    "                has not ended before (3000)\n"
-    "  --trace FILE  where the trace goes; - is standard output (-)\n"
-    "  --draws       add every drawing call of a tick to its line\n"
-    "  --frames DIR  also save each tick's picture as DIR/tick-NNNNNN.png\n"
-    "                (DIR is created if missing)\n"
-    "  --every K     with --frames, only the pictures of ticks K, 2K, 3K, ...\n"
-    "                (1)\n"
-    "  --save-best   with a script that has a 'best' line: save a new best\n"
-    "                to HiScore.dat all the same (only when it beats the\n"
-    "                file's)\n"
-    "  --help        this text\n"
-    "  SCRIPT        the key script; - is standard input; none: no key is\n"
-    "                ever pressed\n"
-    "\n"
-    "Script lines are TICK ACTION [KEY...]: '12 down Z', '14 up Z',\n"
-    "'900 close'; ticks go from 1 to 2592000 (a day). Keys: Escape Q W O P\n"
-    "G Z Up Down Left Right, or a scan code from 0 to 255. Blank lines and\n"
-    "lines starting with # are ignored.\n"
+    "\n";
+
+constexpr const char *kUsageScriptLines =
+    "Script lines are TICK ACTION [KEY...]: '12 down Z', '14 up Z',\n";
+
+constexpr const char *kUsageTail =
     "Before the first event, 'seed N' and 'best N' (as 'seahaul --record'\n"
     "writes them) give the seed and the best score HiScore.dat held; with a\n"
     "'best' line, HiScore.dat is neither read nor written (see --save-best).\n"
@@ -68,19 +55,119 @@ constexpr const char *kUsage =
     "Exit status 0, or 2 with a one-line message for a bad option, a bad\n"
     "script, a held folder or a file that cannot be written.\n";
 
+// The lines of the help's prose are about this long.
+constexpr std::size_t kUsageWidth = 70;
+
 int failWith(const Streams &io, const std::string &message) {
   std::fprintf(io.err, "seahaul-sim: %s\n", message.c_str());
   return 2;
 }
 
-bool numberOption(std::string_view name, const char *text, std::uint64_t min,
-                  std::uint64_t max, std::uint64_t &value, std::string &error) {
+// A whole number from `min` to `max`, or false and what is wrong with it.
+bool wholeNumber(const char *text, std::uint64_t min, std::uint64_t max,
+                 std::uint64_t &value, std::string &why) {
   if (parseDecimal(text, max, value) && value >= min)
     return true;
-  error = std::string(name) + " wants a whole number from " +
-          std::to_string(min) + " to " + std::to_string(max) + ", got " +
-          quoteField(text);
+  why = "wants a whole number from " + std::to_string(min) + " to " +
+        std::to_string(max) + ", got " + quoteField(text);
   return false;
+}
+
+bool nonEmpty(const char *text, std::string &value, std::string &why) {
+  if (*text == '\0') {
+    why = "needs a non-empty value";
+    return false;
+  }
+  value = text;
+  return true;
+}
+
+const options::Option<Options> kOptions[] = {
+    {"--seed", "N",
+     "seed of the random generator, 0 to 4294967295; wins\n"
+     "over the script's seed line (that line, else 1)",
+     [](Options &o, const char *value, std::string &why) {
+       std::uint64_t number = 0;
+       if (!wholeNumber(value, 0, UINT32_MAX, number, why))
+         return false;
+       o.seed = static_cast<std::uint32_t>(number);
+       return true;
+     }},
+    {"--ticks", "N",
+     "stop after N iterations of the frame loop, if the game\n"
+     "has not ended before (3000)",
+     [](Options &o, const char *value, std::string &why) {
+       return wholeNumber(value, 0, UINT32_MAX, o.ticks, why);
+     }},
+    {"--trace", "FILE", "where the trace goes; - is standard output (-)",
+     [](Options &o, const char *value, std::string &why) {
+       return nonEmpty(value, o.trace, why);
+     }},
+    {"--draws", nullptr, "add every drawing call of a tick to its line",
+     [](Options &o, const char *, std::string &) {
+       o.draws = true;
+       return true;
+     }},
+    {"--frames", "DIR",
+     "also save each tick's picture as DIR/tick-NNNNNN.png\n"
+     "(DIR is created if missing)",
+     [](Options &o, const char *value, std::string &why) {
+       return nonEmpty(value, o.frames, why);
+     }},
+    {"--every", "K",
+     "with --frames, only the pictures of ticks K, 2K, 3K, ...\n"
+     "(1)",
+     [](Options &o, const char *value, std::string &why) {
+       return wholeNumber(value, 1, UINT32_MAX, o.every, why);
+     }},
+    {"--save-best", nullptr,
+     "with a script that has a 'best' line: save a new best\n"
+     "to HiScore.dat all the same (only when it beats the\n"
+     "file's)",
+     [](Options &o, const char *, std::string &) {
+       o.saveBest = true;
+       return true;
+     }},
+    // Asked for help, the words after it go unread.
+    {"--help", nullptr, "this text",
+     [](Options &o, const char *, std::string &) {
+       o.help = true;
+       return true;
+     },
+     /*last=*/true},
+};
+
+// Options are "--name value" (a mistyped "-x" is an unknown option, not a
+// script); "--" ends them, and the one word that is no option is the script.
+const options::Syntax<Options> kSyntax{
+    .options = kOptions,
+    .mark = "-",
+    .valueAfterEquals = false,
+    .doubleDashEnds = true,
+    .operand =
+        [](Options &o, const char *word, std::string &why) {
+          if (o.script) {
+            why = "only one script, got " + quoteField(*o.script, 200) +
+                  " and " + quoteField(word, 200);
+            return false;
+          }
+          o.script = word;
+          return true;
+        },
+    .operandName = "SCRIPT",
+    .operandHelp = "the key script; - is standard input; none: no key is\n"
+                   "ever pressed",
+    .helpColumn = 16,
+};
+
+std::string usage() {
+  std::string keys = "'900 close'; ticks go from 1 to 2592000 (a day). Keys:";
+  for (const platform::KeyName &key : platform::kKeyNames)
+    keys.append(" ").append(key.name);
+  keys += ", or a scan code from 0 to 255. Blank lines and lines starting "
+          "with # are ignored.";
+  return kUsageHead + options::helpList(kSyntax) + "\n" + kUsageScriptLines +
+         options::wrapped(keys, kUsageWidth) + kUsageTail;
 }
 
 struct FileCloser {
@@ -135,69 +222,26 @@ std::string framePath(const std::string &dir, std::uint64_t tick) {
 
 bool parseOptions(int argc, const char *const *argv, Options &options,
                   std::string &error) {
-  bool onlyScriptsFollow = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    const bool isOption =
-        !onlyScriptsFollow && arg.size() > 1 && arg.front() == '-';
-    if (!isOption) {
-      if (options.script) {
-        error = "only one script, got " + quoteField(*options.script, 200) +
-                " and " + quoteField(arg, 200);
-        return false;
-      }
-      options.script = arg;
-      continue;
-    }
-    if (arg == "--") {
-      onlyScriptsFollow = true;
-      continue;
-    }
-    if (arg == "--help") {
-      options.help = true;
-      return true;
-    }
-    if (arg == "--draws") {
-      options.draws = true;
-      continue;
-    }
-    if (arg == "--save-best") {
-      options.saveBest = true;
-      continue;
-    }
-    const bool takesValue = arg == "--seed" || arg == "--ticks" ||
-                            arg == "--trace" || arg == "--frames" ||
-                            arg == "--every";
-    if (!takesValue) {
-      error = "unknown option " + quoteField(arg) + " (see --help)";
-      return false;
-    }
-    if (i + 1 == argc) {
-      error = std::string(arg) + " needs a value";
-      return false;
-    }
-    const char *value = argv[++i];
-    std::uint64_t number = 0;
-    if (arg == "--seed") {
-      if (!numberOption(arg, value, 0, UINT32_MAX, number, error))
-        return false;
-      options.seed = static_cast<std::uint32_t>(number);
-    } else if (arg == "--ticks") {
-      if (!numberOption(arg, value, 0, UINT32_MAX, options.ticks, error))
-        return false;
-    } else if (arg == "--every") {
-      if (!numberOption(arg, value, 1, UINT32_MAX, options.every, error))
-        return false;
-    } else if (*value == '\0') {
-      error = std::string(arg) + " needs a non-empty value";
-      return false;
-    } else if (arg == "--trace") {
-      options.trace = value;
-    } else {
-      options.frames = value;
-    }
+  const options::Refusal refusal = options::read(argc, argv, kSyntax, options);
+  switch (refusal.fault) {
+  case options::Refusal::None:
+    return true;
+  case options::Refusal::Operand:
+    error = refusal.why;
+    break;
+  // With no "--name=value", "--draws=1" is an unknown option.
+  case options::Refusal::Unknown:
+  case options::Refusal::ValueGiven:
+    error = "unknown option " + quoteField(refusal.word) + " (see --help)";
+    break;
+  case options::Refusal::NoValue:
+    error = std::string(refusal.option) + " needs a value";
+    break;
+  case options::Refusal::BadValue:
+    error = std::string(refusal.option) + " " + refusal.why;
+    break;
   }
-  return true;
+  return false;
 }
 
 int runSimulator(int argc, const char *const *argv, const Streams &io) {
@@ -206,7 +250,7 @@ int runSimulator(int argc, const char *const *argv, const Streams &io) {
   if (!parseOptions(argc, argv, options, error))
     return failWith(io, error);
   if (options.help) {
-    if (std::fputs(kUsage, io.out) >= 0 && std::fflush(io.out) == 0)
+    if (std::fputs(usage().c_str(), io.out) >= 0 && std::fflush(io.out) == 0)
       return 0;
     return failWith(io, std::string("cannot write the help: ") +
                             std::strerror(errno));

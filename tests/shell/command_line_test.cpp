@@ -79,6 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--help", "--bogus"}, O::Refused, false, 1, "--bogus"},
         // Recording and watching.
         LineCase{{"--record", "a.txt"}, O::Play, false, 1, "", "a.txt"},
+        LineCase{{"--record=a=b.txt"}, O::Play, false, 1, "", "a=b.txt"},
         LineCase{{"--force", "--record=a.txt"},
                  O::Play,
                  false,

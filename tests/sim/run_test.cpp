@@ -23,6 +23,7 @@ TEST_F(SimRunTest, HelpGoesToStandardOutput) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("usage: seahaul-sim [--seed N]", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("--every K"), std::string::npos);
+  EXPECT_NE(r.out.find("\n  SCRIPT  "), std::string::npos);
   EXPECT_EQ(r.err, "");
 }
 
@@ -39,6 +40,7 @@ TEST_F(SimRunTest, BadCommandLinesEndWithOneLine) {
       {{"--bogus"}, "", "unknown option '--bogus'"},
       {{"-x"}, "", "unknown option '-x'"},
       {{"--seed=3"}, "", "unknown option '--seed=3'"},
+      {{"--draws=1"}, "", "unknown option '--draws=1'"},
       {{"--seed"}, "", "--seed needs a value"},
       {{"--seed", "4294967296"},
        "",
@@ -52,6 +54,8 @@ TEST_F(SimRunTest, BadCommandLinesEndWithOneLine) {
       {{"--frames"}, "", "--frames needs a value"},
       {{"one.replay", "two.replay"}, "", "only one script"},
       {{"--", ""}, "", "cannot read the script '': No such file or directory"},
+      // After "--" every word is a script, an option's name too.
+      {{"--", "--help"}, "", "cannot read the script '--help'"},
       {{"missing.replay"},
        "",
        "cannot read the script 'missing.replay': No such file or directory"},
@@ -206,6 +210,7 @@ TEST_F(SimRunTest, TicksAndCloseEndTheTrace) {
   } cases[] = {
       {{"--ticks", "0"}, "", 0},
       {{"--ticks", "4"}, "", 4},
+      {{"--ticks", "9", "--ticks", "4"}, "", 4}, // the last one counts
       {{"--ticks", "4"}, "9 close\n", 4},
       // The closing tick presents once, then its message processing ends the
       // loop: no line for it.
