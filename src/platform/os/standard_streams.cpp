@@ -10,6 +10,7 @@
 #include <cstdlib>
 #else
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <initializer_list>
 #include <unistd.h>
@@ -34,6 +35,12 @@ void holdClosedStandardStreams() {
       ::close(sink);
     }
   }
+#endif
+}
+
+void ignoreBrokenPipes() {
+#if !defined(_WIN32)
+  std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 

@@ -25,8 +25,12 @@ int displayLost(Display *) {
 
 void endGameOnLostDisplay() {
   const char *driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && std::strcmp(driver, "x11") == 0)
-    XSetIOErrorHandler(displayLost);
+  if (driver == nullptr || std::strcmp(driver, "x11") != 0)
+    return;
+  // Whether Xlib first reads or first writes on the dead connection is
+  // timing; a write would otherwise end the game by SIGPIPE, silently.
+  ignoreBrokenPipes();
+  XSetIOErrorHandler(displayLost);
 }
 
 #else
