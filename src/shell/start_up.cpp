@@ -1,5 +1,6 @@
 #include "shell/start_up.h"
 
+#include "core/arena.h"
 #include "core/assets.h"
 #include "platform/api/platform.h"
 #include "shell/hiscore_file.h"
@@ -8,7 +9,8 @@ bool startGame() {
   platform::chooseWindowed(1);
   const bool started = platform::startLibrary() == 0;
   platform::drawToBackBuffer();
-  platform::setScreenMode(800, 600, 32, platform::kPresentsPerSecond);
+  platform::setScreenMode(kScreenWidth, kScreenHeight, 32,
+                          platform::kPresentsPerSecond);
   assets.readyFont = platform::createFont("メイリオ", 30, -1, 2, -1, -1, 0);
   assets.white = platform::colourFromRgb(255, 255, 255);
   loadImages();
