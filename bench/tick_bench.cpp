@@ -38,25 +38,25 @@ bool startHeadless(bool render) {
   platform::headless::setRendering(render);
   startGame();
   startRound();
-  readyPending = 0;
-  roundClock = 600;
+  game.readyPending = 0;
+  game.roundClock = 600;
   for (int i = 0; i < kFishSlots; ++i) {
     spawnEgg(60 + (i * 37) % 680, 190 + (i * 53) % 370);
-    Fish &f = FishPool[i];
+    Fish &f = game.FishPool[i];
     f.kind = i % 3 == 0 ? Shark : (i % 3 == 1 ? Tuna : YoungFish);
     f.fed = 1;
     f.age = 37 + i;
   }
   growFish(); // give every fish the form of its kind
   for (int i = 0; i < kFoodSlots; ++i)
-    FoodRing[i] = FoodPellet{1, 40 + i * 15, 160 + i * 8, 7, 10};
-  net.state = NetSinking;
-  net.x = 400;
-  net.y = 300;
-  std::memcpy(crowded.fish, FishPool, sizeof FishPool);
-  std::memcpy(crowded.food, FoodRing, sizeof FoodRing);
-  crowded.net = net;
-  crowded.player = player;
+    game.FoodRing[i] = FoodPellet{1, 40 + i * 15, 160 + i * 8, 7, 10};
+  game.net.state = NetSinking;
+  game.net.x = 400;
+  game.net.y = 300;
+  std::memcpy(crowded.fish, game.FishPool, sizeof game.FishPool);
+  std::memcpy(crowded.food, game.FoodRing, sizeof game.FoodRing);
+  crowded.net = game.net;
+  crowded.player = game.player;
   return platform::headless::isLoadedPicture(assets.backImage) &&
          platform::headless::isLoadedPicture(assets.sharkTiles[0]);
 }
@@ -64,11 +64,11 @@ bool startHeadless(bool render) {
 // Each iteration starts from the same crowd: the net and the sharks would
 // otherwise empty the sea within a few ticks.
 void restoreCrowd() {
-  std::memcpy(FishPool, crowded.fish, sizeof FishPool);
-  std::memcpy(FoodRing, crowded.food, sizeof FoodRing);
-  net = crowded.net;
-  player = crowded.player;
-  Scene = ScenePlay;
+  std::memcpy(game.FishPool, crowded.fish, sizeof game.FishPool);
+  std::memcpy(game.FoodRing, crowded.food, sizeof game.FoodRing);
+  game.net = crowded.net;
+  game.player = crowded.player;
+  game.Scene = ScenePlay;
 }
 
 void BM_PlayTickLogic(benchmark::State &state) {
@@ -79,7 +79,7 @@ void BM_PlayTickLogic(benchmark::State &state) {
   for (auto _ : state) {
     restoreCrowd();
     playTick();
-    benchmark::DoNotOptimize(FishPool);
+    benchmark::DoNotOptimize(game.FishPool);
   }
   state.counters["budget_ratio"] = benchmark::Counter(
       double(state.iterations()) / 30.0,

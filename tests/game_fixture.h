@@ -40,7 +40,7 @@ protected:
     platform::headless::resetForTest();
     resetGameState();
     startGame();
-    platform::seedRandom(1);
+    platform::seedRandom(game.random, 1);
     for (int i = 0; i < 4; ++i) {
       assets.eggTiles[i] = kEggBase + i;
       assets.youngFishTiles[i] = kYoungBase + i;
@@ -72,7 +72,7 @@ protected:
   // done, so a test decides for itself which fish are in the sea.
   void startQuietRound() {
     startRound();
-    readyPending = 0;
+    game.readyPending = 0;
   }
 
   // Sets the keys for the next tick as the frame loop would: the listed keys
@@ -103,9 +103,8 @@ protected:
   // past Shark keep a shark's).
   static Fish &placeFish(int slot, std::int32_t kind, std::int32_t x,
                          std::int32_t y) {
-    const FishForm &form =
-        kFishForms[kind >= Egg && kind <= Shark ? kind : Shark];
-    Fish &f = FishPool[slot];
+    const FishForm &form = kFishForms[isFishKind(kind) ? kind : kLastKind];
+    Fish &f = game.FishPool[slot];
     f = Fish{};
     f.x = x;
     f.y = y;
@@ -130,13 +129,13 @@ protected:
 
   // Every slot all zeros, as at program start.
   static void emptyPool() {
-    for (Fish &f : FishPool)
+    for (Fish &f : game.FishPool)
       f = Fish{};
   }
 
   static int liveFish() {
     int n = 0;
-    for (const Fish &f : FishPool)
+    for (const Fish &f : game.FishPool)
       n += f.alive == 1 ? 1 : 0;
     return n;
   }

@@ -1,14 +1,14 @@
 // The one home of the game's state: every value that a tick reads or writes is
-// a member of GameState, declared here with its value at program start. The
-// reset and the trace work from this record, so a new member can miss
-// neither: resetGameState assigns a fresh GameState, and the trace writer
-// checks the record's size against the fields it knows.
+// a member of GameState, declared here with its value at program start, and
+// the game's code reaches each one through the one GameState there is,
+// `game`. The reset and the trace work from this record, so a new member can
+// miss neither: resetGameState assigns a fresh GameState, and the trace keeps
+// a list of every member, which a test holds to the record.
 //
-// To add state: add a member with its start value below, and a reference with
-// the name the game's code uses at the end of this file; then let
-// src/sim/trace.cpp either write it or list it among the members it leaves
-// out. Round-start values are game rules and stay with their code
-// (clearFishPool, resetFisher).
+// To add state: add a member with its start value below; then let
+// src/sim/trace.cpp either write it or say in its list why it leaves it out.
+// Round-start values are game rules and stay with their code (clearFishPool,
+// resetFisher).
 #pragma once
 
 #include "core/input.h"
@@ -25,6 +25,15 @@ enum FishKind : std::int32_t {
   Tuna = 3,
   Shark = 4,
 };
+
+// A fish grows through the kinds from the first to the last; the O key can
+// push one past the last, into a kind that has no form of its own.
+constexpr std::int32_t kFirstKind = Egg;
+constexpr std::int32_t kLastKind = Shark;
+
+inline bool isFishKind(std::int32_t kind) {
+  return kind >= kFirstKind && kind <= kLastKind;
+}
 
 struct Fish {
   std::int32_t x;
@@ -117,27 +126,16 @@ struct GameState {
   Net net{NetIdle, 0, 0, 0, 0, 0, 0};
   FoodPellet FoodRing[kFoodSlots]{};
   std::int32_t nextFood = 0;
+
+  // The random generator, seeded at program start; a replay draws the same
+  // numbers from the same seed.
+  platform::RandomState random{};
 };
 
 extern GameState game;
 
 // Program-start values of the whole game state, and the asset catalogue back
 // to nothing loaded, so one process can run several games (the tests and the
-// simulator do).
+// simulator do). The generator is back at its default seed too: seed it
+// after the reset, not before.
 void resetGameState();
-
-// --- the names the game's code uses
-// --------------------------------------------
-
-inline std::int32_t &Scene = game.Scene;
-inline std::int32_t &previousScene = game.previousScene;
-inline std::int32_t &menuSelection = game.menuSelection;
-inline std::int32_t &hiScore = game.hiScore;
-inline std::int32_t &roundClock = game.roundClock;
-inline std::uint8_t &readyPending = game.readyPending;
-inline Fish (&FishPool)[kFishSlots] = game.FishPool;
-inline Player &player = game.player;
-inline std::int32_t &score = game.score;
-inline Net &net = game.net;
-inline FoodPellet (&FoodRing)[kFoodSlots] = game.FoodRing;
-inline std::int32_t &nextFood = game.nextFood;

@@ -1,5 +1,5 @@
-// The scenes of the frame loop: the value of `Scene` picks the handler that
-// the next scene step runs.
+// The scenes of the frame loop: the value of `game.Scene` picks the handler
+// that the next scene step runs.
 #pragma once
 
 #include <cstdint>

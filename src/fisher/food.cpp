@@ -1,37 +1,38 @@
 #include "fisher/food.h"
 
+#include "core/arena.h"
 #include "core/assets.h"
 #include "core/game_state.h"
 #include "fisher/reach.h"
 #include "platform/api/platform.h"
 
 void resetFood() {
-  for (FoodPellet &p : FoodRing)
+  for (FoodPellet &p : game.FoodRing)
     p = FoodPellet{0, 0, 0, 7, 10};
-  nextFood = 0;
+  game.nextFood = 0;
 }
 
 void dropFood() {
   if (!pressedThisTick(KeyW))
     return;
   // The slot is taken even if its pellet is still falling.
-  FoodPellet &p = FoodRing[nextFood];
+  FoodPellet &p = game.FoodRing[game.nextFood];
   p.active = 1;
-  p.x = player.x;
-  p.y = 150;
+  p.x = game.player.x;
+  p.y = kWaterLineY;
   platform::playSound(assets.foodSound, platform::PlayMode::Background, 1);
-  nextFood = nextFood + 1 == kFoodSlots ? 0 : nextFood + 1;
+  game.nextFood = game.nextFood + 1 == kFoodSlots ? 0 : game.nextFood + 1;
 }
 
 void feedFish() {
-  for (FoodPellet &p : FoodRing) {
+  for (FoodPellet &p : game.FoodRing) {
     for (int i = 0; i < kFishSlots && p.active == 1; ++i) {
-      Fish &f = FishPool[i];
+      Fish &f = game.FishPool[i];
       if (f.alive != 1)
         continue;
       if (withinDistance(p.x, p.y, f.x, f.y, p.radius + f.radius)) {
         p.active = 0;
-        if (f.kind < Shark) {
+        if (f.kind < kLastKind) {
           f.kind += 1;
           f.fed = 1;
         }
@@ -41,16 +42,16 @@ void feedFish() {
 }
 
 void movePellets() {
-  for (FoodPellet &p : FoodRing) {
+  for (FoodPellet &p : game.FoodRing) {
     if (p.active == 1)
       p.y += p.vy;
-    if (p.y >= 600)
+    if (p.y >= kScreenHeight)
       p.active = 0;
   }
 }
 
 void drawPellets() {
-  for (const FoodPellet &p : FoodRing)
+  for (const FoodPellet &p : game.FoodRing)
     if (p.active == 1)
       platform::drawPictureCentred(p.x, p.y, 1.0, 0.0, assets.foodImage, 1, 0);
 }

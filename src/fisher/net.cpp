@@ -1,5 +1,6 @@
 #include "fisher/net.h"
 
+#include "core/arena.h"
 #include "core/assets.h"
 #include "core/game_state.h"
 #include "fisher/reach.h"
@@ -8,13 +9,13 @@
 #include <cstdint>
 
 void resetNet() {
-  net.state = NetIdle;
-  net.x = 0;
-  net.y = 0;
-  net.speed = 10;
-  net.reach = 70;
-  net.sprite = assets.netTiles[0];
-  net.haul = 0;
+  game.net.state = NetIdle;
+  game.net.x = 0;
+  game.net.y = 0;
+  game.net.speed = 10;
+  game.net.reach = 70;
+  game.net.sprite = assets.netTiles[0];
+  game.net.haul = 0;
 }
 
 std::int64_t haulPoints(std::int32_t haul) {
@@ -31,54 +32,57 @@ void addToScore(std::int64_t points) {
   // wrapping round to a negative number. The points are compared with the room
   // left rather than summed first: a haul too big for 64 bits arrives as
   // INT64_MAX, and adding to that would overflow.
-  const std::int64_t room = std::int64_t{INT32_MAX} - score;
-  score = points > room ? INT32_MAX : static_cast<std::int32_t>(score + points);
+  const std::int64_t room = std::int64_t{INT32_MAX} - game.score;
+  game.score = points > room ? INT32_MAX
+                             : static_cast<std::int32_t>(game.score + points);
 }
 
 void throwNet() {
   // Q is read directly, so holding it throws again right after each haul.
-  if (isKeyDownNow(KeyQ) && net.state == NetIdle) {
-    net.state = NetSinking;
-    net.x = player.x;
-    net.y = 150;
+  if (isKeyDownNow(KeyQ) && game.net.state == NetIdle) {
+    game.net.state = NetSinking;
+    game.net.x = game.player.x;
+    game.net.y = kWaterLineY;
     platform::playSound(assets.throwSound, platform::PlayMode::Background, 1);
   }
 }
 
 void catchFish() {
-  if (net.state != NetSinking)
+  if (game.net.state != NetSinking)
     return;
-  for (Fish &f : FishPool) {
+  for (Fish &f : game.FishPool) {
     if (f.alive != 1)
       continue;
-    if (withinDistance(net.x, net.y, f.x, f.y, f.radius + net.reach)) {
+    if (withinDistance(game.net.x, game.net.y, f.x, f.y,
+                       f.radius + game.net.reach)) {
       f.alive = 0;
-      net.haul += 1;
+      game.net.haul += 1;
     }
   }
 }
 
 void moveNet() {
-  if (net.y >= 500) {
-    net.state = NetRising;
-    net.sprite = assets.netTiles[1];
-    net.y -= net.speed;
-  } else if (net.state == NetSinking) {
-    net.y += net.speed;
-  } else if (net.state == NetRising) {
-    net.y -= net.speed;
+  if (game.net.y >= kNetTurnsAtY) {
+    game.net.state = NetRising;
+    game.net.sprite = assets.netTiles[1];
+    game.net.y -= game.net.speed;
+  } else if (game.net.state == NetSinking) {
+    game.net.y += game.net.speed;
+  } else if (game.net.state == NetRising) {
+    game.net.y -= game.net.speed;
   }
-  if (net.y == 150)
+  if (game.net.y == kWaterLineY)
     platform::playSound(assets.haulSound, platform::PlayMode::Background, 1);
-  if (net.y <= 100) {
-    addToScore(haulPoints(net.haul));
-    net.state = NetIdle;
-    net.haul = 0;
-    net.sprite = assets.netTiles[0];
+  if (game.net.y <= kNetHauledAtY) {
+    addToScore(haulPoints(game.net.haul));
+    game.net.state = NetIdle;
+    game.net.haul = 0;
+    game.net.sprite = assets.netTiles[0];
   }
 }
 
 void drawNet() {
-  if (net.state != NetIdle)
-    platform::drawPictureCentred(net.x, net.y, 1.0, 0.0, net.sprite, 1, 0);
+  if (game.net.state != NetIdle)
+    platform::drawPictureCentred(game.net.x, game.net.y, 1.0, 0.0,
+                                 game.net.sprite, 1, 0);
 }

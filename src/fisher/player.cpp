@@ -1,5 +1,6 @@
 #include "fisher/player.h"
 
+#include "core/arena.h"
 #include "core/assets.h"
 #include "core/game_state.h"
 #include "fisher/food.h"
@@ -9,61 +10,61 @@
 void resetFisher() {
   // frame and mirrored carry over: a round starts facing the way the last
   // one ended.
-  player.x = 400;
-  player.y = 75;
-  player.speed = 5;
-  player.walkCounter = 0;
-  player.sprite = assets.playerTiles[0];
-  score = 0;
+  game.player.x = kFisherStartX;
+  game.player.y = kFisherY;
+  game.player.speed = 5;
+  game.player.walkCounter = 0;
+  game.player.sprite = assets.playerTiles[0];
+  game.score = 0;
   resetNet();
   resetFood();
 }
 
 void movePlayer() {
-  if (isKeyDownNow(KeyRight) && player.x <= 797)
-    player.x += player.speed;
-  if (isKeyDownNow(KeyLeft) && player.x >= 3)
-    player.x -= player.speed;
+  if (isKeyDownNow(KeyRight) && game.player.x <= kFisherStepsRightUpTo)
+    game.player.x += game.player.speed;
+  if (isKeyDownNow(KeyLeft) && game.player.x >= kFisherStepsLeftFrom)
+    game.player.x -= game.player.speed;
 }
 
 void animatePlayer() {
   const bool right = heldThisTick(KeyRight);
   const bool left = heldThisTick(KeyLeft);
   if (pressedThisTick(KeyRight) && pressedThisTick(KeyLeft))
-    player.frame = 4; // the next walking advance shows the step, tile 5
+    game.player.frame = 4; // the next walking advance shows the step, tile 5
 
   if (right) {
-    player.walkCounter += 1;
-    player.mirrored = 1;
+    game.player.walkCounter += 1;
+    game.player.mirrored = 1;
   } else if (left) {
-    player.walkCounter += 1;
-    player.mirrored = 0;
+    game.player.walkCounter += 1;
+    game.player.mirrored = 0;
   }
 
   if (right || left) {
-    if (player.walkCounter % 2 == 0) {
-      player.frame += 1;
-      if (player.frame == 4 || player.frame == 12)
-        player.frame = 6;
-      player.sprite = assets.playerTiles[player.frame];
+    if (game.player.walkCounter % 2 == 0) {
+      game.player.frame += 1;
+      if (game.player.frame == 4 || game.player.frame == 12)
+        game.player.frame = 6;
+      game.player.sprite = assets.playerTiles[game.player.frame];
     }
   } else {
-    player.walkCounter += 1;
-    if (player.walkCounter % 4 == 0) {
-      player.frame += 1;
-      if (player.frame >= 4)
-        player.frame = 0;
-      player.sprite = assets.playerTiles[player.frame];
+    game.player.walkCounter += 1;
+    if (game.player.walkCounter % 4 == 0) {
+      game.player.frame += 1;
+      if (game.player.frame >= 4)
+        game.player.frame = 0;
+      game.player.sprite = assets.playerTiles[game.player.frame];
     }
   }
 }
 
 void drawPlayer() {
-  platform::drawPictureCentred(player.x, player.y, 1.0, 0.0, player.sprite, 1,
-                               player.mirrored);
+  platform::drawPictureCentred(game.player.x, game.player.y, 1.0, 0.0,
+                               game.player.sprite, 1, game.player.mirrored);
 }
 
 void drawScore() {
   platform::drawFormattedText(5, 5, platform::colourFromRgb(155, 155, 155),
-                              "SCORE = %d", score);
+                              "SCORE = %d", game.score);
 }

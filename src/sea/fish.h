@@ -38,7 +38,7 @@ inline constexpr FishForm kFishForms[] = {
     {11, -6.0f, 6.0f, assets.tunaTiles, true, true, false, Course::TunaCurve},
     {15, -6.0f, 6.0f, assets.sharkTiles, true, true, false, Course::SharkCurve},
 };
-static_assert(sizeof kFishForms / sizeof kFishForms[0] == Shark + 1);
+static_assert(sizeof kFishForms / sizeof kFishForms[0] == kLastKind + 1);
 
 void clearFishPool();
 // Into the lowest free slot; silently nothing when the pool is full.

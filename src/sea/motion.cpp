@@ -1,5 +1,6 @@
 #include "sea/motion.h"
 
+#include "core/arena.h"
 #include "sea/fish.h"
 
 #include <algorithm>
@@ -18,17 +19,18 @@ std::int32_t stepSingle(std::int32_t at, float speed) {
 } // namespace
 
 void moveFish() {
-  for (Fish &f : FishPool) {
+  for (Fish &f : game.FishPool) {
     if (f.alive != 1)
       continue;
 
     // Kinds past Shark (the O key) move as sharks do.
     const FishForm &form =
-        kFishForms[std::clamp<std::int32_t>(f.kind, 0, Shark)];
+        kFishForms[std::clamp<std::int32_t>(f.kind, 0, kLastKind)];
 
     f.x = stepSingle(f.x, f.vx);
 
-    if (form.swims && (f.x <= 50 || f.x >= 760 || f.age % 400 == 0)) {
+    if (form.swims &&
+        (f.x <= kSeaLeftWall || f.x >= kSeaRightWall || f.age % 400 == 0)) {
       f.vx = -f.vx;
       f.mirrored = f.mirrored == 0 ? 1 : 0;
     }
@@ -56,16 +58,16 @@ void moveFish() {
     if (form.swims && f.age % 600 == 0)
       f.vy = -f.vy;
 
-    if (form.swims && f.y <= 180) {
+    if (form.swims && f.y <= kSeaTop) {
       f.vy = -f.vy;
-      f.y = 180;
+      f.y = kSeaTop;
     }
-    if (form.swims && f.y >= 570) {
+    if (form.swims && f.y >= kSeaBottom) {
       f.vy = -f.vy;
-      f.y = 570;
+      f.y = kSeaBottom;
       continue;
     }
-    if (form.settles && f.y >= 580)
+    if (form.settles && f.y >= kSeaFloor)
       f.vy = 0.0f;
   }
 }

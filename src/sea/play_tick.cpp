@@ -1,5 +1,6 @@
 #include "sea/play_tick.h"
 
+#include "core/arena.h"
 #include "core/assets.h"
 #include "core/game_state.h"
 #include "fisher/food.h"
@@ -20,36 +21,38 @@ void drawReady() {
 // then lets ten eggs sink onto the floor.
 void readyWave() {
   drawReady();
-  if (roundClock + 1 < 100) {
-    for (std::int32_t i = 0; i < 99 - roundClock; ++i) {
+  if (game.roundClock + 1 < 100) {
+    for (std::int32_t i = 0; i < 99 - game.roundClock; ++i) {
       platform::present();
       drawReady();
     }
   }
   for (int i = 0; i < 10; ++i) {
-    const int r = platform::randomUpTo(600); // drawn even with no free slot
-    spawnEgg(r + 100, 580);
+    // Drawn even when there is no free slot.
+    const int r =
+        platform::randomUpTo(game.random, kReadyEggsToX - kReadyEggsFromX);
+    spawnEgg(kReadyEggsFromX + r, kSeaFloor);
   }
-  readyPending = 0;
+  game.readyPending = 0;
 }
 
 void checkAllGone() {
   int free = 0;
-  for (const Fish &f : FishPool)
+  for (const Fish &f : game.FishPool)
     if (f.alive == 0)
       ++free;
   if (free == kFishSlots)
-    Scene = SceneAllGone;
+    game.Scene = SceneAllGone;
 }
 
 void checkTimeLimit() {
   // Equality: a round re-entered past the limit (the G key) never times out.
-  if (roundClock == kRoundTicks) {
-    Scene = SceneRoundEnd;
+  if (game.roundClock == kRoundTicks) {
+    game.Scene = SceneRoundEnd;
     platform::playSound(assets.whistleSound, platform::PlayMode::Background, 1);
   }
-  if (roundClock < INT32_MAX)
-    roundClock += 1;
+  if (game.roundClock < INT32_MAX)
+    game.roundClock += 1;
 }
 
 } // namespace
@@ -59,8 +62,8 @@ void playTick() {
     platform::playSound(assets.playMusic, platform::PlayMode::Loop, 1);
   platform::drawPicture(0, 0, assets.backImage, 1);
   platform::drawFormattedText(200, 5, platform::colourFromRgb(155, 155, 155),
-                              "TIME: %d / %d", roundClock / kTicksPerSecond,
-                              kRoundSeconds);
+                              "TIME: %d / %d",
+                              game.roundClock / kTicksPerSecond, kRoundSeconds);
 
   throwNet();
   dropFood();
@@ -77,15 +80,15 @@ void playTick() {
   drawPellets();
   drawScore();
 
-  if (readyPending == 1)
+  if (game.readyPending == 1)
     readyWave();
 
   if (pressedThisTick(KeyP))
     spawnEgg(300, 400);
   if (pressedThisTick(KeyO)) {
     // Slot 0, whether anything lives there or not.
-    FishPool[0].kind += 1;
-    FishPool[0].fed = 1;
+    game.FishPool[0].kind += 1;
+    game.FishPool[0].fed = 1;
   }
 
   moveFish();

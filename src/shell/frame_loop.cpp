@@ -13,7 +13,7 @@
 namespace {
 
 void runScene() {
-  const std::int32_t scene = Scene;
+  const std::int32_t scene = game.Scene;
   switch (scene) {
   case SceneTitle:
     titleScene();
@@ -31,13 +31,13 @@ void runScene() {
     endRound();
     break;
   case SceneAllGone:
-    Scene = SceneRoundEnd;
+    game.Scene = SceneRoundEnd;
     break;
   default:
     // 5 and any other value: nothing runs.
     break;
   }
-  previousScene = scene;
+  game.previousScene = scene;
 }
 
 } // namespace
@@ -53,9 +53,9 @@ bool runTick() {
   runScene();
   platform::present();
   if (isKeyDownNow(KeyG))
-    Scene = ScenePlay;
+    game.Scene = ScenePlay;
   if (isKeyDownNow(KeyEscape))
-    Scene = SceneTitle;
+    game.Scene = SceneTitle;
   return true;
 }
 

@@ -45,15 +45,15 @@ bool writeBest(std::int32_t best) {
 void setHiScoreSource(const HiScoreSource &from) { source = from; }
 
 void loadHiScore() {
-  hiScore = 0;
+  game.hiScore = 0;
   // Whatever the best comes from, a save that died half way is cleaned up.
   platform::removeStraySaves(kHiScoreFile, kEarlierTemporary);
   if (source.given) {
-    hiScore = *source.given;
+    game.hiScore = *source.given;
     return;
   }
   if (const std::optional<std::int32_t> stored = readStoredBest())
-    hiScore = *stored;
+    game.hiScore = *stored;
 }
 
 bool saveHiScore(std::int32_t best) {

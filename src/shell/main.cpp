@@ -169,13 +169,13 @@ int run(int argc, const char *const *argv) {
   platform::window::setOptions({line.fullscreen, line.scale,
                                 watcher ? &*watcher : nullptr,
                                 source ? &*source : nullptr});
-  platform::seedRandom(seed);
+  platform::seedRandom(game.random, seed);
 
   // The game as runGame plays it, with the recording's header written once
   // start-up has read the best score.
   const bool started = startGame();
   if (started && recorder)
-    recorder->header(seed, hiScore);
+    recorder->header(seed, game.hiScore);
   while (runTick()) {
   }
   endGame();

@@ -10,19 +10,19 @@
 void startRound() {
   clearFishPool();
   resetFisher();
-  Scene = ScenePlay;
-  roundClock = 0;
-  readyPending = 1;
+  game.Scene = ScenePlay;
+  game.roundClock = 0;
+  game.readyPending = 1;
   platform::stopSound(assets.titleMusic);
 }
 
 void endRound() {
-  game.roundEndFoundNewBest = score > hiScore ? 1 : 0;
+  game.roundEndFoundNewBest = game.score > game.hiScore ? 1 : 0;
   if (game.roundEndFoundNewBest == 1) {
-    hiScore = score;
+    game.hiScore = game.score;
     // A failed save keeps the new best in memory for this run.
-    (void)saveHiScore(hiScore);
+    (void)saveHiScore(game.hiScore);
   }
   platform::stopSound(assets.playMusic);
-  Scene = SceneResult;
+  game.Scene = SceneResult;
 }

@@ -1,5 +1,6 @@
 #include "shell/title.h"
 
+#include "core/arena.h"
 #include "core/assets.h"
 #include "core/game_state.h"
 #include "platform/api/platform.h"
@@ -12,26 +13,30 @@ void titleScene() {
 
 void titleMenu() {
   platform::drawPicture(0, 0, assets.titleImage, 1);
-  platform::drawPicture(280, 370, assets.startImage, 1);
-  platform::drawPicture(280, 420, assets.highscoreImage, 1);
-  platform::drawPicture(280, 470, assets.exitImage, 1);
+  platform::drawPicture(kMenuButtonX, kMenuTopY, assets.startImage, 1);
+  platform::drawPicture(kMenuButtonX, kMenuTopY + kMenuSpacing,
+                        assets.highscoreImage, 1);
+  platform::drawPicture(kMenuButtonX, kMenuTopY + 2 * kMenuSpacing,
+                        assets.exitImage, 1);
   // Drawn before the keys are handled: a move shows on the next picture.
-  platform::drawPicture(230, 370 + 50 * menuSelection, assets.cursorImage, 1);
+  platform::drawPicture(kMenuCursorX,
+                        kMenuTopY + kMenuSpacing * game.menuSelection,
+                        assets.cursorImage, 1);
 
-  if (pressedThisTick(KeyUp) && menuSelection > 0)
-    menuSelection -= 1;
-  if (pressedThisTick(KeyDown) && menuSelection < 2)
-    menuSelection += 1;
+  if (pressedThisTick(KeyUp) && game.menuSelection > 0)
+    game.menuSelection -= 1;
+  if (pressedThisTick(KeyDown) && game.menuSelection < 2)
+    game.menuSelection += 1;
   if (!pressedThisTick(KeyZ))
     return;
 
   platform::playSound(assets.confirmSound, platform::PlayMode::Background, 1);
-  switch (menuSelection) {
+  switch (game.menuSelection) {
   case 0:
-    Scene = SceneRoundStart;
+    game.Scene = SceneRoundStart;
     break;
   case 1:
-    Scene = SceneResult;
+    game.Scene = SceneResult;
     break;
   default:
     // Ends the library; the frame loop notices at its next presentation.

@@ -299,7 +299,8 @@ int runSimulator(int argc, const char *const *argv, const Streams &io) {
   headless::resetForTest();
   resetGameState();
   // A seed on the command line wins over the recording's own.
-  platform::seedRandom(options.seed.value_or(header.seed.value_or(1)));
+  platform::seedRandom(game.random,
+                       options.seed.value_or(header.seed.value_or(1)));
   // A recording's best stands for what "HiScore.dat" held when it was made,
   // on somebody else's machine perhaps: a best reached from it is the
   // recording's, not the player's, and stays in memory unless asked for.

@@ -5,6 +5,7 @@
 #include "platform/headless/headless.h"
 #include "sim/json.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace sim {
@@ -31,16 +32,98 @@ const std::string *EntryNames::find(platform::Handle handle) {
 
 namespace {
 
-// Every line shows the game state but these members, which the trace leaves
-// out on purpose: previousScene, the input record (the script says what it
-// holds), roundEndFoundNewBest and verdictNewBest (the result screen's text
-// shows them), the net's speed and reach (the same every round), and the
-// pellets that are not active. A new member changes a size below and stops
-// the build here: write it out, or add it to this list.
-static_assert(sizeof(GameState) == 15572 && sizeof(Fish) == 44 &&
-                  sizeof(Player) == 28 && sizeof(Net) == 28 &&
-                  sizeof(FoodPellet) == 20 && sizeof(TickInput) == 1280,
-              "game state changed: update the trace and the list above");
+// What each line leaves out, member by member. A new member of the game
+// state must be added here (the test of this list sees to it), marked shown
+// once appendState writes it, or given the reason it is left out.
+//
+// The list used to be a static_assert on the records' sizes, which let a new
+// one-byte member through whenever it fell into padding (after
+// Player::mirrored, say): the size did not change. Nor can any count of
+// bytes, offsets or gaps tell a member from padding. What can is a
+// structured binding: it must name every member of its record, no more and
+// no fewer, or it does not compile. tests/sim/trace_members_test.cpp binds
+// each record that way and holds this list to what it binds, member by
+// member, in place and size; it also changes each member in turn and checks
+// that a line changes exactly when the member is marked shown.
+constexpr const char *kShown = nullptr;
+constexpr const char *kSameEveryRound =
+    "set to the same value by every round start";
+
+// A member's name, place and size, its name written once.
+#define MEMBER(R, m) #m, offsetof(R, m), sizeof(R::m)
+
+constexpr StateMember kInputMembers[] = {
+    {MEMBER(TickInput, keySnapshot), "the script says which keys are down", {}},
+    {MEMBER(TickInput, KeyHoldCounters), "counted from the script's keys", {}},
+};
+
+// A fish's slot is listed while it lives (alive 1), with every member.
+constexpr StateMember kFishMembers[] = {
+    {MEMBER(Fish, x), kShown, {}},        {MEMBER(Fish, y), kShown, {}},
+    {MEMBER(Fish, radius), kShown, {}},   {MEMBER(Fish, kind), kShown, {}},
+    {MEMBER(Fish, sprite), kShown, {}},   {MEMBER(Fish, alive), kShown, {}},
+    {MEMBER(Fish, age), kShown, {}},      {MEMBER(Fish, frame), kShown, {}},
+    {MEMBER(Fish, vx), kShown, {}},       {MEMBER(Fish, vy), kShown, {}},
+    {MEMBER(Fish, mirrored), kShown, {}}, {MEMBER(Fish, fed), kShown, {}},
+};
+
+constexpr StateMember kPlayerMembers[] = {
+    {MEMBER(Player, x), kShown, {}},
+    {MEMBER(Player, y), kShown, {}},
+    {MEMBER(Player, speed), kShown, {}},
+    {MEMBER(Player, sprite), kShown, {}},
+    {MEMBER(Player, frame), kShown, {}},
+    {MEMBER(Player, mirrored), kShown, {}},
+    {MEMBER(Player, walkCounter), kShown, {}},
+};
+
+constexpr StateMember kNetMembers[] = {
+    {MEMBER(Net, state), kShown, {}},
+    {MEMBER(Net, x), kShown, {}},
+    {MEMBER(Net, y), kShown, {}},
+    {MEMBER(Net, speed), kSameEveryRound, {}},
+    {MEMBER(Net, reach), kSameEveryRound, {}},
+    {MEMBER(Net, sprite), kShown, {}},
+    {MEMBER(Net, haul), kShown, {}},
+};
+
+// A pellet's slot is listed while it falls (active 1), with its place.
+constexpr StateMember kPelletMembers[] = {
+    {MEMBER(FoodPellet, active), kShown, {}},
+    {MEMBER(FoodPellet, x), kShown, {}},
+    {MEMBER(FoodPellet, y), kShown, {}},
+    {MEMBER(FoodPellet, vy), kSameEveryRound, {}},
+    {MEMBER(FoodPellet, radius), kSameEveryRound, {}},
+};
+
+constexpr StateMember kGameStateMembers[] = {
+    {MEMBER(GameState, Scene), kShown, {}},
+    {MEMBER(GameState, previousScene), "the scene the line before shows", {}},
+    {MEMBER(GameState, input), "the keyboard record, which the script gives",
+     kInputMembers},
+    {MEMBER(GameState, menuSelection), kShown, {}},
+    {MEMBER(GameState, hiScore), kShown, {}},
+    {MEMBER(GameState, roundEndFoundNewBest),
+     "the result screen's text shows it",
+     {}},
+    {MEMBER(GameState, verdictNewBest),
+     "the result screen's text shows it",
+     {}},
+    {MEMBER(GameState, roundClock), kShown, {}},
+    {MEMBER(GameState, readyPending), kShown, {}},
+    {MEMBER(GameState, FishPool), kShown, kFishMembers},
+    {MEMBER(GameState, player), kShown, kPlayerMembers},
+    {MEMBER(GameState, score), kShown, {}},
+    {MEMBER(GameState, net), kShown, kNetMembers},
+    {MEMBER(GameState, FoodRing), kShown, kPelletMembers},
+    {MEMBER(GameState, nextFood), kShown, {}},
+    {MEMBER(GameState, random),
+     "thousands of bytes of generator; the run's seed and the places of the "
+     "eggs it picks show it",
+     {}},
+};
+
+#undef MEMBER
 
 void appendField(std::string &out, const char *name, std::int64_t value) {
   out += '"';
@@ -73,6 +156,8 @@ void closeWith(std::string &out, char bracket) {
 }
 
 } // namespace
+
+std::span<const StateMember> gameStateMembers() { return kGameStateMembers; }
 
 void TraceWriter::learnCatalogue() {
   // The menu's Exit ends the library inside a tick, and from then on nothing

@@ -4,12 +4,30 @@
 
 #include "platform/api/platform.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <unordered_map>
 
 namespace sim {
+
+// One member of the game state as the trace sees it: its place in its record,
+// and either shown on the lines or left out for the reason given. A member
+// that is itself a record (or an array of records) lists that record's
+// members as its parts, each marked on its own; a part is shown only where
+// the member holding it is.
+struct StateMember {
+  const char *name;
+  std::size_t offset;
+  std::size_t size;
+  const char *leftOutBecause; // nullptr: the lines show it
+  std::span<const StateMember> parts;
+};
+
+// Every member of GameState, in the order it declares them.
+std::span<const StateMember> gameStateMembers();
 
 // Catalogue names of handles, remembered once found: handles never change
 // after start-up, and a full sea names 300 sprites a tick.

@@ -117,7 +117,7 @@ TEST(SteadyPlay, TenThousandTicksAllocateNothing) {
 
   headless::resetForTest();
   resetGameState();
-  platform::seedRandom(1);
+  platform::seedRandom(game.random, 1);
   headless::setRecording(true);
   headless::setRendering(false);
   startGame();
@@ -136,7 +136,7 @@ TEST(SteadyPlay, TenThousandTicksAllocateNothing) {
 
   const auto alive = [] {
     int n = 0;
-    for (const Fish &f : FishPool)
+    for (const Fish &f : game.FishPool)
       n += f.alive == 1 ? 1 : 0;
     return n;
   };
@@ -157,8 +157,8 @@ TEST(SteadyPlay, TenThousandTicksAllocateNothing) {
   EXPECT_EQ(counted, 0);
 
   // The ticks were real play: in a round, a crowded sea, calls recorded.
-  EXPECT_EQ(Scene, ScenePlay);
-  EXPECT_GT(roundClock, kMeasured);
+  EXPECT_EQ(game.Scene, ScenePlay);
+  EXPECT_GT(game.roundClock, kMeasured);
   EXPECT_GT(crowd, 100);
   EXPECT_GT(headless::callCount(), alive());
 

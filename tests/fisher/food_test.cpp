@@ -12,7 +12,7 @@ protected:
 
   static int activePellets() {
     int n = 0;
-    for (const FoodPellet &p : FoodRing)
+    for (const FoodPellet &p : game.FoodRing)
       n += p.active == 1 ? 1 : 0;
     return n;
   }
@@ -29,11 +29,11 @@ TEST_F(FoodTest, UneatenPelletFallsFrom150AndIsLastDrawnAt598) {
       ASSERT_EQ(draws.size(), 1u);
       EXPECT_EQ(draws[0].x, 400);
       EXPECT_EQ(draws[0].y, 157 + 7 * k);
-      EXPECT_EQ(FoodRing[0].active, 1);
+      EXPECT_EQ(game.FoodRing[0].active, 1);
     } else {
       EXPECT_TRUE(draws.empty());
-      EXPECT_EQ(FoodRing[0].active, 0);
-      EXPECT_EQ(FoodRing[0].y, 605);
+      EXPECT_EQ(game.FoodRing[0].active, 0);
+      EXPECT_EQ(game.FoodRing[0].y, 605);
     }
   }
 }
@@ -69,37 +69,37 @@ TEST_F(FoodTest, OnePressDropsOnePelletBelowThePlayerBeforeItWalks) {
   for (int k = 0; k < 5; ++k)
     tick({KeyW});
   EXPECT_EQ(activePellets(), 1);
-  EXPECT_EQ(nextFood, 1);
-  EXPECT_EQ(FoodRing[0].x, 400);
-  EXPECT_EQ(FoodRing[0].y, 185);
+  EXPECT_EQ(game.nextFood, 1);
+  EXPECT_EQ(game.FoodRing[0].x, 400);
+  EXPECT_EQ(game.FoodRing[0].y, 185);
 
   tick();
   tick({KeyW, KeyRight});
   EXPECT_EQ(playsOf(assets.foodSound), 1);
-  EXPECT_EQ(player.x, 405);
-  EXPECT_EQ(FoodRing[1].active, 1);
-  EXPECT_EQ(FoodRing[1].x, 400);
-  EXPECT_EQ(FoodRing[1].y, 157);
-  EXPECT_EQ(nextFood, 2);
+  EXPECT_EQ(game.player.x, 405);
+  EXPECT_EQ(game.FoodRing[1].active, 1);
+  EXPECT_EQ(game.FoodRing[1].x, 400);
+  EXPECT_EQ(game.FoodRing[1].y, 157);
+  EXPECT_EQ(game.nextFood, 2);
 }
 
 TEST_F(FoodTest, FiftyFirstPelletRestartsTheFirstSlot) {
   game.input.KeyHoldCounters[KeyW] = 1;
   for (int i = 0; i < 50; ++i) {
-    player.x = 5 * i;
+    game.player.x = 5 * i;
     dropFood();
   }
-  EXPECT_EQ(nextFood, 0);
+  EXPECT_EQ(game.nextFood, 0);
   EXPECT_EQ(activePellets(), 50);
-  FoodRing[0].y = 400; // still falling
-  player.x = 700;
+  game.FoodRing[0].y = 400; // still falling
+  game.player.x = 700;
   dropFood();
-  EXPECT_EQ(FoodRing[0].active, 1);
-  EXPECT_EQ(FoodRing[0].x, 700);
-  EXPECT_EQ(FoodRing[0].y, 150);
-  EXPECT_EQ(FoodRing[0].vy, 7);
-  EXPECT_EQ(FoodRing[1].x, 5);
-  EXPECT_EQ(nextFood, 1);
+  EXPECT_EQ(game.FoodRing[0].active, 1);
+  EXPECT_EQ(game.FoodRing[0].x, 700);
+  EXPECT_EQ(game.FoodRing[0].y, 150);
+  EXPECT_EQ(game.FoodRing[0].vy, 7);
+  EXPECT_EQ(game.FoodRing[1].x, 5);
+  EXPECT_EQ(game.nextFood, 1);
   EXPECT_EQ(activePellets(), 50);
 }
 
@@ -130,9 +130,9 @@ TEST_F(FoodTest, FishEatsAPelletWithinRadiusPlus10) {
     SCOPED_TRACE(c.what);
     emptyPool();
     Fish &f = placeFish(3, c.kind, 400 + c.dx, 300 + c.dy);
-    FoodRing[7] = FoodPellet{1, 400, 300, 7, 10};
+    game.FoodRing[7] = FoodPellet{1, 400, 300, 7, 10};
     feedFish();
-    EXPECT_EQ(FoodRing[7].active, c.eaten ? 0 : 1);
+    EXPECT_EQ(game.FoodRing[7].active, c.eaten ? 0 : 1);
     EXPECT_EQ(f.kind, c.wantKind);
     EXPECT_EQ(f.fed, c.wantKind != c.kind ? 1 : 0);
   }
@@ -140,10 +140,10 @@ TEST_F(FoodTest, FishEatsAPelletWithinRadiusPlus10) {
 
 TEST_F(FoodTest, DeadFishEatsNothing) {
   placeFish(0, Egg, 400, 300).alive = 0;
-  FoodRing[0] = FoodPellet{1, 400, 300, 7, 10};
+  game.FoodRing[0] = FoodPellet{1, 400, 300, 7, 10};
   feedFish();
-  EXPECT_EQ(FoodRing[0].active, 1);
-  EXPECT_EQ(FishPool[0].kind, Egg);
+  EXPECT_EQ(game.FoodRing[0].active, 1);
+  EXPECT_EQ(game.FishPool[0].kind, Egg);
 }
 
 struct RivalCase {
@@ -164,24 +164,25 @@ TEST_F(FoodTest, PelletFeedsOnlyTheFishInTheLowerSlot) {
     emptyPool();
     placeFish(4, c.lowerKind, 402, 300);
     placeFish(9, c.higherKind, 398, 300);
-    FoodRing[0] = FoodPellet{1, 400, 300, 7, 10};
+    game.FoodRing[0] = FoodPellet{1, 400, 300, 7, 10};
     feedFish();
-    EXPECT_EQ(FoodRing[0].active, 0);
-    EXPECT_EQ(FishPool[4].kind, c.wantLower);
-    EXPECT_EQ(FishPool[9].kind, c.higherKind);
-    EXPECT_EQ(FishPool[9].fed, 0);
+    EXPECT_EQ(game.FoodRing[0].active, 0);
+    EXPECT_EQ(game.FishPool[4].kind, c.wantLower);
+    EXPECT_EQ(game.FishPool[9].kind, c.higherKind);
+    EXPECT_EQ(game.FishPool[9].fed, 0);
   }
 }
 
 TEST_F(FoodTest, TwoPelletsInOneTickGrowAFishTwoStages) {
   Fish &f = placeFish(0, YoungFish, 400, 300);
-  FoodRing[0] = FoodPellet{1, 400, 282, 7, 10}; // 18: within 10 + 8
-  FoodRing[1] = FoodPellet{1, 418, 300, 7, 10}; // 18
-  FoodRing[2] = FoodPellet{1, 400, 319, 7, 10}; // 19: only a tuna would reach
+  game.FoodRing[0] = FoodPellet{1, 400, 282, 7, 10}; // 18: within 10 + 8
+  game.FoodRing[1] = FoodPellet{1, 418, 300, 7, 10}; // 18
+  game.FoodRing[2] =
+      FoodPellet{1, 400, 319, 7, 10}; // 19: only a tuna would reach
   feedFish();
-  EXPECT_EQ(FoodRing[0].active, 0);
-  EXPECT_EQ(FoodRing[1].active, 0);
-  EXPECT_EQ(FoodRing[2].active, 1);
+  EXPECT_EQ(game.FoodRing[0].active, 0);
+  EXPECT_EQ(game.FoodRing[1].active, 0);
+  EXPECT_EQ(game.FoodRing[2].active, 1);
   EXPECT_EQ(f.kind, Shark);
   EXPECT_EQ(f.fed, 1);
   growFish();
@@ -196,9 +197,9 @@ TEST_F(FoodTest, FishCaughtByTheNetDoesNotEatOnThatTick) {
   EXPECT_EQ(egg.alive, 0);
   EXPECT_EQ(egg.kind, Egg);
   EXPECT_EQ(egg.fed, 0);
-  EXPECT_EQ(net.haul, 1);
-  EXPECT_EQ(FoodRing[0].active, 1);
-  EXPECT_EQ(FoodRing[0].y, 157);
+  EXPECT_EQ(game.net.haul, 1);
+  EXPECT_EQ(game.FoodRing[0].active, 1);
+  EXPECT_EQ(game.FoodRing[0].y, 157);
 }
 
 } // namespace

@@ -51,8 +51,8 @@ TEST_F(NetTest, OneThrowSinksTo500RisesAndIsHauledAfter75Ticks) {
       if (k > 0)
         tick();
       const std::int32_t y = leg.firstY + leg.step * (k - leg.from);
-      EXPECT_EQ(net.y, y);
-      EXPECT_EQ(net.state, leg.state);
+      EXPECT_EQ(game.net.y, y);
+      EXPECT_EQ(game.net.state, leg.state);
       EXPECT_EQ(drawnNetTile(), leg.tile);
       for (const Call &c : drawsOf(kNetBase, 2)) {
         EXPECT_EQ(c.x, 400);
@@ -63,9 +63,9 @@ TEST_F(NetTest, OneThrowSinksTo500RisesAndIsHauledAfter75Ticks) {
       EXPECT_EQ(playsOf(assets.haulSound), k == 69 ? 1 : 0);
     }
   }
-  EXPECT_EQ(score, 0);
-  EXPECT_EQ(net.haul, 0);
-  EXPECT_EQ(net.sprite, assets.netTiles[0]);
+  EXPECT_EQ(game.score, 0);
+  EXPECT_EQ(game.net.haul, 0);
+  EXPECT_EQ(game.net.sprite, assets.netTiles[0]);
 }
 
 TEST_F(NetTest, CatchTestsRunOnTheWayDownFrom150To500) {
@@ -78,23 +78,23 @@ TEST_F(NetTest, CatchTestsRunOnTheWayDownFrom150To500) {
   EXPECT_EQ(first.y, 225);
   for (const Call &c : drawsOf(kEggBase, 4))
     EXPECT_NE(c.y, 225);
-  EXPECT_EQ(net.haul, 1);
+  EXPECT_EQ(game.net.haul, 1);
 
   for (int k = 1; k <= 34; ++k)
     tick();
-  EXPECT_EQ(FishPool[1].alive, 1);
+  EXPECT_EQ(game.FishPool[1].alive, 1);
   tick(); // T + 35: the last test, at 500
-  EXPECT_EQ(FishPool[1].alive, 0);
-  EXPECT_EQ(net.haul, 2);
+  EXPECT_EQ(game.FishPool[1].alive, 0);
+  EXPECT_EQ(game.net.haul, 2);
 
   // The rising net passes right through a fish and catches nothing.
   placeStill(3, Egg, 400, 480);
   for (int k = 36; k <= 74; ++k)
     tick();
-  EXPECT_EQ(FishPool[2].alive, 1);
-  EXPECT_EQ(FishPool[3].alive, 1);
-  EXPECT_EQ(net.state, NetIdle);
-  EXPECT_EQ(score, 1600);
+  EXPECT_EQ(game.FishPool[2].alive, 1);
+  EXPECT_EQ(game.FishPool[3].alive, 1);
+  EXPECT_EQ(game.net.state, NetIdle);
+  EXPECT_EQ(game.score, 1600);
 }
 
 TEST_F(NetTest, HoldingQThrowsAgainRightAfterEachHaul) {
@@ -135,20 +135,20 @@ TEST_F(NetTest, SinkingNetCatchesEveryFishWithinRadiusPlus70) {
     SCOPED_TRACE(c.what);
     emptyPool();
     Fish &f = placeFish(5, c.kind, 400 + c.dx, 300 + c.dy);
-    net = Net{NetSinking, 400, 300, 10, 70, 0, 0};
+    game.net = Net{NetSinking, 400, 300, 10, 70, 0, 0};
     catchFish();
     EXPECT_EQ(f.alive, c.caught ? 0 : 1);
-    EXPECT_EQ(net.haul, c.caught ? 1 : 0);
+    EXPECT_EQ(game.net.haul, c.caught ? 1 : 0);
   }
 }
 
 TEST_F(NetTest, NetThatIsNotSinkingCatchesNothing) {
   for (std::int32_t state : {NetIdle, NetRising}) {
     Fish &f = placeFish(0, Egg, 400, 300);
-    net = Net{state, 400, 300, 10, 70, 0, 0};
+    game.net = Net{state, 400, 300, 10, 70, 0, 0};
     catchFish();
     EXPECT_EQ(f.alive, 1);
-    EXPECT_EQ(net.haul, 0);
+    EXPECT_EQ(game.net.haul, 0);
   }
 }
 
@@ -157,12 +157,12 @@ TEST_F(NetTest, ThreeFishInOneThrowScoreFarMoreThanInThree) {
   placeStill(1, Egg, 420, 180);
   placeStill(2, Egg, 380, 210);
   tick({KeyQ});
-  EXPECT_EQ(net.haul, 3);
+  EXPECT_EQ(game.net.haul, 3);
   for (int k = 1; k < 74; ++k)
     tick();
   EXPECT_TRUE(scoreShown("SCORE = 0"));
   tick(); // hauled in: the score line shows it at once
-  EXPECT_EQ(score, 8100);
+  EXPECT_EQ(game.score, 8100);
   EXPECT_TRUE(scoreShown("SCORE = 8100"));
 
   resetFisher();
@@ -172,17 +172,17 @@ TEST_F(NetTest, ThreeFishInOneThrowScoreFarMoreThanInThree) {
     for (int k = 1; k <= 74; ++k)
       tick();
   }
-  EXPECT_EQ(score, 300);
+  EXPECT_EQ(game.score, 300);
 }
 
 TEST_F(NetTest, WalkingAfterTheThrowLeavesTheNetWhereItWasThrown) {
-  player.x = 800;
+  game.player.x = 800;
   tick({KeyQ, KeyLeft}); // thrown from before this tick's step
-  EXPECT_EQ(player.x, 795);
-  EXPECT_EQ(net.x, 800);
+  EXPECT_EQ(game.player.x, 795);
+  EXPECT_EQ(game.net.x, 800);
   for (int k = 0; k < 10; ++k)
     tick({KeyLeft});
-  EXPECT_EQ(player.x, 745);
+  EXPECT_EQ(game.player.x, 745);
   const std::vector<Call> draws = drawsOf(kNetBase, 2);
   ASSERT_EQ(draws.size(), 1u);
   EXPECT_EQ(draws[0].x, 800);
@@ -220,22 +220,22 @@ TEST_F(NetTest, ScoreStopsAtTheLargest32BitValue) {
   };
   for (const SumCase &c : cases) {
     SCOPED_TRACE(testing::Message() << c.score << " + " << c.points);
-    score = c.score;
+    game.score = c.score;
     addToScore(c.points);
-    EXPECT_EQ(score, c.want);
+    EXPECT_EQ(game.score, c.want);
   }
 }
 
 TEST_F(NetTest, HugeHaulFillsTheScoreLineWithoutWrapping) {
-  net = Net{NetRising, 400, 110, 10, 70, assets.netTiles[1], 69};
+  game.net = Net{NetRising, 400, 110, 10, 70, assets.netTiles[1], 69};
   tick();
-  EXPECT_EQ(score, INT32_MAX);
+  EXPECT_EQ(game.score, INT32_MAX);
   EXPECT_TRUE(scoreShown("SCORE = 2147483647"));
-  EXPECT_EQ(net.state, NetIdle);
+  EXPECT_EQ(game.net.state, NetIdle);
 
-  net = Net{NetRising, 400, 110, 10, 70, assets.netTiles[1], 1};
+  game.net = Net{NetRising, 400, 110, 10, 70, assets.netTiles[1], 1};
   tick();
-  EXPECT_EQ(score, INT32_MAX);
+  EXPECT_EQ(game.score, INT32_MAX);
 }
 
 } // namespace

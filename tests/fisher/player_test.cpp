@@ -33,11 +33,11 @@ TEST_F(PlayerTest, WalkingStopsAtBothEdgesOfTheWindow) {
   for (const WalkCase &c : cases) {
     SCOPED_TRACE(testing::Message()
                  << "x " << c.x << " right " << c.right << " left " << c.left);
-    player.x = c.x;
+    game.player.x = c.x;
     platform::headless::setKey(KeyRight, c.right);
     platform::headless::setKey(KeyLeft, c.left);
     movePlayer();
-    EXPECT_EQ(player.x, c.wantX);
+    EXPECT_EQ(game.player.x, c.wantX);
   }
 }
 
@@ -50,7 +50,7 @@ TEST_F(PlayerTest, HoldingAnArrowWalksToTheEdgeAndStaysThere) {
       tick({key});
       const int want = key == KeyRight ? std::min(400 + 5 * k, 800)
                                        : std::max(400 - 5 * k, 0);
-      ASSERT_EQ(player.x, want) << "tick " << k;
+      ASSERT_EQ(game.player.x, want) << "tick " << k;
     }
   }
 }
@@ -86,19 +86,21 @@ TEST_F(PlayerTest, AnimationStandsEveryFourTicksAndWalksEveryTwo) {
   };
   for (const AnimCase &c : cases) {
     SCOPED_TRACE(c.what);
-    player.frame = c.frame;
-    player.walkCounter = c.walkCounter;
-    player.mirrored = c.wantMirrored == 0 ? 1 : 0; // must change when walking
+    game.player.frame = c.frame;
+    game.player.walkCounter = c.walkCounter;
+    game.player.mirrored =
+        c.wantMirrored == 0 ? 1 : 0; // must change when walking
     if (c.right == 0 && c.left == 0)
-      player.mirrored = c.wantMirrored; // standing keeps the facing
-    player.sprite = 999;
+      game.player.mirrored = c.wantMirrored; // standing keeps the facing
+    game.player.sprite = 999;
     game.input.KeyHoldCounters[KeyRight] = c.right;
     game.input.KeyHoldCounters[KeyLeft] = c.left;
     animatePlayer();
-    EXPECT_EQ(player.frame, c.wantFrame);
-    EXPECT_EQ(player.walkCounter, c.wantWalkCounter);
-    EXPECT_EQ(player.mirrored, c.wantMirrored);
-    EXPECT_EQ(player.sprite, c.wantTile < 0 ? 999 : kPlayerBase + c.wantTile);
+    EXPECT_EQ(game.player.frame, c.wantFrame);
+    EXPECT_EQ(game.player.walkCounter, c.wantWalkCounter);
+    EXPECT_EQ(game.player.mirrored, c.wantMirrored);
+    EXPECT_EQ(game.player.sprite,
+              c.wantTile < 0 ? 999 : kPlayerBase + c.wantTile);
   }
 }
 
@@ -125,16 +127,16 @@ TEST_F(PlayerTest, BothArrowsPressedTogetherShowTileFiveThenWalk) {
     tick({KeyLeft, KeyRight});
     EXPECT_EQ(drawnTile(), want[t]) << "tick " << t + 1;
   }
-  EXPECT_EQ(player.x, 400);
-  EXPECT_EQ(player.mirrored, 1);
+  EXPECT_EQ(game.player.x, 400);
+  EXPECT_EQ(game.player.mirrored, 1);
 }
 
 TEST_F(PlayerTest, BeforeTheFirstRoundTheFisherHasOnlyZeros) {
   // Play entered straight from program start: no round start has run.
   tick({KeyRight, KeyQ, KeyW});
-  EXPECT_EQ(player.x, 0); // speed 0: cannot walk
-  EXPECT_EQ(player.y, 0);
-  EXPECT_EQ(player.mirrored, 1);
+  EXPECT_EQ(game.player.x, 0); // speed 0: cannot walk
+  EXPECT_EQ(game.player.y, 0);
+  EXPECT_EQ(game.player.mirrored, 1);
   const std::vector<Call> draws = calls(CallKind::Centred);
   ASSERT_FALSE(draws.empty());
   EXPECT_EQ(draws[0].handle, 0); // the player, with a sprite never set
@@ -146,48 +148,48 @@ TEST_F(PlayerTest, BeforeTheFirstRoundTheFisherHasOnlyZeros) {
   // The net and the pellet have no speed either.
   for (int t = 0; t < 3; ++t)
     tick({KeyRight, KeyQ});
-  EXPECT_EQ(net.state, NetSinking);
-  EXPECT_EQ(net.x, 0);
-  EXPECT_EQ(net.y, 150);
+  EXPECT_EQ(game.net.state, NetSinking);
+  EXPECT_EQ(game.net.x, 0);
+  EXPECT_EQ(game.net.y, 150);
   EXPECT_EQ(playsOf(assets.haulSound), 1); // standing at 150, every tick
-  EXPECT_EQ(FoodRing[0].active, 1);
-  EXPECT_EQ(FoodRing[0].y, 150);
-  EXPECT_EQ(player.x, 0);
-  EXPECT_EQ(player.frame, 3); // walked on from the stored frame 1
+  EXPECT_EQ(game.FoodRing[0].active, 1);
+  EXPECT_EQ(game.FoodRing[0].y, 150);
+  EXPECT_EQ(game.player.x, 0);
+  EXPECT_EQ(game.player.frame, 3); // walked on from the stored frame 1
 }
 
 TEST_F(PlayerTest, RoundStartResetsTheFisherSideButKeepsTheFacing) {
-  player = Player{12, 34, 9, 999, 9, 0, 7};
-  score = 5;
-  net = Net{NetRising, 300, 250, 10, 70, 141, 3};
-  FoodRing[4] = FoodPellet{1, 300, 400, 7, 10};
-  nextFood = 5;
+  game.player = Player{12, 34, 9, 999, 9, 0, 7};
+  game.score = 5;
+  game.net = Net{NetRising, 300, 250, 10, 70, 141, 3};
+  game.FoodRing[4] = FoodPellet{1, 300, 400, 7, 10};
+  game.nextFood = 5;
   resetFisher();
-  EXPECT_EQ(player.x, 400);
-  EXPECT_EQ(player.y, 75);
-  EXPECT_EQ(player.speed, 5);
-  EXPECT_EQ(player.walkCounter, 0);
-  EXPECT_EQ(player.sprite, assets.playerTiles[0]);
-  EXPECT_EQ(player.frame, 9);
-  EXPECT_EQ(player.mirrored, 0);
-  EXPECT_EQ(score, 0);
-  EXPECT_EQ(net.state, NetIdle);
-  EXPECT_EQ(net.x, 0);
-  EXPECT_EQ(net.y, 0);
-  EXPECT_EQ(net.speed, 10);
-  EXPECT_EQ(net.reach, 70);
-  EXPECT_EQ(net.sprite, assets.netTiles[0]);
-  EXPECT_EQ(net.haul, 0);
-  for (const FoodPellet &p : FoodRing) {
+  EXPECT_EQ(game.player.x, 400);
+  EXPECT_EQ(game.player.y, 75);
+  EXPECT_EQ(game.player.speed, 5);
+  EXPECT_EQ(game.player.walkCounter, 0);
+  EXPECT_EQ(game.player.sprite, assets.playerTiles[0]);
+  EXPECT_EQ(game.player.frame, 9);
+  EXPECT_EQ(game.player.mirrored, 0);
+  EXPECT_EQ(game.score, 0);
+  EXPECT_EQ(game.net.state, NetIdle);
+  EXPECT_EQ(game.net.x, 0);
+  EXPECT_EQ(game.net.y, 0);
+  EXPECT_EQ(game.net.speed, 10);
+  EXPECT_EQ(game.net.reach, 70);
+  EXPECT_EQ(game.net.sprite, assets.netTiles[0]);
+  EXPECT_EQ(game.net.haul, 0);
+  for (const FoodPellet &p : game.FoodRing) {
     EXPECT_EQ(p.active, 0);
     EXPECT_EQ(p.vy, 7);
     EXPECT_EQ(p.radius, 10);
   }
-  EXPECT_EQ(nextFood, 0);
+  EXPECT_EQ(game.nextFood, 0);
 }
 
 TEST_F(PlayerTest, ScoreLineIsGreyAtTheTopLeft) {
-  score = 1234;
+  game.score = 1234;
   drawScore();
   const std::vector<Call> lines = calls(CallKind::Text);
   ASSERT_EQ(lines.size(), 1u);

@@ -24,17 +24,17 @@ protected:
 };
 
 TEST_F(PlayTickTest, ReadyTickHoldsThePictureAndReleasesTenEggs) {
-  Scene = SceneRoundStart;
+  game.Scene = SceneRoundStart;
   ASSERT_TRUE(runTick());
-  ASSERT_EQ(Scene, ScenePlay);
+  ASSERT_EQ(game.Scene, ScenePlay);
   platform::headless::resetPresentCount();
   platform::headless::clearCalls();
   ASSERT_TRUE(runTick());
 
   EXPECT_EQ(platform::headless::presentCount(), 101);
-  EXPECT_EQ(readyPending, 0);
-  EXPECT_EQ(roundClock, 1);
-  EXPECT_EQ(Scene, ScenePlay);
+  EXPECT_EQ(game.readyPending, 0);
+  EXPECT_EQ(game.roundClock, 1);
+  EXPECT_EQ(game.Scene, ScenePlay);
   ASSERT_FALSE(texts().empty());
   EXPECT_EQ(texts()[0], "TIME: 0 / 90");
 
@@ -69,7 +69,7 @@ TEST_F(PlayTickTest, ReadyTickHoldsThePictureAndReleasesTenEggs) {
 
   ASSERT_EQ(liveFish(), 10);
   for (int i = 0; i < 10; ++i) {
-    const Fish &egg = FishPool[i];
+    const Fish &egg = game.FishPool[i];
     EXPECT_EQ(egg.kind, Egg);
     EXPECT_GE(egg.x, 100);
     EXPECT_LE(egg.x, 700);
@@ -89,18 +89,18 @@ TEST_F(PlayTickTest, ReadyWaveOnAFullPoolStillDrawsItsTenRandomNumbers) {
   startRound();
   for (int i = 0; i < kFishSlots; ++i)
     placeStill(i, YoungFish, 400, 300);
-  platform::seedRandom(5);
+  platform::seedRandom(game.random, 5);
   for (int i = 0; i < 10; ++i)
-    platform::randomUpTo(600);
-  const int eleventh = platform::randomUpTo(600);
+    platform::randomUpTo(game.random, 600);
+  const int eleventh = platform::randomUpTo(game.random, 600);
 
-  platform::seedRandom(5);
+  platform::seedRandom(game.random, 5);
   tick();
-  EXPECT_EQ(readyPending, 0);
+  EXPECT_EQ(game.readyPending, 0);
   EXPECT_EQ(liveFish(), kFishSlots);
-  for (const Fish &f : FishPool)
+  for (const Fish &f : game.FishPool)
     EXPECT_EQ(f.kind, YoungFish);
-  EXPECT_EQ(platform::randomUpTo(600), eleventh);
+  EXPECT_EQ(platform::randomUpTo(game.random, 600), eleventh);
 }
 
 struct ClockCase {
@@ -109,6 +109,23 @@ struct ClockCase {
   std::int32_t wantScene;
   int wantWhistles;
 };
+
+// The generator travels with the game state: a copy taken before the READY
+// wave and put back lays the wave's eggs in the same places again.
+TEST_F(PlayTickTest, AGameStatePutBackLaysTheSameReadyWaveAgain) {
+  startRound();
+  const GameState saved = game;
+  tick();
+  std::vector<std::int32_t> places;
+  for (int i = 0; i < 10; ++i)
+    places.push_back(game.FishPool[i].x);
+
+  game = saved;
+  tick();
+  ASSERT_EQ(liveFish(), 10);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(game.FishPool[i].x, places[i]) << "egg " << i;
+}
 
 TEST_F(PlayTickTest, ClockShowsWholeSecondsAndTheLimitFiresOnlyAt2700) {
   const ClockCase cases[] = {
@@ -127,13 +144,13 @@ TEST_F(PlayTickTest, ClockShowsWholeSecondsAndTheLimitFiresOnlyAt2700) {
     SCOPED_TRACE(testing::Message() << "clock " << c.clock);
     startQuietRound();
     placeStill(0, Egg, 400, 582);
-    roundClock = c.clock;
+    game.roundClock = c.clock;
     tick();
     const std::vector<std::string> shown = texts();
     EXPECT_NE(std::find(shown.begin(), shown.end(), c.wantText), shown.end());
-    EXPECT_EQ(Scene, c.wantScene);
+    EXPECT_EQ(game.Scene, c.wantScene);
     EXPECT_EQ(playsOf(assets.whistleSound), c.wantWhistles);
-    EXPECT_EQ(roundClock, c.clock + 1);
+    EXPECT_EQ(game.roundClock, c.clock + 1);
   }
 }
 
@@ -142,15 +159,15 @@ TEST_F(PlayTickTest, UndisturbedRoundLasts2701TicksWithOneWhistle) {
   placeStill(0, Egg, 400, 582);
   int whistles = 0;
   int ticks = 0;
-  while (Scene == ScenePlay && ticks < 3000) {
+  while (game.Scene == ScenePlay && ticks < 3000) {
     tick();
     ++ticks;
     whistles += playsOf(assets.whistleSound);
   }
   EXPECT_EQ(ticks, 2701);
-  EXPECT_EQ(Scene, SceneRoundEnd);
+  EXPECT_EQ(game.Scene, SceneRoundEnd);
   EXPECT_EQ(whistles, 1);
-  EXPECT_EQ(roundClock, 2701);
+  EXPECT_EQ(game.roundClock, 2701);
 }
 
 struct EndCase {
@@ -172,9 +189,9 @@ TEST_F(PlayTickTest, EmptySeaEndsTheRoundAndTimeUpWinsATie) {
     startQuietRound();
     if (c.fishLeft)
       placeStill(kFishSlots - 1, Egg, 400, 582);
-    roundClock = c.clock;
+    game.roundClock = c.clock;
     tick();
-    EXPECT_EQ(Scene, c.wantScene);
+    EXPECT_EQ(game.Scene, c.wantScene);
     EXPECT_EQ(playsOf(assets.whistleSound), c.wantWhistles);
   }
 }
@@ -184,7 +201,7 @@ TEST_F(PlayTickTest, LastFishCaughtEndsTheRoundOnThatTick) {
   placeStill(0, Egg, 400, 200);
   tick({KeyQ});
   EXPECT_EQ(liveFish(), 0);
-  EXPECT_EQ(Scene, SceneAllGone);
+  EXPECT_EQ(game.Scene, SceneAllGone);
 }
 
 TEST_F(PlayTickTest, PActsOncePerPress) {
@@ -192,8 +209,8 @@ TEST_F(PlayTickTest, PActsOncePerPress) {
   for (int i = 0; i < 3; ++i)
     tick({KeyP});
   EXPECT_EQ(liveFish(), 1);
-  EXPECT_EQ(FishPool[0].x, 300);
-  EXPECT_EQ(FishPool[0].y, 406); // spawned at 400, sunk 2 a tick
+  EXPECT_EQ(game.FishPool[0].x, 300);
+  EXPECT_EQ(game.FishPool[0].y, 406); // spawned at 400, sunk 2 a tick
   tick();
   tick({KeyP});
   EXPECT_EQ(liveFish(), 2);
@@ -203,8 +220,8 @@ TEST_F(PlayTickTest, FishThatEatsMovesUnderItsNewKindWithItsOldSpeeds) {
   startQuietRound();
   placeFish(0, Egg, 400, 165); // within reach of a pellet dropped at 150
   tick({KeyW});
-  const Fish &f = FishPool[0];
-  EXPECT_EQ(FoodRing[0].active, 0);
+  const Fish &f = game.FishPool[0];
+  EXPECT_EQ(game.FoodRing[0].active, 0);
   EXPECT_EQ(f.kind, YoungFish);
   // Moved with vx 0 and vy 2 of the egg, but lifted to the ceiling as only a
   // young fish is; then given the young fish's form.

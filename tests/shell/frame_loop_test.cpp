@@ -51,24 +51,24 @@ TEST_F(FrameLoopTest, HoldCountersCountConsecutiveTicksAndDropToZero) {
 
 TEST_F(FrameLoopTest, StartPassesThroughOneBlackTickIntoPlay) {
   ASSERT_TRUE(tick({KeyZ}));
-  EXPECT_EQ(Scene, SceneRoundStart);
+  EXPECT_EQ(game.Scene, SceneRoundStart);
   EXPECT_EQ(playsOf(assets.confirmSound), 1);
 
   ASSERT_TRUE(tick());
-  EXPECT_EQ(Scene, ScenePlay);
+  EXPECT_EQ(game.Scene, ScenePlay);
   // The round start draws nothing: the picture is the cleared buffer.
   EXPECT_EQ(calls(CallKind::At).size(), 0u);
   EXPECT_EQ(calls(CallKind::Text).size(), 0u);
   EXPECT_EQ(calls(CallKind::Stop).size(), 1u);
   EXPECT_EQ(calls(CallKind::Stop)[0].handle, assets.titleMusic);
-  EXPECT_EQ(roundClock, 0);
-  EXPECT_EQ(readyPending, 1);
-  EXPECT_EQ(player.x, 400);
+  EXPECT_EQ(game.roundClock, 0);
+  EXPECT_EQ(game.readyPending, 1);
+  EXPECT_EQ(game.player.x, 400);
 
   ASSERT_TRUE(tick());
-  EXPECT_EQ(readyPending, 0);
+  EXPECT_EQ(game.readyPending, 0);
   int eggs = 0;
-  for (const Fish &f : FishPool)
+  for (const Fish &f : game.FishPool)
     eggs += f.alive;
   EXPECT_EQ(eggs, 10);
 }
@@ -76,44 +76,44 @@ TEST_F(FrameLoopTest, StartPassesThroughOneBlackTickIntoPlay) {
 TEST_F(FrameLoopTest, TimeUpShowsOneBlackTickBeforeTheResult) {
   ASSERT_TRUE(tick({KeyZ}));
   ASSERT_TRUE(tick());
-  roundClock = kRoundTicks; // jump to the last play tick
-  readyPending = 0;
+  game.roundClock = kRoundTicks; // jump to the last play tick
+  game.readyPending = 0;
   spawnEgg(400, 580);
   ASSERT_TRUE(tick());
-  EXPECT_EQ(Scene, SceneRoundEnd);
+  EXPECT_EQ(game.Scene, SceneRoundEnd);
   EXPECT_EQ(playsOf(assets.whistleSound), 1);
   ASSERT_TRUE(tick()); // round end: black
   EXPECT_EQ(calls(CallKind::At).size(), 0u);
-  EXPECT_EQ(Scene, SceneResult);
+  EXPECT_EQ(game.Scene, SceneResult);
   ASSERT_TRUE(tick());
-  EXPECT_EQ(Scene, SceneResult);
+  EXPECT_EQ(game.Scene, SceneResult);
 }
 
 TEST_F(FrameLoopTest, EmptySeaShowsTwoBlackTicksBeforeTheResult) {
   ASSERT_TRUE(tick({KeyZ}));
   ASSERT_TRUE(tick());
   ASSERT_TRUE(tick()); // READY: ten eggs
-  for (Fish &f : FishPool)
+  for (Fish &f : game.FishPool)
     f.alive = 0;
   ASSERT_TRUE(tick());
-  EXPECT_EQ(Scene, SceneAllGone);
+  EXPECT_EQ(game.Scene, SceneAllGone);
   for (int black = 0; black < 2; ++black) {
     ASSERT_TRUE(tick());
     EXPECT_EQ(calls(CallKind::At).size(), 0u);
   }
-  EXPECT_EQ(Scene, SceneResult);
+  EXPECT_EQ(game.Scene, SceneResult);
 }
 
 TEST_F(FrameLoopTest, ShortcutKeysActAfterTheSceneStep) {
   // G on the title: this tick still draws the title, play comes next.
   ASSERT_TRUE(tick({KeyG}));
-  EXPECT_EQ(Scene, ScenePlay);
+  EXPECT_EQ(game.Scene, ScenePlay);
   ASSERT_EQ(calls(CallKind::At).size(), 5u);
   EXPECT_EQ(calls(CallKind::At)[0].handle, assets.titleImage);
 
   // Escape wins over G on the same tick.
   ASSERT_TRUE(tick({KeyG, KeyEscape}));
-  EXPECT_EQ(Scene, SceneTitle);
+  EXPECT_EQ(game.Scene, SceneTitle);
 }
 
 TEST_F(FrameLoopTest, GAtProgramStartPlaysOnProgramStartState) {
@@ -121,25 +121,25 @@ TEST_F(FrameLoopTest, GAtProgramStartPlaysOnProgramStartState) {
   ASSERT_TRUE(tick());
   // No round start ran: READY still fires (its flag starts at 1), the fisher
   // has no speed, and nobody stopped the title music.
-  EXPECT_EQ(readyPending, 0);
+  EXPECT_EQ(game.readyPending, 0);
   EXPECT_EQ(platform::headless::presentCount(), 101);
-  EXPECT_EQ(player.speed, 0);
+  EXPECT_EQ(game.player.speed, 0);
   EXPECT_EQ(calls(CallKind::Stop).size(), 0u);
   ASSERT_TRUE(tick({KeyRight}));
-  EXPECT_EQ(player.x, 0);
+  EXPECT_EQ(game.player.x, 0);
 }
 
 TEST_F(FrameLoopTest, GHeldOnTheLastTickKeepsTheRoundGoing) {
   ASSERT_TRUE(tick({KeyZ}));
   ASSERT_TRUE(tick());
-  roundClock = kRoundTicks;
-  readyPending = 0;
+  game.roundClock = kRoundTicks;
+  game.readyPending = 0;
   spawnEgg(400, 580);
   ASSERT_TRUE(tick({KeyG}));
-  EXPECT_EQ(Scene, ScenePlay);
+  EXPECT_EQ(game.Scene, ScenePlay);
   for (int i = 0; i < 5; ++i)
     ASSERT_TRUE(tick());
-  EXPECT_EQ(Scene, ScenePlay); // past the limit only an empty sea ends it
+  EXPECT_EQ(game.Scene, ScenePlay); // past the limit only an empty sea ends it
 }
 
 TEST_F(FrameLoopTest, EscapeDuringPlayLeavesWithoutRoundEnd) {
@@ -147,7 +147,7 @@ TEST_F(FrameLoopTest, EscapeDuringPlayLeavesWithoutRoundEnd) {
   ASSERT_TRUE(tick());
   ASSERT_TRUE(tick());
   ASSERT_TRUE(tick({KeyEscape}));
-  EXPECT_EQ(Scene, SceneTitle);
+  EXPECT_EQ(game.Scene, SceneTitle);
   ASSERT_TRUE(tick());
   // Title music again; the play music was never stopped.
   EXPECT_EQ(calls(CallKind::Stop).size(), 0u);
@@ -159,11 +159,11 @@ TEST_F(FrameLoopTest, ExitEndsTheLoopAtTheNextPresentation) {
   ASSERT_TRUE(tick());
   ASSERT_TRUE(tick({KeyDown}));
   ASSERT_TRUE(tick());
-  ASSERT_EQ(menuSelection, 2);
+  ASSERT_EQ(game.menuSelection, 2);
   // The Exit tick itself runs to its end against the ended library.
   ASSERT_TRUE(tick({KeyZ, KeyG, KeyEscape}));
   EXPECT_EQ(platform::headless::presentCount(), 2);
-  EXPECT_EQ(Scene, SceneTitle); // the shortcut queries answer "up" now
+  EXPECT_EQ(game.Scene, SceneTitle); // the shortcut queries answer "up" now
   EXPECT_FALSE(tick());
   endGame(); // a second end is harmless
 }
@@ -186,9 +186,9 @@ TEST_F(FrameLoopTest, ClosingDuringReadyEndsTheLoopOnlyAfterTheWave) {
 }
 
 TEST_F(FrameLoopTest, UnknownSceneDoesNothing) {
-  Scene = 5;
+  game.Scene = 5;
   ASSERT_TRUE(tick({KeyZ}));
-  EXPECT_EQ(Scene, 5);
+  EXPECT_EQ(game.Scene, 5);
   EXPECT_EQ(platform::headless::callCount(), 0);
 }
 
@@ -200,7 +200,7 @@ TEST(FrameLoopStart, AFailedStartEndsWithoutATick) {
   startGame();
   platform::endLibrary();
   EXPECT_FALSE(runTick());
-  EXPECT_EQ(Scene, SceneTitle);
+  EXPECT_EQ(game.Scene, SceneTitle);
   platform::headless::resetForTest();
 }
 

@@ -43,9 +43,9 @@ class HiScoreLoadTest : public ShellTest,
 
 TEST_P(HiScoreLoadTest, ReadsWhatTheFileHolds) {
   writeBytes("HiScore.dat", GetParam().bytes);
-  hiScore = 12345;
+  game.hiScore = 12345;
   loadHiScore();
-  EXPECT_EQ(hiScore, GetParam().expected);
+  EXPECT_EQ(game.hiScore, GetParam().expected);
   // Reading never changes the file.
   EXPECT_EQ(readBytes("HiScore.dat"), GetParam().bytes);
 }
@@ -74,15 +74,15 @@ TEST_F(ShellTest, OnlyARegularFileIsRead) {
   for (const auto &[name, make] : cases) {
     SCOPED_TRACE(name);
     make();
-    hiScore = 7;
+    game.hiScore = 7;
     loadHiScore();
-    EXPECT_EQ(hiScore, 0);
+    EXPECT_EQ(game.hiScore, 0);
     fs::remove("HiScore.dat");
   }
   // A link to a file is that file.
   fs::create_symlink("kept.dat", "HiScore.dat");
   loadHiScore();
-  EXPECT_EQ(hiScore, 31);
+  EXPECT_EQ(game.hiScore, 31);
   alarm(0);
 }
 
@@ -278,7 +278,7 @@ TEST_F(ShellTest, StartRemovesOnlyTheTemporariesOfDeadSaves) {
     writeBytes(name, {1, 2});
 
   loadHiScore();
-  EXPECT_EQ(hiScore, 55);
+  EXPECT_EQ(game.hiScore, 55);
   for (const char *name : stray)
     EXPECT_FALSE(fs::exists(fs::symlink_status(name))) << name;
   for (const char *name : kept)
@@ -290,7 +290,7 @@ TEST_F(ShellTest, StartRemovesOnlyTheTemporariesOfDeadSaves) {
   setHiScoreSource(HiScoreSource{9, false});
   loadHiScore();
   setHiScoreSource(HiScoreSource{});
-  EXPECT_EQ(hiScore, 9);
+  EXPECT_EQ(game.hiScore, 9);
   EXPECT_FALSE(fs::exists(fs::symlink_status(stray[1])));
 }
 

@@ -55,7 +55,7 @@ TEST(HiScoreKill, FileIsAlwaysOldOrNewBest) {
   // A kill between a save's first write and its rename leaves that save's
   // temporary file; the next start clears them all away.
   loadHiScore();
-  EXPECT_TRUE(hiScore == 1111 || hiScore == 2222) << hiScore;
+  EXPECT_TRUE(game.hiScore == 1111 || game.hiScore == 2222) << game.hiScore;
   for (const auto &entry : std::filesystem::directory_iterator("."))
     EXPECT_EQ(entry.path().filename(), "HiScore.dat");
   std::filesystem::current_path(oldDir);

@@ -25,10 +25,10 @@ protected:
   }
   // Round end, then one result tick; the three lines it drew.
   std::vector<std::string> finishRound(std::int32_t points) {
-    score = points;
-    Scene = SceneRoundEnd;
+    game.score = points;
+    game.Scene = SceneRoundEnd;
     EXPECT_TRUE(tick());
-    EXPECT_EQ(Scene, SceneResult);
+    EXPECT_EQ(game.Scene, SceneResult);
     EXPECT_EQ(calls(platform::headless::CallKind::Stop).size(), 1u);
     EXPECT_TRUE(tick());
     return texts();
@@ -80,7 +80,7 @@ TEST_F(RoundEndTest, HighscoreViewAfterABestShowsNoNewBest) {
   finishRound(1600);
   ASSERT_TRUE(tick({KeyZ}));
   ASSERT_TRUE(tick());
-  EXPECT_EQ(Scene, SceneTitle);
+  EXPECT_EQ(game.Scene, SceneTitle);
   ASSERT_TRUE(tick({KeyDown}));
   ASSERT_TRUE(tick({KeyZ}));
   ASSERT_TRUE(tick());
@@ -94,7 +94,7 @@ TEST_F(RoundEndTest, BestSurvivesARestart) {
   finishRound(25600);
   resetGameState();
   loadHiScore();
-  EXPECT_EQ(hiScore, 25600);
+  EXPECT_EQ(game.hiScore, 25600);
 }
 
 // A best that cannot be written stays in memory and the old file survives
@@ -103,9 +103,9 @@ TEST_F(RoundEndTest, UnwritableSaveKeepsOldFileAndNewBestInMemory) {
   writeBytes("kept.dat", le(100));
   std::filesystem::create_symlink("kept.dat", "HiScore.dat"); // not replaced
   loadHiScore();
-  EXPECT_EQ(hiScore, 100);
+  EXPECT_EQ(game.hiScore, 100);
   const auto lines = finishRound(200);
-  EXPECT_EQ(hiScore, 200);
+  EXPECT_EQ(game.hiScore, 200);
   EXPECT_EQ(lines[1], "ハイスコア　200");
   EXPECT_EQ(lines[2], kNewBest);
   EXPECT_TRUE(std::filesystem::is_symlink("HiScore.dat"));
@@ -115,7 +115,7 @@ TEST_F(RoundEndTest, UnwritableSaveKeepsOldFileAndNewBestInMemory) {
 TEST_F(RoundEndTest, ADirectoryNamedLikeTheFileIsLeftAlone) {
   std::filesystem::create_directory("HiScore.dat");
   finishRound(100);
-  EXPECT_EQ(hiScore, 100);
+  EXPECT_EQ(game.hiScore, 100);
   EXPECT_TRUE(std::filesystem::is_directory("HiScore.dat"));
   EXPECT_FALSE(std::filesystem::exists("HiScore.dat.new"));
 }

@@ -21,7 +21,7 @@ TEST_P(TitleMenuTest, MovesAndConfirms) {
   startGame();
   assets.cursorImage = 9201;
   assets.confirmSound = 9202;
-  menuSelection = c.from;
+  game.menuSelection = c.from;
   std::vector<int> keys;
   if (c.up)
     keys.push_back(KeyUp);
@@ -36,8 +36,8 @@ TEST_P(TitleMenuTest, MovesAndConfirms) {
   platform::headless::clearCalls();
   ASSERT_TRUE(runTick());
 
-  EXPECT_EQ(menuSelection, c.selection);
-  EXPECT_EQ(Scene, c.scene);
+  EXPECT_EQ(game.menuSelection, c.selection);
+  EXPECT_EQ(game.Scene, c.scene);
   const auto at = calls(platform::headless::CallKind::At);
   ASSERT_EQ(at.size(), 5u);
   EXPECT_EQ(at[4].handle, assets.cursorImage);
@@ -65,10 +65,10 @@ TEST_F(ShellTest, HeldArrowMovesOncePerPress) {
   startGame();
   for (int i = 0; i < 5; ++i)
     ASSERT_TRUE(tick({KeyDown}));
-  EXPECT_EQ(menuSelection, 1);
+  EXPECT_EQ(game.menuSelection, 1);
   ASSERT_TRUE(tick());
   ASSERT_TRUE(tick({KeyDown}));
-  EXPECT_EQ(menuSelection, 2);
+  EXPECT_EQ(game.menuSelection, 2);
 }
 
 TEST_F(ShellTest, TitleMusicIsAskedForWhileItDoesNotPlay) {
@@ -84,15 +84,15 @@ TEST_F(ShellTest, CursorIsRememberedAcrossVisits) {
   startGame();
   ASSERT_TRUE(tick({KeyDown}));
   ASSERT_TRUE(tick({KeyZ})); // Highscore
-  EXPECT_EQ(Scene, SceneResult);
+  EXPECT_EQ(game.Scene, SceneResult);
   ASSERT_TRUE(tick({KeyZ})); // same press: does not leave
-  EXPECT_EQ(Scene, SceneResult);
+  EXPECT_EQ(game.Scene, SceneResult);
   ASSERT_TRUE(tick());
   ASSERT_TRUE(tick({KeyZ})); // fresh press leaves
-  EXPECT_EQ(Scene, SceneTitle);
+  EXPECT_EQ(game.Scene, SceneTitle);
   ASSERT_TRUE(tick({KeyZ})); // still held: confirms nothing
-  EXPECT_EQ(Scene, SceneTitle);
-  EXPECT_EQ(menuSelection, 1);
+  EXPECT_EQ(game.Scene, SceneTitle);
+  EXPECT_EQ(game.menuSelection, 1);
 }
 
 } // namespace

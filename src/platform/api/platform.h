@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 namespace platform {
 
@@ -15,6 +16,10 @@ constexpr Handle kNoHandle = -1;
 
 // The presentation clock: present() paces the game at this rate.
 constexpr int kPresentsPerSecond = 60;
+
+// The picture the game draws, in pixels; a window shows it scaled.
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
 
 enum class PlayMode : int {
   Background = 1, // returns at once, plays once
@@ -71,8 +76,15 @@ int stopSound(Handle sound);
 void fileSaved(const char *path);
 
 // --- random ------------------------------------------------------------------
-void seedRandom(std::uint32_t seed);
+// The generator's whole state. The game keeps it in its own state, so that a
+// copy or a reset of that carries the generator along; a replay draws the
+// same numbers as the game it replays because both start from the same seed.
+struct RandomState {
+  std::mt19937 engine;
+};
+
+void seedRandom(RandomState &random, std::uint32_t seed);
 // Uniform integer from 0 to n inclusive.
-int randomUpTo(int n);
+int randomUpTo(RandomState &random, int n);
 
 } // namespace platform

@@ -15,8 +15,8 @@
 
 namespace platform::detail {
 
-inline constexpr int kScreenWidth = 800;
-inline constexpr int kScreenHeight = 600;
+using platform::kScreenHeight;
+using platform::kScreenWidth;
 
 class Fonts;
 
