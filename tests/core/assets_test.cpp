@@ -1,18 +1,31 @@
-#include "shell/shell_fixture.h"
+#include "core/assets.h"
+#include "platform/api/platform.h"
+#include "platform/headless/headless.h"
+#include "support/headless_game.h"
+#include "support/scratch_folder.h"
 
-#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace {
 
+// The catalogue loaded in a scratch folder, where the test arranges the data
+// folders.
+class CatalogueTest : public support::HeadlessGameTest {
+protected:
+  support::ScratchFolder folder_;
+};
+
 // A picture that cannot be read leaves its entry invalid and the loading
 // goes on with the next file.
-TEST_F(ShellTest, MissingAndBrokenFilesLeaveOnlyTheirEntriesInvalid) {
+TEST_F(CatalogueTest, MissingAndBrokenFilesLeaveOnlyTheirEntriesInvalid) {
   std::filesystem::create_directory("Image");
   std::filesystem::create_directory("Music");
   std::ofstream("Image/egg2.png") << "not a picture";
   std::ofstream("Music/title.ogg") << "not a sound";
-  startGame();
+  platform::startLibrary();
+  loadImages();
+  loadSounds();
   for (Handle h : assets.eggTiles)
     EXPECT_FALSE(platform::headless::isLoadedPicture(h));
   EXPECT_FALSE(platform::headless::isLoadedSound(assets.titleMusic));
@@ -21,7 +34,7 @@ TEST_F(ShellTest, MissingAndBrokenFilesLeaveOnlyTheirEntriesInvalid) {
   EXPECT_FALSE(pictureEntryName(0, name, sizeof name));
 }
 
-TEST_F(ShellTest, EntryNamesFollowTheCatalogue) {
+TEST_F(CatalogueTest, EntryNamesFollowTheCatalogue) {
   assets.playerTiles[5] = 77;
   assets.backImage = 78;
   assets.foodSound = 79;
@@ -33,28 +46,6 @@ TEST_F(ShellTest, EntryNamesFollowTheCatalogue) {
   ASSERT_TRUE(soundEntryName(79, name, sizeof name));
   EXPECT_STREQ(name, "foodSound");
   EXPECT_FALSE(soundEntryName(-1, name, sizeof name));
-}
-
-// With the real data folders every entry loads.
-TEST_F(ShellTest, RealDataLoadsCompletely) {
-  const std::filesystem::path src = SEAHAUL_SOURCE_DIR;
-  if (!std::filesystem::exists(src / "Image" / "back.png"))
-    GTEST_SKIP() << "no Image/ folder yet";
-  std::filesystem::create_directory_symlink(src / "Image", "Image");
-  std::filesystem::create_directory_symlink(src / "Music", "Music");
-  startGame();
-  for (Handle h : assets.playerTiles)
-    EXPECT_TRUE(platform::headless::isLoadedPicture(h));
-  for (Handle h : {assets.backImage, assets.foodImage, assets.titleImage,
-                   assets.startImage, assets.highscoreImage, assets.exitImage,
-                   assets.cursorImage, assets.gameoverImage})
-    EXPECT_TRUE(platform::headless::isLoadedPicture(h));
-  for (Handle h :
-       {assets.titleMusic, assets.playMusic, assets.whistleSound,
-        assets.foodSound, assets.throwSound, assets.haulSound,
-        assets.sharkSound, assets.applauseSound, assets.confirmSound})
-    EXPECT_TRUE(platform::headless::isLoadedSound(h));
-  EXPECT_NE(assets.readyFont, platform::kNoHandle);
 }
 
 } // namespace

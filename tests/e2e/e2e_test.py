@@ -3,13 +3,13 @@
 server of its own, presses real keys and checks what the player sees and hears.
 
     /usr/bin/python3 tests/e2e/e2e_test.py --game BUILD/seahaul --sim BUILD/seahaul-sim \
-        --repo REPO --work SCRATCH GROUP
+        --repo REPO --work SCRATCH [--pad PAD] [--evidence DIR] GROUP
 
 GROUP is one of the TestCase classes below (TitleMenu, Play, FullRound, Closing,
-Sound, Focus, Window, Fullscreen, HeldKeys, Gamepad, Recording).
+Sound, Focus, Window, Fullscreen, HeldKeys, Gamepad, Recording), or
+GROUP.test_method; the options are tests/support/harness.py's.
 """
 
-import argparse
 import json
 import os
 import subprocess
@@ -17,12 +17,16 @@ import sys
 import time
 import unittest
 
-import numpy as np
-from PIL import Image
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+import harness  # noqa: E402
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+harness.require('xvfb', 'xdotool', 'x11-utils', 'openbox', 'sox', 'libsox-fmt-all',
+                'python3-pil', 'python3-numpy')
+
+import numpy as np  # noqa: E402
+from PIL import Image  # noqa: E402
+
 import xdriver as xd  # noqa: E402
-from evidence import Evidence  # noqa: E402
 from game_screen import EGG_FLOOR, FISHER_BAND, OPEN_SEA, centre  # noqa: E402
 import game_screen  # noqa: E402
 
@@ -80,7 +84,7 @@ HIGHSCORE_KEYS = '1 down Down\n2 up Down\n3 down Z\n4 up Z\n'
 
 class GameTest(unittest.TestCase):
     """Each group has its own X server and folder; the game's stderr is shown
-    when something fails, and the evidence is kept (see evidence.py)."""
+    when something fails, and the evidence is kept (see tests/support/evidence.py)."""
 
     screen = (1024, 768)
     window_manager = False
@@ -868,29 +872,18 @@ class Recording(GameTest):
             self.assertEqual(f.read(), 'kept')
 
 
-def main():
+def options(parser):
+    harness.program_options(parser)
+    parser.add_argument('--pad', type=harness.path,
+                        help='the virtual gamepad library (virtual_pad.cpp)')
+
+
+def start(args, evidence):
     global ARGS, EVIDENCE
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--game', required=True)
-    parser.add_argument('--sim', required=True)
-    parser.add_argument('--repo', required=True)
-    parser.add_argument('--work', required=True)
-    parser.add_argument('--sanitized', action='store_true')
-    parser.add_argument('--pad', help='the virtual gamepad library (virtual_pad.cpp)')
-    parser.add_argument('--evidence', help='where a failing test leaves its evidence '
-                        '(default: WORK/evidence)')
-    parser.add_argument('group')
-    ARGS = parser.parse_args()
-    xd.Game.sanitized = ARGS.sanitized
-    for path in ('game', 'sim', 'repo', 'work'):
-        setattr(ARGS, path, os.path.abspath(getattr(ARGS, path)))
-    os.makedirs(ARGS.work, exist_ok=True)
-    EVIDENCE = Evidence(ARGS.evidence or os.path.join(ARGS.work, 'evidence'))
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(globals()[ARGS.group])
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    EVIDENCE.report(result)
-    sys.exit(0 if result.wasSuccessful() else 1)
+    ARGS, EVIDENCE = args, evidence
+    xd.Game.sanitized = args.sanitized
 
 
 if __name__ == '__main__':
-    main()
+    harness.main([TitleMenu, Play, FullRound, Closing, Sound, Focus, Window, Fullscreen,
+                  HeldKeys, Gamepad, Recording], options, start)

@@ -11,6 +11,7 @@
 #include "sea/play_tick.h"
 #include "shell/frame_loop.h"
 #include "shell/start_up.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 extern "C" {
 void *__libc_malloc(std::size_t size);
@@ -97,14 +97,8 @@ void setKeysFor(int t) {
 }
 
 TEST(SteadyPlay, TenThousandTicksAllocateNothing) {
-  const auto home = std::filesystem::current_path();
-  const auto dir = home / "steady-play";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  for (const char *folder : {"Image", "Music"})
-    std::filesystem::create_directory_symlink(
-        std::filesystem::path(SEAHAUL_SOURCE_DIR) / folder, dir / folder);
-  std::filesystem::current_path(dir);
+  const support::ScratchFolder folder;
+  folder.linkAssets();
 
   // The counter has to see what it is meant to see, or a zero means nothing.
   {
@@ -163,7 +157,6 @@ TEST(SteadyPlay, TenThousandTicksAllocateNothing) {
   EXPECT_GT(headless::callCount(), alive());
 
   headless::resetForTest();
-  std::filesystem::current_path(home);
 }
 
 } // namespace

@@ -6,12 +6,12 @@ bad states: the game keeps going and loses nothing.
         --repo REPO --work SCRATCH GROUP
 
 GROUP is one of the TestCase classes below (DamagedAssets, NoFont, HiScoreFile,
-SimulatorInputs, GameInputs, LostDisplay).
+SimulatorInputs, GameInputs, LostDisplay), or GROUP.test_method; the options
+are tests/support/harness.py's.
 The real program runs in an X server of its own (tests/e2e/xdriver.py);
 seahaul-sim runs the same game code headless where a whole round is needed.
 """
 
-import argparse
 import json
 import os
 import shutil
@@ -22,8 +22,11 @@ import tempfile
 import time
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+import harness  # noqa: E402
+
+harness.require('xvfb', 'xdotool', 'python3-pil', 'python3-numpy')
+
 import xdriver as xd  # noqa: E402
 
 ARGS = None
@@ -911,22 +914,12 @@ def restore_and_remove(folder):
     shutil.rmtree(folder, ignore_errors=True)
 
 
-def main():
+def start(args, evidence):
     global ARGS
-    parser = argparse.ArgumentParser()
-    for path in ('game', 'sim', 'repo', 'work'):
-        parser.add_argument('--' + path, required=True)
-    parser.add_argument('--sanitized', action='store_true')
-    parser.add_argument('group')
-    ARGS = parser.parse_args()
-    for path in ('game', 'sim', 'repo', 'work'):
-        setattr(ARGS, path, os.path.abspath(getattr(ARGS, path)))
-    xd.Game.sanitized = ARGS.sanitized
-    os.makedirs(ARGS.work, exist_ok=True)
-    suite = unittest.defaultTestLoader.loadTestsFromTestCase(globals()[ARGS.group])
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    sys.exit(0 if result.wasSuccessful() else 1)
+    ARGS = args
+    xd.Game.sanitized = args.sanitized
 
 
 if __name__ == '__main__':
-    main()
+    harness.main([DamagedAssets, NoFont, HiScoreFile, SimulatorInputs, GameInputs, LostDisplay],
+                 harness.program_options, start)

@@ -3,6 +3,7 @@
 #include "platform/api/platform.h"
 #include "platform/headless/headless.h"
 #include "platform/shared/fonts.h"
+#include "support/scratch_folder.h"
 #include "test_files.h"
 
 #include <SDL_ttf.h>
@@ -22,7 +23,7 @@ using platform_test::Screen;
 
 class platformFonts : public ::testing::Test {
 protected:
-  platform_test::OwnFolder folder_;
+  support::ScratchFolder folder_;
 
   void SetUp() override {
     headless::resetForTest();

@@ -2,6 +2,7 @@
 // record of the headless backend.
 #include "platform/api/platform.h"
 #include "platform/headless/headless.h"
+#include "support/scratch_folder.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ constexpr int kKeyG = 34;
 
 class platformLifecycle : public ::testing::Test {
 protected:
-  platform_test::OwnFolder folder_;
+  support::ScratchFolder folder_;
 
   void SetUp() override { headless::resetForTest(); }
   void TearDown() override { headless::resetForTest(); }

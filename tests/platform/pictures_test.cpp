@@ -2,6 +2,7 @@
 // pixel on the canvas that the window backend shows as well.
 #include "platform/api/platform.h"
 #include "platform/headless/headless.h"
+#include "support/scratch_folder.h"
 #include "test_files.h"
 
 #include <SDL.h>
@@ -30,7 +31,7 @@ constexpr std::uint32_t kBlack = 0x000000;
 
 class platformPictures : public ::testing::Test {
 protected:
-  platform_test::OwnFolder folder_;
+  support::ScratchFolder folder_;
 
   void SetUp() override {
     headless::resetForTest();

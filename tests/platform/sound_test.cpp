@@ -2,6 +2,7 @@
 // presentations (one presentation is 1/60 s).
 #include "platform/api/platform.h"
 #include "platform/headless/headless.h"
+#include "support/scratch_folder.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ using platform::kNoHandle;
 
 class platformSound : public ::testing::Test {
 protected:
-  platform_test::OwnFolder folder_;
+  support::ScratchFolder folder_;
 
   void SetUp() override {
     headless::resetForTest();

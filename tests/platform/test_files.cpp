@@ -12,19 +12,6 @@
 
 namespace platform_test {
 
-OwnFolder::OwnFolder() : previous_(std::filesystem::current_path()) {
-  const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string(test->test_suite_name()) + "." + test->name();
-  for (char &c : name)
-    if (c == '/')
-      c = '_';
-  std::filesystem::remove_all(name);
-  std::filesystem::create_directory(name);
-  std::filesystem::current_path(name);
-}
-
-OwnFolder::~OwnFolder() { std::filesystem::current_path(previous_); }
-
 void writePng(const std::string &path, int width, int height, bool withAlpha,
               const PixelAt &pixel) {
   const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface *)> surface(

@@ -1,27 +1,13 @@
 // Small pictures and sounds made on the spot, so the platform tests depend on
-// no data folder. Files land in the test's scratch working directory.
+// no data folder. Files land in the working directory: the test's scratch
+// folder (support/scratch_folder.h).
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 
 namespace platform_test {
-
-// Moves the running test into a fresh folder of its own (under the scratch
-// working directory) for its lifetime: tests that CTest runs side by side
-// then never share a file, nor the game's lock file.
-class OwnFolder {
-public:
-  OwnFolder();
-  OwnFolder(const OwnFolder &) = delete;
-  OwnFolder &operator=(const OwnFolder &) = delete;
-  ~OwnFolder();
-
-private:
-  std::filesystem::path previous_;
-};
 
 // Pixels as 0xAARRGGBB. Without alpha the PNG is plain RGB and the alpha
 // byte is ignored.

@@ -5,6 +5,7 @@
 #include "platform/window/gamepads.h"
 #include "platform/window/window_display.h"
 #include "platform/window/window_probe.h"
+#include "support/scratch_folder.h"
 #include "test_files.h"
 
 #include <SDL.h>
@@ -66,7 +67,7 @@ private:
 class platformWindow : public ::testing::Test {
 protected:
   TakeTurns turn_;
-  platform_test::OwnFolder folder_;
+  support::ScratchFolder folder_;
 
   void SetUp() override {
     if (std::getenv("DISPLAY") == nullptr)

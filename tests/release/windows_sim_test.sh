@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The Windows seahaul-sim.exe from the release zip, under Wine, must replay a
 # key script exactly as the Linux build does: the same trace, byte for byte,
-# and the same "HiScore.dat", for several seeds.
+# and the same "HiScore.dat", for several seeds (scripts/compare-traces.sh).
 #
 # Usage: windows_sim_test.sh LINUX_SIM ZIP REPLAY...
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-source "$(dirname "$0")/sim_compare.sh"
+repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 linux_sim=$(readlink -f "$1")
 zip=$2
@@ -26,12 +26,20 @@ export WINEPREFIX=$work/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine wineboot --init >/dev/null 2>&1 || fail "wineboot could not make a prefix"
 wineserver -w
 unzip -q "$zip" -d "$work/unzipped"
-# shellcheck disable=SC2034 # read by sim_compare.sh
 data=$work/unzipped/seahaul
 
 # Wine maps / to drive Z:, so the Unix path of the script works as is.
-run_other_sim() { # folder args...
-  (cd "$1" && wine "$data/seahaul-sim.exe" "${@:2}" </dev/null)
-}
+cat >"$work/seahaul-sim" <<WRAPPER
+#!/usr/bin/env bash
+exec wine "$data/seahaul-sim.exe" "\$@"
+WRAPPER
+chmod +x "$work/seahaul-sim"
 
-compare_all "$@"
+replays=()
+for replay in "$@"; do
+  replays+=(--replay "$replay")
+done
+# A best score of 1 (seed 4) that any round with points beats.
+"$repo/scripts/compare-traces.sh" --data "$data" --ticks 3000 \
+  --seeds "1 4 20240611 4:1" "${replays[@]}" "$linux_sim" "$work/seahaul-sim" 0 ||
+  fail "the Windows simulator does not replay as the Linux one does"

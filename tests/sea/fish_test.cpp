@@ -1,4 +1,4 @@
-#include "game_fixture.h"
+#include "play_fixture.h"
 
 #include <cstring>
 #include <string>
@@ -6,7 +6,7 @@
 namespace seahaul_test {
 namespace {
 
-class FishSchoolTest : public GameTest {
+class FishSchoolTest : public PlayTest {
 protected:
   // The egg sheet's frame drawn in the last tick, -1 if no egg was drawn.
   static int drawnEggFrame() {

@@ -1,11 +1,11 @@
-#include "game_fixture.h"
+#include "play_fixture.h"
 
 #include "sea/motion.h"
 
 namespace seahaul_test {
 namespace {
 
-class MotionTest : public GameTest {};
+class MotionTest : public PlayTest {};
 
 // The swing of a tuna or shark at y 300 with the speed growth gives it.
 struct CurveCase {

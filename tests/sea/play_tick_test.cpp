@@ -1,92 +1,16 @@
-#include "game_fixture.h"
+#include "play_fixture.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace seahaul_test {
 namespace {
 
-class PlayTickTest : public GameTest {
-protected:
-  // Index of the first recorded call matching pred, or -1.
-  template <class Pred> static int firstCall(Pred pred) {
-    for (int i = 0; i < platform::headless::callCount(); ++i)
-      if (pred(platform::headless::call(i)))
-        return i;
-    return -1;
-  }
-  template <class Pred> static int lastCall(Pred pred) {
-    for (int i = platform::headless::callCount() - 1; i >= 0; --i)
-      if (pred(platform::headless::call(i)))
-        return i;
-    return -1;
-  }
-};
-
-TEST_F(PlayTickTest, ReadyTickHoldsThePictureAndReleasesTenEggs) {
-  game.Scene = SceneRoundStart;
-  ASSERT_TRUE(runTick());
-  ASSERT_EQ(game.Scene, ScenePlay);
-  platform::headless::resetPresentCount();
-  platform::headless::clearCalls();
-  ASSERT_TRUE(runTick());
-
-  EXPECT_EQ(platform::headless::presentCount(), 101);
-  EXPECT_EQ(game.readyPending, 0);
-  EXPECT_EQ(game.roundClock, 1);
-  EXPECT_EQ(game.Scene, ScenePlay);
-  ASSERT_FALSE(texts().empty());
-  EXPECT_EQ(texts()[0], "TIME: 0 / 90");
-
-  const std::vector<Call> ready = calls(CallKind::FontText);
-  ASSERT_EQ(ready.size(), 100u);
-  for (const Call &c : ready) {
-    EXPECT_STREQ(c.text, "R E A D Y");
-    EXPECT_EQ(c.x, 300);
-    EXPECT_EQ(c.y, 300);
-    EXPECT_EQ(c.handle, assets.readyFont);
-  }
-
-  // The held picture is the sea and the fisher side; the eggs come after.
-  const auto isReady = [](const Call &c) {
-    return c.kind == CallKind::FontText;
-  };
-  const auto isEgg = [](const Call &c) {
-    return c.kind == CallKind::Centred && c.handle >= kEggBase &&
-           c.handle < kEggBase + 4;
-  };
-  const auto isPlayer = [](const Call &c) {
-    return c.kind == CallKind::Centred && c.handle >= kPlayerBase &&
-           c.handle < kPlayerBase + 12;
-  };
-  const auto isBack = [](const Call &c) {
-    return c.kind == CallKind::At && c.handle == assets.backImage;
-  };
-  EXPECT_LT(firstCall(isBack), firstCall(isReady));
-  EXPECT_LT(firstCall(isPlayer), firstCall(isReady));
-  EXPECT_LT(lastCall(isReady), firstCall(isEgg));
-  EXPECT_EQ(drawsOf(kEggBase, 4).size(), 10u);
-
-  ASSERT_EQ(liveFish(), 10);
-  for (int i = 0; i < 10; ++i) {
-    const Fish &egg = game.FishPool[i];
-    EXPECT_EQ(egg.kind, Egg);
-    EXPECT_GE(egg.x, 100);
-    EXPECT_LE(egg.x, 700);
-    EXPECT_EQ(egg.y, 582);
-    EXPECT_EQ(egg.vy, 0.0f);
-  }
-
-  platform::headless::resetPresentCount();
-  platform::headless::clearCalls();
-  ASSERT_TRUE(runTick());
-  EXPECT_EQ(platform::headless::presentCount(), 2);
-  EXPECT_TRUE(calls(CallKind::FontText).empty());
-  EXPECT_EQ(liveFish(), 10);
-}
+class PlayTickTest : public PlayTest {};
 
 TEST_F(PlayTickTest, ReadyWaveOnAFullPoolStillDrawsItsTenRandomNumbers) {
-  startRound();
+  startReadyRound();
   for (int i = 0; i < kFishSlots; ++i)
     placeStill(i, YoungFish, 400, 300);
   platform::seedRandom(game.random, 5);
@@ -103,17 +27,10 @@ TEST_F(PlayTickTest, ReadyWaveOnAFullPoolStillDrawsItsTenRandomNumbers) {
   EXPECT_EQ(platform::randomUpTo(game.random, 600), eleventh);
 }
 
-struct ClockCase {
-  std::int32_t clock;
-  const char *wantText;
-  std::int32_t wantScene;
-  int wantWhistles;
-};
-
 // The generator travels with the game state: a copy taken before the READY
 // wave and put back lays the wave's eggs in the same places again.
 TEST_F(PlayTickTest, AGameStatePutBackLaysTheSameReadyWaveAgain) {
-  startRound();
+  startReadyRound();
   const GameState saved = game;
   tick();
   std::vector<std::int32_t> places;
@@ -126,6 +43,13 @@ TEST_F(PlayTickTest, AGameStatePutBackLaysTheSameReadyWaveAgain) {
   for (int i = 0; i < 10; ++i)
     EXPECT_EQ(game.FishPool[i].x, places[i]) << "egg " << i;
 }
+
+struct ClockCase {
+  std::int32_t clock;
+  const char *wantText;
+  std::int32_t wantScene;
+  int wantWhistles;
+};
 
 TEST_F(PlayTickTest, ClockShowsWholeSecondsAndTheLimitFiresOnlyAt2700) {
   const ClockCase cases[] = {

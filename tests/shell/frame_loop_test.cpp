@@ -6,6 +6,8 @@
 #include "shell/title.h"
 
 using platform::headless::CallKind;
+using support::kEggBase;
+using support::kPlayerBase;
 
 namespace {
 
@@ -14,13 +16,7 @@ protected:
   void SetUp() override {
     ShellTest::SetUp();
     startGame();
-    // Distinct stand-ins, so the recorded calls say which entry was used.
-    assets.titleMusic = 9001;
-    assets.playMusic = 9002;
-    assets.confirmSound = 9003;
-    assets.whistleSound = 9004;
-    assets.titleImage = 9101;
-    assets.backImage = 9102;
+    support::useStandInAssets();
   }
 };
 
@@ -202,6 +198,84 @@ TEST(FrameLoopStart, AFailedStartEndsWithoutATick) {
   EXPECT_FALSE(runTick());
   EXPECT_EQ(game.Scene, SceneTitle);
   platform::headless::resetForTest();
+}
+
+// The round start and the READY wave as the frame loop runs them.
+class PlayTickTest : public FrameLoopTest {
+protected:
+  void SetUp() override {
+    FrameLoopTest::SetUp();
+    platform::seedRandom(game.random, 1);
+  }
+
+  static int liveFish() {
+    int n = 0;
+    for (const Fish &f : game.FishPool)
+      n += f.alive == 1 ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(PlayTickTest, ReadyTickHoldsThePictureAndReleasesTenEggs) {
+  game.Scene = SceneRoundStart;
+  ASSERT_TRUE(runTick());
+  ASSERT_EQ(game.Scene, ScenePlay);
+  platform::headless::resetPresentCount();
+  platform::headless::clearCalls();
+  ASSERT_TRUE(runTick());
+
+  EXPECT_EQ(platform::headless::presentCount(), 101);
+  EXPECT_EQ(game.readyPending, 0);
+  EXPECT_EQ(game.roundClock, 1);
+  EXPECT_EQ(game.Scene, ScenePlay);
+  ASSERT_FALSE(texts().empty());
+  EXPECT_EQ(texts()[0], "TIME: 0 / 90");
+
+  const std::vector<Call> ready = calls(CallKind::FontText);
+  ASSERT_EQ(ready.size(), 100u);
+  for (const Call &c : ready) {
+    EXPECT_STREQ(c.text, "R E A D Y");
+    EXPECT_EQ(c.x, 300);
+    EXPECT_EQ(c.y, 300);
+    EXPECT_EQ(c.handle, assets.readyFont);
+  }
+
+  // The held picture is the sea and the fisher side; the eggs come after.
+  const auto isReady = [](const Call &c) {
+    return c.kind == CallKind::FontText;
+  };
+  const auto isEgg = [](const Call &c) {
+    return c.kind == CallKind::Centred && c.handle >= kEggBase &&
+           c.handle < kEggBase + 4;
+  };
+  const auto isPlayer = [](const Call &c) {
+    return c.kind == CallKind::Centred && c.handle >= kPlayerBase &&
+           c.handle < kPlayerBase + 12;
+  };
+  const auto isBack = [](const Call &c) {
+    return c.kind == CallKind::At && c.handle == assets.backImage;
+  };
+  EXPECT_LT(firstCall(isBack), firstCall(isReady));
+  EXPECT_LT(firstCall(isPlayer), firstCall(isReady));
+  EXPECT_LT(lastCall(isReady), firstCall(isEgg));
+  EXPECT_EQ(drawsOf(kEggBase, 4).size(), 10u);
+
+  ASSERT_EQ(liveFish(), 10);
+  for (int i = 0; i < 10; ++i) {
+    const Fish &egg = game.FishPool[i];
+    EXPECT_EQ(egg.kind, Egg);
+    EXPECT_GE(egg.x, 100);
+    EXPECT_LE(egg.x, 700);
+    EXPECT_EQ(egg.y, 582);
+    EXPECT_EQ(egg.vy, 0.0f);
+  }
+
+  platform::headless::resetPresentCount();
+  platform::headless::clearCalls();
+  ASSERT_TRUE(runTick());
+  EXPECT_EQ(platform::headless::presentCount(), 2);
+  EXPECT_TRUE(calls(CallKind::FontText).empty());
+  EXPECT_EQ(liveFish(), 10);
 }
 
 } // namespace

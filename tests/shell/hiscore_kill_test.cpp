@@ -2,6 +2,7 @@
 // the old best or the new one, four bytes, never anything else.
 #include "core/game_state.h"
 #include "shell/hiscore_file.h"
+#include "support/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +21,7 @@
 namespace {
 
 TEST(HiScoreKill, FileIsAlwaysOldOrNewBest) {
-  const auto oldDir = std::filesystem::current_path();
-  const auto dir = oldDir / "scratch-kill";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
+  const support::ScratchFolder folder;
   ASSERT_TRUE(saveHiScore(1111));
 
   std::mt19937 random(7);
@@ -58,8 +55,6 @@ TEST(HiScoreKill, FileIsAlwaysOldOrNewBest) {
   EXPECT_TRUE(game.hiScore == 1111 || game.hiScore == 2222) << game.hiScore;
   for (const auto &entry : std::filesystem::directory_iterator("."))
     EXPECT_EQ(entry.path().filename(), "HiScore.dat");
-  std::filesystem::current_path(oldDir);
-  std::filesystem::remove_all(dir);
 }
 
 } // namespace

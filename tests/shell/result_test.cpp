@@ -20,8 +20,7 @@ protected:
   void SetUp() override {
     ShellTest::SetUp();
     startGame();
-    assets.playMusic = 9401;
-    assets.applauseSound = 9402;
+    support::useStandInAssets();
   }
   // Round end, then one result tick; the three lines it drew.
   std::vector<std::string> finishRound(std::int32_t points) {

@@ -7,6 +7,9 @@
 #include "platform/headless/headless.h"
 #include "shell/frame_loop.h"
 #include "shell/start_up.h"
+#include "support/headless_game.h"
+#include "support/scratch_folder.h"
+#include "support/stand_in_assets.h"
 
 #include <gtest/gtest.h>
 
@@ -18,32 +21,8 @@
 #include <string>
 #include <vector>
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public support::HeadlessGameTest {
 protected:
-  void SetUp() override {
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name =
-        std::string(info->test_suite_name()) + "." + info->name();
-    for (char &c : name)
-      if (c == '/')
-        c = '_';
-    oldDir_ = std::filesystem::current_path();
-    dir_ = oldDir_ / ("scratch-" + name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-    platform::headless::resetForTest();
-    resetGameState();
-    platform::headless::setRecording(true);
-  }
-
-  void TearDown() override {
-    platform::headless::resetForTest();
-    resetGameState();
-    std::filesystem::current_path(oldDir_);
-    std::filesystem::remove_all(dir_);
-  }
-
   // One frame-loop iteration with these keys down (all others up).
   bool tick(std::initializer_list<int> down = {}) {
     for (int k = 0; k < 256; ++k)
@@ -55,32 +34,7 @@ protected:
     return runTick();
   }
 
-  // The calls of the last tick of one kind, e.g. the Play calls.
-  std::vector<platform::headless::Call>
-  calls(platform::headless::CallKind kind) const {
-    std::vector<platform::headless::Call> out;
-    for (int i = 0; i < platform::headless::callCount(); ++i)
-      if (platform::headless::call(i).kind == kind)
-        out.push_back(platform::headless::call(i));
-    return out;
-  }
-
-  int playsOf(platform::Handle sound) const {
-    int n = 0;
-    for (const auto &c : calls(platform::headless::CallKind::Play))
-      n += c.handle == sound ? 1 : 0;
-    return n;
-  }
-
-  std::vector<std::string> texts() const {
-    std::vector<std::string> out;
-    for (const auto &c : calls(platform::headless::CallKind::Text))
-      out.emplace_back(c.text);
-    return out;
-  }
-
-  std::filesystem::path dir_;
-  std::filesystem::path oldDir_;
+  support::ScratchFolder folder_;
 };
 
 // Whole files as bytes, for the hi-score tests.

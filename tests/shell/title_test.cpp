@@ -19,8 +19,7 @@ class TitleMenuTest : public ShellTest,
 TEST_P(TitleMenuTest, MovesAndConfirms) {
   const MenuCase &c = GetParam();
   startGame();
-  assets.cursorImage = 9201;
-  assets.confirmSound = 9202;
+  support::useStandInAssets();
   game.menuSelection = c.from;
   std::vector<int> keys;
   if (c.up)
@@ -73,7 +72,7 @@ TEST_F(ShellTest, HeldArrowMovesOncePerPress) {
 
 TEST_F(ShellTest, TitleMusicIsAskedForWhileItDoesNotPlay) {
   startGame();
-  assets.titleMusic = 9301; // names no loaded sound: never "playing"
+  support::useStandInAssets(); // names no loaded sound: never "playing"
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(tick());
     EXPECT_EQ(playsOf(assets.titleMusic), 1);

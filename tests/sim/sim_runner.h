@@ -5,6 +5,7 @@
 
 #include "core/assets.h"
 #include "sim/run.h"
+#include "support/scratch_folder.h"
 #include "trace_reader.h"
 
 #include <gtest/gtest.h>
@@ -99,30 +100,15 @@ inline void expectOneLineMessage(const SimResult &r) {
   EXPECT_EQ(r.err.rfind("seahaul-sim: ", 0), 0u) << r.err;
 }
 
-// Each test runs in a fresh folder named after it, inside the folder CTest
-// starts the test program in.
+// Each test runs in a scratch folder of its own.
 class ScratchDirTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    home_ = std::filesystem::current_path();
-    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = home_ / (std::string(info->test_suite_name()) + "." + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override { std::filesystem::current_path(home_); }
-
   // Image/ and Music/ of the source tree, for runs that want the real
   // pictures and sounds.
-  void linkAssets() const {
-    for (const char *folder : {"Image", "Music"})
-      std::filesystem::create_directory_symlink(
-          std::filesystem::path(SEAHAUL_SOURCE_DIR) / folder, dir_ / folder);
-  }
+  void linkAssets() const { folder_.linkAssets(); }
 
-  std::filesystem::path home_;
-  std::filesystem::path dir_;
+  const support::ScratchFolder folder_;
+  const std::filesystem::path dir_ = folder_.path();
 };
 
 } // namespace simtest

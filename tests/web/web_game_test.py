@@ -6,12 +6,12 @@ page are judged as the desktop end-to-end tests judge the window's.
     /usr/bin/python3 tests/web/web_game_test.py --zip ZIP --repo REPO --work SCRATCH [GROUP]
     /usr/bin/python3 tests/web/web_game_test.py --zip ZIP --repo REPO --work SCRATCH --bench
 
-GROUP is one of the TestCase classes below (Play, Missing). --bench measures
+GROUP is one of the TestCase classes below (Play, Missing), or
+GROUP.test_method; the common options are tests/support/harness.py's. --bench measures
 instead of testing: ticks per second over 20 s, the zip's size, and the time
 from page load to the first picture.
 """
 
-import argparse
 import base64
 import functools
 import http.server
@@ -24,15 +24,12 @@ import time
 import unittest
 import zipfile
 
-import subprocess
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+import harness  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
-# A fresh machine (CI) has no browser yet: Debian's, through the same apt
-# helper as everything else.
-subprocess.run(['bash', '-c', 'source "$0" && install_missing chromium chromium-driver '
-                'python3-selenium python3-pil python3-numpy',
-                os.path.join(HERE, '..', '..', 'scripts', 'apt.sh')], check=True)
+# A fresh machine (CI) has no browser yet.
+harness.require('chromium', 'chromium-driver', 'python3-selenium', 'python3-pil',
+                'python3-numpy')
 
 import numpy as np  # noqa: E402
 from PIL import Image  # noqa: E402
@@ -41,11 +38,9 @@ from selenium.webdriver.chrome.service import Service  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 from selenium.webdriver.common.keys import Keys  # noqa: E402
-sys.path.insert(0, os.path.join(HERE, '..', 'e2e'))
-sys.path.insert(0, os.path.join(HERE, '..', 'release'))
+
 import screen_check  # noqa: E402
 import xdriver as xd  # noqa: E402
-from evidence import Evidence  # noqa: E402
 from game_screen import EGG_FLOOR, FISHER_BAND, OPEN_SEA, centre  # noqa: E402
 import game_screen  # noqa: E402
 
@@ -561,25 +556,19 @@ def bench():
         site.close()
 
 
-def main():
+def options(parser):
+    parser.add_argument('--zip', required=True, type=harness.path)
+    parser.add_argument('--bench', action='store_true',
+                        help='measure instead of testing (BENCHMARKS.md)')
+
+
+def start(args, evidence):
     global ARGS, EVIDENCE
-    parser = argparse.ArgumentParser()
-    parser.add_argument('--zip', required=True)
-    parser.add_argument('--repo', required=True)
-    parser.add_argument('--work', required=True)
-    parser.add_argument('--bench', action='store_true')
-    parser.add_argument('--evidence', help='where a failing test leaves its screenshots and '
-                        'console logs (default: WORK/evidence)')
-    ARGS, rest = parser.parse_known_args()
-    ARGS.work = os.path.abspath(ARGS.work)
-    if ARGS.bench:
+    ARGS, EVIDENCE = args, evidence
+    if args.bench:
         bench()
-        return
-    EVIDENCE = Evidence(ARGS.evidence or os.path.join(ARGS.work, 'evidence'))
-    result = unittest.main(argv=[sys.argv[0]] + rest, verbosity=2, exit=False).result
-    EVIDENCE.report(result)
-    sys.exit(0 if result.wasSuccessful() else 1)
+        sys.exit(0)
 
 
 if __name__ == '__main__':
-    main()
+    harness.main([Play, Missing], options, start)

@@ -1,18 +1,16 @@
 #!/usr/bin/env bash
 # The simulator built for WebAssembly, run under node, must replay a key
 # script exactly as the Linux build does: the same trace, byte for byte, and
-# the same "HiScore.dat", for several seeds.
+# the same "HiScore.dat", for several seeds (scripts/compare-traces.sh).
 #
 # Usage: web_sim_test.sh LINUX_SIM WEB_SIM_JS REPO REPLAY...
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../release/lib.sh"
-source "$here/../release/sim_compare.sh"
 source "$here/../../scripts/emscripten-env.sh"
 
 linux_sim=$(readlink -f "$1")
 web_sim=$(readlink -f "$2")
-# shellcheck disable=SC2034 # read by sim_compare.sh
 data=$(readlink -f "$3")
 shift 3
 [[ -x $linux_sim ]] || fail "no Linux seahaul-sim at $linux_sim"
@@ -27,10 +25,22 @@ font=/usr/share/fonts/truetype/vlgothic/VL-Gothic-Regular.ttf
 install_missing fonts-vlgothic
 
 # Built with NODERAWFS: it sees the real files of the folder it runs in.
-run_other_sim() { # folder args...
-  mkdir -p "$1/fonts"
-  ln -s "$font" "$1/fonts/default.ttf"
-  (cd "$1" && node "$web_sim" "${@:2}" </dev/null)
-}
+cat >"$work/seahaul-sim" <<WRAPPER
+#!/usr/bin/env bash
+mkdir -p fonts
+ln -sf "$font" fonts/default.ttf
+exec node "$web_sim" "\$@"
+WRAPPER
+chmod +x "$work/seahaul-sim"
 
-compare_all "$@"
+replays=()
+for replay in "$@"; do
+  replays+=(--replay "$replay")
+done
+# A best score of 1 (seed 4) that any round with points beats. Under node
+# there is no /saved/ for the page's copy of a saved best, and its warning
+# goes to stderr.
+"$here/../../scripts/compare-traces.sh" --data "$data" --ticks 3000 \
+  --seeds "1 4 20240611 4:1" --any-stderr "${replays[@]}" \
+  "$linux_sim" "$work/seahaul-sim" 0 ||
+  fail "the WebAssembly simulator does not replay as the Linux one does"

@@ -1,6 +1,7 @@
-"""What a failing end-to-end test leaves behind, in a folder of its own under
-the build tree: its scratch folder is started afresh by the next run, and a
-CI machine keeps nothing else.
+"""What a failing test of the Python programs (tests/e2e, tests/faults,
+tests/web) leaves behind, in a folder of its own under the build tree: its
+scratch folder is started afresh by the next run, and a CI machine keeps
+nothing else.
 
 Every test writes its evidence (pictures, logs, the program's exit status) as
 it tears down, before anything is stopped; once the run is over, the folders
