@@ -103,10 +103,14 @@ if ((web)); then
   stage=$dir/stage
   rm -rf "$stage"
   mkdir -p "$stage/licenses/fonts"
-  cp "$ROOT/web/index.html" "$dir"/seahaul.{js,wasm,data} "$stage/"
-  # The page's icon: the program's own, and no failed request in the console.
-  /usr/bin/python3 "$ROOT/packaging/make_icon.py" "$dir/icons" 64 >/dev/null
+  cp "$ROOT/web/index.html" "$ROOT/web/manifest.webmanifest" "$dir"/seahaul.{js,wasm,data} \
+    "$stage/"
+  # The page's icon: the program's own, and no failed request in the console;
+  # the larger ones for a phone's home screen (the manifest names them).
+  /usr/bin/python3 "$ROOT/packaging/make_icon.py" "$dir/icons" 64 192 512 >/dev/null
   cp "$dir/icons/seahaul-64.png" "$stage/favicon.png"
+  cp "$dir/icons/seahaul-192.png" "$stage/icon-192.png"
+  cp "$dir/icons/seahaul-512.png" "$stage/icon-512.png"
   cp -r "$prefix/share/licenses/." "$stage/licenses/"
   cp /usr/share/doc/fonts-vlgothic/copyright \
     "$stage/licenses/fonts/VL-Gothic-Regular.ttf.copyright.txt"
@@ -114,6 +118,8 @@ if ((web)); then
   # are linked into the .wasm.
   mkdir -p "$stage/licenses/emscripten"
   cp /usr/share/doc/emscripten/copyright "$stage/licenses/emscripten/copyright.txt"
+  # Last: the service worker lists every other file with its hash.
+  /usr/bin/python3 "$ROOT/scripts/web-worker.py" "$stage" >/dev/null
   zip_file=$OUT/seahaul-web.zip
   rm -f "$zip_file"
   # Flat, so that unzipping into a web server's folder serves index.html.

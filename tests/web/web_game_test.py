@@ -6,18 +6,21 @@ page are judged as the desktop end-to-end tests judge the window's.
     /usr/bin/python3 tests/web/web_game_test.py --zip ZIP --repo REPO --work SCRATCH [GROUP]
     /usr/bin/python3 tests/web/web_game_test.py --zip ZIP --repo REPO --work SCRATCH --bench
 
-GROUP is one of the TestCase classes below (Play, Missing), or
+GROUP is one of the TestCase classes below (Play, Missing, Offline), or
 GROUP.test_method; the common options are tests/support/harness.py's. --bench measures
-instead of testing: ticks per second over 20 s, the zip's size, and the time
-from page load to the first picture.
+instead of testing: ticks per second over 20 s, the zip's size, the time
+from page load to the first picture, and what the service worker costs and
+gives.
 """
 
 import base64
 import functools
+import hashlib
 import http.server
 import io
 import os
 import shutil
+import subprocess
 import sys
 import threading
 import time
@@ -110,6 +113,12 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def log_request(self, code='-', size='-'):
+        # What the page asked the server for, and the answer (Site.requested).
+        path = self.path.split('?')[0].lstrip('/')
+        self.server.requested.append(path)
+        self.server.answered.append((path, code))
+
 
 class Site:
     """The zip unpacked into a fresh folder, served on a free local port."""
@@ -121,6 +130,8 @@ class Site:
             z.extractall(self.root)
         handler = functools.partial(Quiet, directory=self.root)
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.server.requested = self.requested = []
+        self.server.answered = self.answered = []
         self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
@@ -502,6 +513,221 @@ class Missing(WebTest):
                          'the message')
 
 
+# Ways a browser keeps no storage for the page, as some private windows do.
+NO_INDEXEDDB = {
+    'open throws': '''
+        IDBFactory.prototype.open = function () {
+          throw new DOMException('The user denied permission to access the database.',
+                                 'SecurityError');
+        };''',
+    'open fails later': '''
+        IDBFactory.prototype.open = function () {
+          const request = {result: undefined, error: null};
+          setTimeout(() => {
+            request.error = new DOMException('A mutation operation was attempted on a ' +
+                                             'database that did not allow mutations.',
+                                             'InvalidStateError');
+            if (request.onerror) request.onerror({target: request, preventDefault() {}});
+          });
+          return request;
+        };''',
+    'no IndexedDB at all': "Object.defineProperty(window, 'indexedDB', {value: undefined});",
+}
+
+# Counts the page's requests that its storage be kept for good.
+COUNT_PERSIST = '''
+window.seahaulPersistAsked = 0;
+const realPersist = StorageManager.prototype.persist;
+StorageManager.prototype.persist = function () {
+  ++window.seahaulPersistAsked;
+  return realPersist.call(this);
+};
+'''
+
+# What the page's service worker keeps: each file's SHA-256, or null where
+# missing; or, where there is not exactly one kept release, their names.
+KEPT_HASHES = '''
+const [names, done] = [arguments[0], arguments[arguments.length - 1]];
+(async () => {
+  const hashes = {};
+  const keys = (await caches.keys()).filter(k => k.startsWith('seahaul '));
+  if (keys.length !== 1) return done({caches: keys});
+  const cache = await caches.open(keys[0]);
+  for (const name of names) {
+    const kept = await cache.match(new URL(name, location.href).href);
+    hashes[name] = kept ? Array.from(
+        new Uint8Array(await crypto.subtle.digest('SHA-256', await kept.arrayBuffer())),
+        b => b.toString(16).padStart(2, '0')).join('') : null;
+  }
+  done(hashes);
+})().catch(e => done({error: String(e)}));
+'''
+
+# Damages the kept release: {file: 'missing' | 'cut short' | 'garbled'}.
+DAMAGE_CACHE = '''
+const [damage, done] = [arguments[0], arguments[arguments.length - 1]];
+(async () => {
+  const key = (await caches.keys()).find(k => k.startsWith('seahaul '));
+  const cache = await caches.open(key);
+  for (const [name, how] of Object.entries(damage)) {
+    const url = new URL(name, location.href).href;
+    const kept = await cache.match(url);
+    let bytes = new Uint8Array(await kept.arrayBuffer());
+    if (how === 'missing') await cache.delete(url);
+    if (how === 'cut short') bytes = bytes.slice(0, bytes.length >> 1);
+    if (how === 'garbled') bytes[bytes.length >> 1] ^= 0x20;
+    if (how !== 'missing') await cache.put(url, new Response(bytes, {headers: kept.headers}));
+  }
+  done('damaged');
+})().catch(e => done(String(e)));
+'''
+
+
+class Offline(WebTest):
+    """Installing the page, playing it with no network, moving to a new
+    release, a damaged cache, and a browser that keeps nothing."""
+
+    def release_hashes(self):
+        """Each served file's SHA-256, as the page's service worker should
+        keep it."""
+        hashes = {}
+        for top, _, names in os.walk(self.site.root):
+            for name in names:
+                path = os.path.join(top, name)
+                inside = os.path.relpath(path, self.site.root).replace(os.sep, '/')
+                if inside != 'sw.js':
+                    with open(path, 'rb') as f:
+                        hashes[inside] = hashlib.sha256(f.read()).hexdigest()
+        return hashes
+
+    def kept(self, page):
+        """What the page's service worker keeps, once it is active."""
+        page.wait(lambda: page.driver.execute_async_script('''
+            const done = arguments[arguments.length - 1];
+            navigator.serviceWorker.getRegistration().then(
+                r => done(!!(r && r.active && r.active.state === 'activated')),
+                () => done(false));'''), 90, 'the service worker active', interval=0.5)
+        return page.driver.execute_async_script(KEPT_HASHES, sorted(self.release_hashes()))
+
+    def loaded(self):
+        """A page on the start prompt, its release kept by the service
+        worker."""
+        page = self.page()
+        page.open(self.site.url)
+        page.wait(lambda: page.visible('start'), 60, 'start prompt')
+        self.assertEqual(self.kept(page), self.release_hashes())
+        return page
+
+    def test_installable_and_asks_to_keep_its_storage(self):
+        page = self.page()
+        driver = page.driver
+        driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': COUNT_PERSIST})
+        page.open(self.site.url)
+        page.wait(lambda: page.visible('start'), 60, 'start prompt')
+        manifest = driver.execute_cdp_cmd('Page.getAppManifest', {})
+        self.assertEqual(manifest.get('errors'), [], manifest)
+        # The browser looks at the manifest and its icons as they come in.
+        deadline = time.monotonic() + 30
+        while True:
+            errors = driver.execute_cdp_cmd('Page.getInstallabilityErrors',
+                                            {})['installabilityErrors']
+            if not errors or time.monotonic() > deadline:
+                break
+            time.sleep(0.5)
+        self.assertEqual(errors, [], 'the browser would not install the page')
+
+        # Storage works here: nothing said about it, and the start asks that
+        # it be kept.
+        self.assertFalse(driver.find_element(By.CSS_SELECTOR, '#start .storage-note')
+                         .is_displayed())
+        page.start()
+        self.assertGreaterEqual(driver.execute_script('return seahaulPersistAsked'), 1)
+        self.assertNoConsoleErrors(page)
+
+    def test_reload_with_no_network_plays(self):
+        page = self.loaded()
+        # No server, and nothing in the browser's HTTP cache either: only
+        # the service worker can give the page its files.
+        self.site.close()
+        driver = page.driver
+        driver.execute_cdp_cmd('Network.enable', {})
+        driver.execute_cdp_cmd('Network.clearBrowserCache', {})
+        driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+            'offline': True, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1})
+        page.open(self.site.url)
+        page.start()
+        page.press('z')
+        page.wait_for(ready_showing, 10, 'READY over the sea, offline')
+        self.assertTrue(driver.execute_script('return !!navigator.serviceWorker.controller'))
+
+    def test_a_new_release_is_served_on_the_next_visit(self):
+        page = self.loaded()
+        # A new release in which only the page changed, its worker written
+        # as scripts/release.sh writes it.
+        index = os.path.join(self.site.root, 'index.html')
+        with open(index, encoding='utf-8') as f:
+            text = f.read()
+        with open(index, 'w', encoding='utf-8') as f:
+            f.write(text.replace('<title>seahaul</title>', '<title>seahaul, again</title>'))
+        subprocess.run(['/usr/bin/python3', os.path.join(ARGS.repo, 'scripts', 'web-worker.py'),
+                        self.site.root], check=True, stdout=subprocess.DEVNULL)
+        del self.site.requested[:]
+
+        page.open(self.site.url)
+        page.wait(lambda: page.driver.title == 'seahaul, again', 60, 'the new page')
+        page.start()
+        # The files that did not change came from what the browser kept.
+        self.assertEqual({'seahaul.js', 'seahaul.wasm', 'seahaul.data'} &
+                         set(self.site.requested), set())
+        # The new release is kept, all of it, and only it.
+        self.assertEqual(self.kept(page), self.release_hashes())
+        self.assertNoConsoleErrors(page)
+
+    def test_a_damaged_cache_is_fetched_again(self):
+        page = self.loaded()
+        damage = {'seahaul.wasm': 'missing', 'seahaul.data': 'cut short', 'index.html': 'garbled'}
+        self.assertEqual(page.driver.execute_async_script(DAMAGE_CACHE, damage), 'damaged')
+        del self.site.requested[:]
+
+        page.open(self.site.url)
+        page.start()
+        page.press('z')
+        page.wait_for(ready_showing, 10, 'READY over the sea')
+        self.assertEqual(set(damage) - set(self.site.requested), set(),
+                         'damaged files not fetched again')
+        self.assertEqual(self.kept(page), self.release_hashes())
+        self.assertNoConsoleErrors(page)
+
+    def test_with_no_storage_the_game_plays_and_says_the_best_is_not_kept(self):
+        page = self.page()
+        driver = page.driver
+        for case, script in NO_INDEXEDDB.items():
+            with self.subTest(case):
+                added = driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                               {'source': script})
+                try:
+                    page.open(self.site.url)
+                    page.wait(lambda: page.visible('start'), 60, 'start prompt')
+                    note = driver.find_element(By.CSS_SELECTOR, '#start .storage-note')
+                    self.assertTrue(note.is_displayed(),
+                                    'the page does not say the best will not be kept')
+                    self.assertIn('best score', note.text)
+                    page.start()
+                    page.press('z')
+                    page.wait_for(ready_showing, 10, 'READY over the sea')
+                    page.press('\ue00c')  # Escape
+                    page.wait_for(title_showing, 5, 'the title after Escape')
+                    # Exit: the page of the ended game says it again.
+                    page.press('\ue015', '\ue015', 'z')
+                    page.wait(lambda: page.visible('ended'), 10, 'the page of the ended game')
+                    self.assertTrue(driver.find_element(By.CSS_SELECTOR, '#ended .storage-note')
+                                    .is_displayed(), 'the ended page does not say it')
+                    self.assertNoConsoleErrors(page)
+                finally:
+                    driver.execute_cdp_cmd('Page.removeScriptToEvaluateOnNewDocument',
+                                           {'identifier': added['identifier']})
+
+
 def bench():
     """Prints the numbers BENCHMARKS.md keeps."""
     os.makedirs(ARGS.work, exist_ok=True)
@@ -554,6 +780,58 @@ def bench():
     finally:
         driver.quit()
         site.close()
+    bench_kept()
+
+
+def bench_kept():
+    """What the service worker costs and gives: its install after a first
+    visit, and reloads served by it, with it bypassed, and with no network."""
+    site = Site(ARGS.zip, ARGS.work)
+    shutil.rmtree(os.path.join(ARGS.work, 'profile'), ignore_errors=True)
+    driver = browser(ARGS.work)
+
+    def load_to_start_prompt():
+        loaded = time.monotonic()
+        driver.get(site.url)
+        while not driver.execute_script('return !document.getElementById("start").hidden'):
+            time.sleep(0.01)
+        return time.monotonic() - loaded
+
+    def downloaded(answered):
+        return sum(os.path.getsize(os.path.join(site.root, path or 'index.html'))
+                   for path, code in answered if code == 200)
+
+    try:
+        load_to_start_prompt()
+        first = len(site.answered)
+        while not driver.execute_async_script('''
+                const done = arguments[arguments.length - 1];
+                navigator.serviceWorker.getRegistration().then(
+                    r => done(!!(r && r.active && r.active.state === 'activated')));'''):
+            time.sleep(0.1)
+        install = site.answered[first:]
+        print('service worker install after the first visit: %d requests (%d answered '
+              '"not modified"), %.2f MB downloaded'
+              % (len(install), sum(code == 304 for _, code in install),
+                 downloaded(install) / 1e6))
+        driver.execute_cdp_cmd('Network.enable', {})
+        for what, setup in (
+                ('served by the service worker', {}),
+                ('with the service worker bypassed (HTTP cache)',
+                 {'Network.setBypassServiceWorker': {'bypass': True}}),
+                ('served by the service worker, no network',
+                 {'Network.setBypassServiceWorker': {'bypass': False},
+                  'Network.emulateNetworkConditions': {
+                      'offline': True, 'latency': 0, 'downloadThroughput': -1,
+                      'uploadThroughput': -1}})):
+            for command, parameters in setup.items():
+                driver.execute_cdp_cmd(command, parameters)
+            times = [load_to_start_prompt() for _ in range(7)]
+            print('reload to start prompt, %s: median of 7 %.2f s (%.2f to %.2f)'
+                  % (what, np.median(times), min(times), max(times)))
+    finally:
+        driver.quit()
+        site.close()
 
 
 def options(parser):
@@ -571,4 +849,4 @@ def start(args, evidence):
 
 
 if __name__ == '__main__':
-    harness.main([Play, Missing], options, start)
+    harness.main([Play, Missing, Offline], options, start)

@@ -6,6 +6,7 @@
 // it holds into the working directory before the game starts, so the game
 // reads its files as it does anywhere. Here each saved file goes back to
 // /saved and out to IndexedDB at once: a tab may be closed at any moment.
+// Where that fails, web/pre.js's storageUnavailable tells the page.
 #include "platform/web/web_page.h"
 #include "platform/api/platform.h"
 
@@ -23,12 +24,15 @@ void fileSaved(const char *path) {
           FS.writeFile('/saved/' + name, FS.readFile(name));
         } catch (e) {
           console.warn('seahaul: cannot keep ' + name + ': ' + e);
+          storageUnavailable(e);
           return;
         }
         FS.syncfs(
             false, function(error) {
-              if (error)
+              if (error) {
                 console.warn('seahaul: cannot store ' + name + ': ' + error);
+                storageUnavailable(error);
+              }
             });
       },
       path);
