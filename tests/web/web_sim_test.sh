@@ -37,10 +37,8 @@ replays=()
 for replay in "$@"; do
   replays+=(--replay "$replay")
 done
-# A best score of 1 (seed 4) that any round with points beats. Under node
-# there is no /saved/ for the page's copy of a saved best, and its warning
-# goes to stderr.
+# A best score of 1 (seed 4) that any round with points beats.
 "$here/../../scripts/compare-traces.sh" --data "$data" --ticks 3000 \
-  --seeds "1 4 20240611 4:1" --any-stderr "${replays[@]}" \
+  --seeds "1 4 20240611 4:1" "${replays[@]}" \
   "$linux_sim" "$work/seahaul-sim" 0 ||
   fail "the WebAssembly simulator does not replay as the Linux one does"
