@@ -811,7 +811,7 @@ class Recording(GameTest):
         self.play_a_round(game)
         gameover = xd.composite(ARGS.repo, 'gameover.png')
         result = game.wait_for(lambda s: xd.matching_share(s, gameover) > 0.9, 120,
-                               'the result screen', interval=0.2)
+                               'the result screen', interval=0.2, while_moving=15)
         time.sleep(0.5)
         result = game.screenshot()
         self.server.ask_to_close(game.window)
@@ -833,7 +833,8 @@ class Recording(GameTest):
         before = os.stat(os.path.join(self.work, 'HiScore.dat'))
         time.sleep(0.05)
         watch = self.start(name='watch', args=['--replay', 'round.replay'])
-        watch.wait_for(shows(result), 150, 'the recorded result screen', interval=0.2)
+        watch.wait_for(shows(result), 150, 'the recorded result screen', interval=0.2,
+                       while_moving=15)
         self.assertEqual(watch.wait_exit(20), 0, watch.stderr())
         after = os.stat(os.path.join(self.work, 'HiScore.dat'))
         self.assertEqual((after.st_mtime_ns, after.st_size), (before.st_mtime_ns, before.st_size))

@@ -389,15 +389,24 @@ class Game:
             # second look finds the new one.
             return self.server.window_size(self.window)
 
-    def wait_for(self, check, timeout, what, interval=0.05, size=(WIDTH, HEIGHT)):
+    def wait_for(self, check, timeout, what, interval=0.05, size=(WIDTH, HEIGHT),
+                 while_moving=None):
         """Screenshots (of the given size) until check(picture) is true;
-        returns that picture."""
-        deadline = time.monotonic() + timeout
+        returns that picture. With while_moving, a game still changing its
+        picture gets that many more seconds from its last change, up to four
+        times the timeout: on a crowded machine its ticks run late, and a
+        whole round takes longer than its 90 s, but it is not stuck."""
+        start = time.monotonic()
+        deadline = start + timeout
         shot = None
         while time.monotonic() < deadline:
-            shot = self.screenshot(size)
+            last, shot = shot, self.screenshot(size)
             if shot is not None and check(shot):
                 return shot
+            if (while_moving and shot is not None and last is not None
+                    and not np.array_equal(shot, last)):
+                deadline = min(max(deadline, time.monotonic() + while_moving),
+                               start + 4 * timeout)
             if self.process.poll() is not None:
                 break
             time.sleep(interval)
