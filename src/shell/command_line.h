@@ -12,8 +12,9 @@ struct CommandLine {
   // A file to record the game's keys to, or to play a recording from; null
   // when none (they point into argv).
   const char *record = nullptr;
-  bool force = false; // --record may write over an existing file
-  const char *replay = nullptr;
+  bool force = false;           // --record may write over an existing file
+  const char *replay = nullptr; // a file, or a share link
+  bool daily = false;           // the sea of the day (daily_sea.h)
   // For Refused: the one line to print, naming the option or value.
   char complaint[320] = "";
 };

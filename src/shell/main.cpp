@@ -7,8 +7,11 @@
 #include "platform/os/written_file.h"
 #include "platform/window/window_options.h"
 #include "replay/key_recording.h"
+#include "replay/link_reader.h"
 #include "replay/script.h"
+#include "replay/share_link.h"
 #include "shell/command_line.h"
+#include "shell/daily_sea.h"
 #include "shell/frame_loop.h"
 #include "shell/hiscore_file.h"
 #include "shell/start_up.h"
@@ -67,8 +70,45 @@ private:
   replay::KeyPlayer &player_;
 };
 
+// The sea of the day's name, over the result screen's picture.
+class SeaCaption final : public platform::window::Caption {
+public:
+  explicit SeaCaption(std::string line) : line_(std::move(line)) {}
+  const char *line() const override {
+    return game.Scene == SceneResult ? line_.c_str() : nullptr;
+  }
+
+private:
+  std::string line_;
+};
+
+replay::KeyEvent keyEventOf(const replay::Event &e) {
+  return {e.tick,
+          e.action == replay::Action::Down ? replay::KeyEvent::Down
+          : e.action == replay::Action::Up ? replay::KeyEvent::Up
+                                           : replay::KeyEvent::Close,
+          e.scanCode};
+}
+
+// A share link is decoded here and never fetched: nothing but its fragment
+// is read.
+bool readLink(const char *link, std::vector<replay::KeyEvent> &played,
+              replay::ScriptHeader &header) {
+  std::vector<replay::Event> events;
+  std::string error;
+  if (!replay::readShareLink(link, header, events, error)) {
+    std::fprintf(stderr, "seahaul: %s\n", error.c_str());
+    return false;
+  }
+  for (const replay::Event &e : events)
+    played.push_back(keyEventOf(e));
+  return true;
+}
+
 bool readRecording(const char *path, std::vector<replay::KeyEvent> &played,
                    replay::ScriptHeader &header) {
+  if (replay::looksLikeLink(path))
+    return readLink(path, played, header);
   const std::string name = replay::quoteField(path, 200);
   std::string why;
   const std::unique_ptr<std::FILE, FileCloser> in(
@@ -80,14 +120,8 @@ bool readRecording(const char *path, std::vector<replay::KeyEvent> &played,
   }
   std::string error;
   const bool read = replay::readScript(
-      in.get(), name, header, error, [&played](const replay::Event &e) {
-        played.push_back(
-            {e.tick,
-             e.action == replay::Action::Down ? replay::KeyEvent::Down
-             : e.action == replay::Action::Up ? replay::KeyEvent::Up
-                                              : replay::KeyEvent::Close,
-             e.scanCode});
-      });
+      in.get(), name, header, error,
+      [&played](const replay::Event &e) { played.push_back(keyEventOf(e)); });
   if (!read)
     std::fprintf(stderr, "seahaul: %s\n", error.c_str());
   return read;
@@ -130,8 +164,17 @@ int run(int argc, const char *const *argv) {
     }
   }
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  auto seed = static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+  auto seed = clockSeed(static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+  if (line.daily) {
+    std::string date;
+    std::string error;
+    if (!today(date, error)) {
+      std::fprintf(stderr, "seahaul: %s\n", error.c_str());
+      return 2;
+    }
+    seed = *seedOfDate(date);
+  }
   // Both files are dealt with before any window opens.
   std::unique_ptr<std::FILE, FileCloser> recordFile;
   std::optional<replay::KeyRecorder> recorder;
@@ -166,9 +209,13 @@ int run(int argc, const char *const *argv) {
   std::optional<RecordingSource> source;
   if (player)
     source.emplace(*player);
-  platform::window::setOptions({line.fullscreen, line.scale,
-                                watcher ? &*watcher : nullptr,
-                                source ? &*source : nullptr});
+  // A round of the sea of the day, played or watched, says whose day it is.
+  std::optional<SeaCaption> caption;
+  if (const std::optional<std::string> date = dateOfSeed(seed))
+    caption.emplace("Sea of " + *date);
+  platform::window::setOptions(
+      {line.fullscreen, line.scale, watcher ? &*watcher : nullptr,
+       source ? &*source : nullptr, caption ? &*caption : nullptr});
   platform::seedRandom(game.random, seed);
 
   // The game as runGame plays it, with the recording's header written once

@@ -104,18 +104,19 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "--replay"},
         LineCase{{"--force"}, O::Refused, false, 1, "--force"},
-        LineCase{
-            {"--force", "--replay", "b"}, O::Refused, false, 1, "--force"}));
+        LineCase{{"--force", "--replay", "b"}, O::Refused, false, 1, "--force"},
+        LineCase{{"--daily", "--replay", "b"}, O::Refused, false, 1, "--daily"},
+        LineCase{{"--daily=yes"}, O::Refused, false, 1, "--daily"}));
 
 TEST(shellCommandLineUsage, ListsEveryOption) {
-  char text[1024] = {};
+  char text[2048] = {};
   std::FILE *out = fmemopen(text, sizeof text - 1, "w");
   ASSERT_NE(out, nullptr);
   printUsage(out);
   std::fclose(out);
   const std::string usage = text;
   for (const char *option : {"--fullscreen", "--scale N", "--record FILE",
-                             "--force", "--replay FILE", "--help"})
+                             "--force", "--replay FILE", "--daily", "--help"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
