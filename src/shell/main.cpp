@@ -152,6 +152,17 @@ int run(int argc, const char *const *argv) {
   case CommandLine::Play:
     break;
   }
+  // A test's stand-in for today is checked before anything is touched.
+  std::optional<std::uint32_t> daily;
+  if (line.daily) {
+    std::string date;
+    std::string error;
+    if (!today(date, error)) {
+      std::fprintf(stderr, "seahaul: %s\n", error.c_str());
+      return 2;
+    }
+    daily = seedOfDate(date);
+  }
   // The folder's lock comes first: a copy that may not run must not touch a
   // file. Watching a recording writes nothing and needs none.
   platform::InstanceLock lock;
@@ -166,15 +177,8 @@ int run(int argc, const char *const *argv) {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   auto seed = clockSeed(static_cast<std::uint32_t>(
       std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
-  if (line.daily) {
-    std::string date;
-    std::string error;
-    if (!today(date, error)) {
-      std::fprintf(stderr, "seahaul: %s\n", error.c_str());
-      return 2;
-    }
-    seed = *seedOfDate(date);
-  }
+  if (daily)
+    seed = *daily;
   // Both files are dealt with before any window opens.
   std::unique_ptr<std::FILE, FileCloser> recordFile;
   std::optional<replay::KeyRecorder> recorder;
