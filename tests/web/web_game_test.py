@@ -6,11 +6,11 @@ page are judged as the desktop end-to-end tests judge the window's.
     /usr/bin/python3 tests/web/web_game_test.py --zip ZIP --repo REPO --work SCRATCH [GROUP]
     /usr/bin/python3 tests/web/web_game_test.py --zip ZIP --repo REPO --work SCRATCH --bench
 
-GROUP is one of the TestCase classes below (Play, Missing, Offline), or
-GROUP.test_method; the common options are tests/support/harness.py's. --bench measures
-instead of testing: ticks per second over 20 s, the zip's size, the time
-from page load to the first picture, and what the service worker costs and
-gives.
+GROUP is one of the TestCase classes below (Play, Missing, Offline, TouchPlay,
+TouchInput), or GROUP.test_method; the common options are
+tests/support/harness.py's. --bench measures instead of testing: ticks per
+second over 20 s, the zip's size, the time from page load to the first
+picture, and what the service worker costs and gives.
 """
 
 import base64
@@ -727,6 +727,377 @@ class Offline(WebTest):
                     driver.execute_cdp_cmd('Page.removeScriptToEvaluateOnNewDocument',
                                            {'identifier': added['identifier']})
 
+# The game's last picture as the page got it, whatever the page's shape: a
+# copy of each 800 x 600 upload (BGRA), handed over as RGB.
+KEEP_PICTURE = """
+window.seahaulLastPicture = null;
+for (const kind of [WebGLRenderingContext, window.WebGL2RenderingContext]) {
+  if (!kind) continue;
+  const upload = kind.prototype.texSubImage2D;
+  kind.prototype.texSubImage2D = function (...args) {
+    const view = args[8];
+    if (args[4] === 800 && args[5] === 600 && view && view.buffer) {
+      let start = view.byteOffset;
+      if (args.length > 9) start += args[9] * view.BYTES_PER_ELEMENT;
+      if (!window.seahaulLastPicture) window.seahaulLastPicture = new Uint8Array(800 * 600 * 4);
+      window.seahaulLastPicture.set(new Uint8Array(view.buffer, start, 800 * 600 * 4));
+    }
+    return upload.apply(this, args);
+  };
+}
+// Per region, how many pixels of each column differ from the empty sea (as
+// game_screen.look_at counts them): a few numbers where a whole picture
+// would take a busy machine a second to hand over.
+window.seahaulSea = null;
+window.seahaulSetSea = (bgr) => {
+  window.seahaulSea = Uint8Array.from(atob(bgr), c => c.charCodeAt(0));
+};
+window.seahaulLook = (regions) => {
+  const p = window.seahaulLastPicture, sea = window.seahaulSea;
+  if (!p || !sea) return null;
+  const looks = {};
+  for (const [name, [left, top, right, bottom]] of Object.entries(regions)) {
+    const counts = new Array(right - left).fill(0);
+    for (let y = top; y < bottom; ++y) {
+      for (let x = left; x < right; ++x) {
+        const i = (y * 800 + x) * 4, j = (y * 800 + x) * 3;
+        if (Math.abs(p[i] - sea[j]) > 12 || Math.abs(p[i + 1] - sea[j + 1]) > 12 ||
+            Math.abs(p[i + 2] - sea[j + 2]) > 12)
+          counts[x - left] += 1;
+      }
+    }
+    looks[name] = counts;
+  }
+  return looks;
+};
+window.seahaulPictureRgb = () => {
+  const p = window.seahaulLastPicture;
+  if (!p) return null;
+  const rgb = new Uint8Array(800 * 600 * 3);
+  for (let i = 0, j = 0; i < p.length; i += 4, j += 3) {
+    rgb[j] = p[i + 2]; rgb[j + 1] = p[i + 1]; rgb[j + 2] = p[i];
+  }
+  let text = '';
+  for (let i = 0; i < rgb.length; i += 0x8000)
+    text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+  return btoa(text);
+};
+"""
+
+SIDEWAYS = (844, 390)
+UPRIGHT = (390, 844)
+PIXEL_RATIO = 2
+
+
+def picture_place(width, height):
+    """Where the game's picture sits in a phone's screen of that many device
+    pixels while its touch controls show: as large as fits with its shape,
+    centred between bars when sideways, at the top when upright."""
+    w, h = width, width * 600 // 800
+    if h > height:
+        w, h = height * 800 // 600, height
+    left = (width - w) // 2
+    top = 0 if width * 3 < height * 4 else (height - h) // 2
+    return left, top, left + w, top + h
+
+
+class Phone(Page):
+    """A page on a touch phone of the given size in CSS pixels (device
+    pixels twice that), where sound may start only from a finished tap."""
+
+    def __init__(self, test, size):
+        super().__init__(test, '--autoplay-policy=user-gesture-required')
+        self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                    {'source': KEEP_PICTURE})
+        self.driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled',
+                                    {'enabled': True, 'maxTouchPoints': 5})
+        self.turn(size)
+        self.buttons = None
+
+    def turn(self, size):
+        self.size = size
+        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': size[0], 'height': size[1], 'deviceScaleFactor': PIXEL_RATIO,
+            'mobile': True})
+
+    def touch(self, kind, *points):
+        """Fingers (id, (x, y) in CSS pixels): touchStart puts them down,
+        touchMove moves them, touchEnd lifts them (all with none named),
+        touchCancel takes them all away as the system does."""
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {
+            'type': kind, 'touchPoints': [{'x': x, 'y': y, 'id': i} for i, (x, y) in points]})
+
+    def tap(self, at, hold=0.08, finger=1):
+        self.touch('touchStart', (finger, at))
+        time.sleep(hold)
+        self.touch('touchEnd', (finger, at))
+        time.sleep(0.15)
+
+    def hold(self, button, seconds):
+        self.tap(self.buttons[button], hold=seconds)
+
+    def place(self):
+        return picture_place(self.size[0] * PIXEL_RATIO, self.size[1] * PIXEL_RATIO)
+
+    def on_picture(self, x, y):
+        """A point of the game's 800 x 600 picture, in CSS pixels."""
+        left, top, right, bottom = self.place()
+        return ((left + x * (right - left) / 800) / PIXEL_RATIO,
+                (top + y * (bottom - top) / 600) / PIXEL_RATIO)
+
+    def picture(self):
+        """The game's picture now, 800 x 600 RGB."""
+        data = self.driver.execute_script('return seahaulPictureRgb()')
+        if data is None:
+            return np.zeros((600, 800, 3), np.uint8)
+        return np.frombuffer(base64.b64decode(data), np.uint8).reshape(600, 800, 3)
+
+    def wait_picture(self, judge, timeout, what):
+        return self.wait(lambda: (lambda p: p if judge(p) else None)(self.picture()),
+                         timeout, what, interval=0.2)
+
+    def find_buttons(self):
+        """The touch controls on the screen now, beside the picture, by
+        name: their centres in CSS pixels; None when they are not all
+        there."""
+        found = game_screen.touch_buttons(screenshot(self.driver), self.place())
+        if found is None:
+            return None
+        return {name: (x / PIXEL_RATIO, y / PIXEL_RATIO) for name, (x, y, _, _) in found.items()}
+
+    def start_by_touch(self):
+        """The start panel's button, tapped: not on the finger landing, on
+        the finished tap, with sound let in; the title, buttons beside it."""
+        self.wait(lambda: self.visible('start'), 60, 'start prompt')
+        at = self.driver.execute_script(
+            'const r = document.getElementById("play").getBoundingClientRect();'
+            'return [r.x + r.width / 2, r.y + r.height / 2];')
+        self.touch('touchStart', (1, at))
+        time.sleep(0.3)
+        self.test.assertTrue(self.visible('start'), 'started on the finger landing')
+        self.touch('touchEnd')
+        self.wait_picture(title_showing, 30, 'title screen')
+        self.test.assertEqual(self.driver.execute_script(
+            'return Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state'),
+            'running', 'no sound after the tap')
+        self.buttons = self.wait(self.find_buttons, 5, 'the touch controls')
+
+    def look(self):
+        """game_screen.LOOKS of the game's picture now, counted in the page."""
+        if not self.driver.execute_script('return !!seahaulSea'):
+            sea = xd.composite(ARGS.repo, 'back.png')[..., ::-1]  # as uploaded: BGR
+            self.driver.execute_script('seahaulSetSea(arguments[0])',
+                                       base64.b64encode(np.ascontiguousarray(sea).tobytes()).decode())
+        return self.wait(lambda: self.driver.execute_script(
+            'return seahaulLook(arguments[0])', game_screen.LOOKS), 5, 'a picture to look at')
+
+    def fisher(self):
+        counts = np.asarray(self.look()['fisher'], dtype=float)
+        return (counts * np.arange(len(counts))).sum() / max(counts.sum(), 1)
+
+    def keep_screenshot(self, name):
+        """Keeps a screenshot to look at, in WORK/looks/."""
+        folder = os.path.join(ARGS.work, 'looks')
+        os.makedirs(folder, exist_ok=True)
+        self.driver.save_screenshot(os.path.join(folder, name + '.png'))
+
+
+def round_started(picture):
+    return not ready_showing(picture) and sea_region(picture, EGG_FLOOR).any()
+
+
+class TouchTest(WebTest):
+    def assertNoConsoleErrors(self, page):
+        # SDL's browser side asks to cancel the default of every touch that
+        # ends, one the system took away included; Chromium says it ignored
+        # that. No error of the game's.
+        page.console = [e for e in page.take_console()
+                        if 'cancel a touchcancel event' not in e.get('message', '')]
+        super().assertNoConsoleErrors(page)
+
+    def phone(self, size):
+        page = Phone(self, size)
+        self.pages.append(page)
+        page.open(self.site.url)
+        page.start_by_touch()
+        return page
+
+    def assertBesideThePicture(self, page, name):
+        """The touch controls in the bars (sideways) or under the picture
+        (upright), and the picture whole: nothing drawn over it."""
+        page.keep_screenshot(name)
+        shot = screenshot(page.driver)
+        left, top, right, bottom = page.place()
+        self.assertIsNotNone(game_screen.touch_buttons(shot, page.place()), 'no touch controls')
+        for button, (x, y) in page.find_buttons().items():
+            x, y = x * PIXEL_RATIO, y * PIXEL_RATIO
+            self.assertFalse(left <= x < right and top <= y < bottom, f'{button} over the picture')
+        shown = Image.fromarray(np.ascontiguousarray(shot[top:bottom, left:right]))
+        shown = np.asarray(shown.resize((800, 600), Image.BILINEAR), dtype=int)
+        difference = np.abs(shown - page.picture().astype(int)).mean()
+        self.assertLess(difference, 6, 'the picture on the screen is not the game\'s whole picture')
+
+    def assertStopsWalking(self, page, what):
+        """The fisher comes to a stop soon (a touch may take a few ticks to
+        arrive on a busy machine), away from the pier's ends where a held key
+        would stop him too."""
+        deadline = time.monotonic() + 1.5
+        while True:
+            at = page.fisher()
+            time.sleep(0.25)
+            now = page.fisher()
+            if abs(now - at) <= 3:
+                break
+            self.assertLess(time.monotonic(), deadline, what)
+        self.assertTrue(30 < now < 770, f'{what}: the fisher went to the end, at {now}')
+
+    def start_round(self, page):
+        page.tap(page.on_picture(400, 390))  # Start
+        page.wait_picture(ready_showing, 10, 'READY')
+        page.wait_picture(round_started, 10, 'the eggs after the READY wave')
+
+
+class TouchPlay(TouchTest):
+    """A whole round on a phone held sideways, and one held upright, played
+    by touch alone."""
+
+    def test_sideways(self):
+        self.round_by_touch(SIDEWAYS, 'sideways')
+
+    def test_upright(self):
+        self.round_by_touch(UPRIGHT, 'upright')
+
+    def round_by_touch(self, size, name):
+        page = self.phone(size)
+        self.assertBesideThePicture(page, name + '-title')
+
+        # The menu by tapping: Highscore shows the result screen, a tap
+        # anywhere leaves it, Start starts a round.
+        gameover = xd.composite(ARGS.repo, 'gameover.png')
+        page.tap(page.on_picture(400, 440))
+        page.wait_picture(lambda p: xd.matching_share(p, gameover) > 0.9, 5, 'the Highscore screen')
+        page.tap(page.on_picture(700, 100))
+        page.wait_picture(title_showing, 5, 'the title again')
+        self.start_round(page)
+        self.assertBesideThePicture(page, name + '-round')
+
+        # Walk both ways, then walk, feed and throw until a haul scores.
+        for button, way in (('right', 1), ('left', -1)):
+            before = page.fisher()
+            page.hold(button, 0.3)
+            self.assertGreater(way * (page.fisher() - before), 20,
+                               f'the {button} button does not walk the fisher')
+        self.assertTrue(game_screen.haul_by_buttons(page.look, page.hold), 'no haul scored')
+
+        # The round runs out; its score is saved as the best, and a tap
+        # leaves the result screen. Exit, tapped, ends the game.
+        page.wait_picture(lambda p: xd.matching_share(p, gameover) > 0.9, 120, 'the result screen')
+        self.assertBesideThePicture(page, name + '-result')
+        page.wait(lambda: (page.saved_best() or 0) > 0, 5, 'the best score saved')
+        page.tap(page.on_picture(400, 300))
+        page.wait_picture(title_showing, 5, 'the title after the result')
+        page.tap(page.on_picture(400, 490))
+        page.wait(lambda: page.visible('ended'), 10, 'the page of the ended game')
+        self.assertNoConsoleErrors(page)
+
+
+class TouchInput(TouchTest):
+    """Two fingers at once, keys and touches taking turns, and touches the
+    game must survive."""
+
+    def test_walking_while_food_drops(self):
+        page = self.phone(SIDEWAYS)
+        self.start_round(page)
+        page.watch_box(0, 800)
+        start = page.fisher()
+        page.touch('touchStart', (1, page.buttons['right']))
+        page.wait(lambda: page.fisher() > start + 20, 3, 'the fisher walking')
+        at_food = page.fisher()
+        page.touch('touchStart', (2, page.buttons['food']))
+        time.sleep(0.4)
+        page.touch('touchEnd', (2, page.buttons['food']))
+        at_lift = page.fisher()
+        self.assertGreater(at_lift, at_food + 20, 'the fisher stopped for the food')
+        # The food finger up, the walking one still down: the fisher walks on.
+        page.wait(lambda: page.fisher() > at_lift + 20, 3, 'the fisher walking on')
+        page.touch('touchEnd')
+        # The pellet, from where it shows until it sinks out of the box
+        # (above the eggs it might feed).
+        tops = page.watched_tops()
+        tops = tops[next((i for i, t in enumerate(tops) if t is not None), len(tops)):]
+        tops = tops[:next((i for i, t in enumerate(tops) if t is None), len(tops))]
+        self.assertGreaterEqual(len(tops), 5, 'no pellet dropped while walking')
+        self.assertEqual(tops, sorted(tops), 'the pellet does not fall: %s' % tops)
+        self.assertStopsWalking(page, 'the fisher walks on unheld')
+
+    def test_a_key_hides_the_buttons_and_a_touch_brings_them_back(self):
+        page = self.phone(UPRIGHT)
+        page.press('x')
+        page.wait(lambda: page.find_buttons() is None, 3, 'the buttons gone after a key')
+        # The picture back in the middle of the screen, the buttons gone.
+        page.keep_screenshot('upright-after-a-key')
+        shot = screenshot(page.driver)
+        left, top, right, bottom = page.place()
+        height = bottom - top
+        middle = (shot.shape[0] - height) // 2
+        self.assertLess(shot[:middle - 2].max(), 20, 'something above the centred picture')
+        self.assertLess(shot[middle + height + 2:].max(), 20, 'something below the centred picture')
+        # A touch brings them back and does nothing else.
+        page.tap((20, 20))
+        page.wait(page.find_buttons, 3, 'the buttons after a touch')
+        time.sleep(0.5)
+        self.assertTrue(title_showing(page.picture()), 'the touch that brought them did more')
+
+    def test_bad_touches_leave_no_key_down(self):
+        page = self.phone(SIDEWAYS)
+        self.start_round(page)
+        buttons = page.buttons
+
+
+        # Touches on the bars away from the buttons do nothing (the sea is
+        # quiet: nothing fed, no net thrown yet).
+        width, height = SIDEWAYS
+        for at in ((20, 20), (80, height - 10), (width - 20, height - 10), (width - 90, 120)):
+            page.tap(at)
+        self.assertStopsWalking(page, 'walking after taps on the bars')
+        self.assertLess(sum(page.look()['sea']), 30, 'a tap on a bar dropped food or threw the net')
+
+        # Ten fingers at once, on the buttons (all but back), the bars and
+        # the picture.
+        spots = [buttons[b] for b in ('left', 'right', 'food', 'net')] + [
+            (5, 5), (width - 5, height - 5), (80, 60), (width - 80, 60),
+            page.on_picture(200, 300), page.on_picture(600, 300)]
+        page.touch('touchStart', *enumerate(spots, 1))
+        time.sleep(0.3)
+        page.touch('touchEnd')
+        self.assertStopsWalking(page, 'walking after ten fingers lifted')
+
+        # Turned upright in the middle of a press, and back: the press ends,
+        # the round goes on.
+        page.touch('touchStart', (1, buttons['right']))
+        start = page.fisher()
+        page.wait(lambda: page.fisher() > start + 10, 3, 'the fisher walking')
+        page.turn(UPRIGHT)
+        pictures = page.pictures()
+        self.assertStopsWalking(page, 'walking after the turn')
+        page.touch('touchEnd')
+        page.turn(SIDEWAYS)
+        page.wait(lambda: page.pictures() > pictures + 10, 5, 'pictures after the turns')
+        page.buttons = page.wait(page.find_buttons, 5, 'the buttons after the turns')
+        self.assertBesideThePicture(page, 'sideways-after-turns')
+
+        # A touch the system takes away (touchcancel).
+        page.touch('touchStart', (1, page.buttons['left']))
+        start = page.fisher()
+        page.wait(lambda: page.fisher() < start - 10, 3, 'the fisher walking')
+        page.touch('touchCancel')
+        self.assertStopsWalking(page, 'walking after a cancelled touch')
+
+        # The round still plays, and back goes to the title.
+        page.hold('back', 0.05)
+        page.wait_picture(title_showing, 5, 'the title after back')
+        self.assertNoConsoleErrors(page)
+
 
 def bench():
     """Prints the numbers BENCHMARKS.md keeps."""
@@ -849,4 +1220,4 @@ def start(args, evidence):
 
 
 if __name__ == '__main__':
-    harness.main([Play, Missing, Offline], options, start)
+    harness.main([Play, Missing, Offline, TouchPlay, TouchInput], options, start)

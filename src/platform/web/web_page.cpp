@@ -49,6 +49,10 @@ void tellPageGameEnded(bool played) {
       played ? 1 : 0);
 }
 
+bool pageStartedByTouch() {
+  return EM_ASM_INT({ return Module['startedByTouch'] ? 1 : 0; }) != 0;
+}
+
 } // namespace detail
 
 } // namespace platform

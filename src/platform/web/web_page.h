@@ -7,4 +7,8 @@ namespace platform::detail {
 // not start. The page says which.
 void tellPageGameEnded(bool played);
 
+// The player started the game with a finger (not a key or the mouse): the
+// touch controls show from the first picture on.
+bool pageStartedByTouch();
+
 } // namespace platform::detail

@@ -14,6 +14,7 @@
 #include "platform/window/keys.h"
 #include "platform/window/lost_display.h"
 #include "platform/window/sound_mixer.h"
+#include "platform/window/touch_controls.h"
 #include "platform/window/window_display.h"
 #include "platform/window/window_options.h"
 #include "platform/window/window_probe.h"
@@ -96,14 +97,24 @@ struct Session {
   SdlPtr<SDL_Texture> caption;
   const char *captionLine = nullptr;
   detail::KeyState keys;
+  detail::TouchControls touch;
+  // Their pictures, loaded when they first show; null without them.
+  SdlPtr<SDL_Texture> touchArt;
+  bool touchArtTried = false;
   // The tick's reading: the direct key query answers from it too, so that
   // within a tick the game sees one state of the keys, the one a recording
   // holds.
   detail::KeyArray snapshot{};
   std::uint32_t reads = 0;
 
-  detail::KeyArray padKeys() const {
-    return pads ? pads->held() : detail::KeyArray{};
+  // What the gamepads and the fingers hold; the fingers' menu choice moves
+  // on by one key, so once a reading.
+  detail::KeyArray heldKeys() {
+    detail::KeyArray held = pads ? pads->held() : detail::KeyArray{};
+    const detail::KeyArray touched = touch.readTick();
+    for (std::size_t k = 0; k < held.size(); ++k)
+      held[k] = held[k] != 0 || touched[k] != 0 ? 1 : 0;
+    return held;
   }
 };
 
@@ -172,11 +183,55 @@ void openGamepads(Session &s) {
     s.pads.emplace();
 }
 
-// Puts the canvas into the window's back buffer (not yet on screen).
+struct Output {
+  int width = kScreenWidth;
+  int height = kScreenHeight;
+  detail::TouchLayout touch;
+};
+
+// The window's output in pixels, and where the picture and the touch
+// controls go in it.
+Output output(const Session &s) {
+  Output out;
+  SDL_GetRendererOutputSize(s.renderer.get(), &out.width, &out.height);
+  int points = 0;
+  int unused = 0;
+  SDL_GetWindowSize(s.window.get(), &points, &unused);
+  out.touch = detail::layOutTouch(
+      out.width, out.height,
+      points > 0 ? static_cast<double>(out.width) / points : 1.0);
+  if (!s.touch.shown())
+    out.touch.picture = detail::fitPicture(out.width, out.height);
+  return out;
+}
+
+void drawTouchControls(Session &s, const Output &out) {
+  if (!s.touch.shown())
+    return;
+  if (!s.touchArtTried) {
+    s.touchArtTried = true;
+    const SdlPtr<SDL_Surface> art = detail::loadArgb("Image/touch.png");
+    if (art) {
+      s.touchArt.reset(
+          SDL_CreateTextureFromSurface(s.renderer.get(), art.get()));
+      if (s.touchArt) {
+        SDL_SetTextureBlendMode(s.touchArt.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(s.touchArt.get(), SDL_ScaleModeLinear);
+      }
+    }
+  }
+  detail::drawTouchControls(s.renderer.get(), s.touchArt.get(), out.touch,
+                            s.touch);
+}
+
+// Puts the canvas into the window's back buffer (not yet on screen), with
+// the touch controls when they show.
 void copyCanvasToWindow(Session &s) {
   SDL_Surface *picture = s.stage->canvas().finishedSurface();
   SDL_UpdateTexture(s.screen.get(), nullptr, picture->pixels, picture->pitch);
-  detail::drawPicture(s.renderer.get(), s.screen.get());
+  const Output out = output(s);
+  detail::drawPicture(s.renderer.get(), s.screen.get(), out.touch.picture);
+  drawTouchControls(s, out);
 }
 
 void drawNotice(Session &s) {
@@ -185,10 +240,7 @@ void drawNotice(Session &s) {
   int width = 0;
   int height = 0;
   SDL_QueryTexture(s.notice.get(), nullptr, nullptr, &width, &height);
-  int outputWidth = kScreenWidth;
-  int outputHeight = kScreenHeight;
-  SDL_GetRendererOutputSize(s.renderer.get(), &outputWidth, &outputHeight);
-  const SDL_Rect picture = detail::fitPicture(outputWidth, outputHeight);
+  const SDL_Rect picture = output(s).touch.picture;
   // At the picture's foot, in the scale of the picture.
   const int w = width * picture.w / kScreenWidth;
   const int h = height * picture.h / kScreenHeight;
@@ -250,16 +302,32 @@ void showWatcherNotice(Session &s) {
   s.shown.forget();
 }
 
+// A press of a gamepad's button, or its stick pushed past half way.
+bool gamepadUsed(const SDL_Event &event) {
+  return event.type == SDL_CONTROLLERBUTTONDOWN ||
+         (event.type == SDL_CONTROLLERAXISMOTION &&
+          (event.caxis.value >= detail::kStickPressed ||
+           event.caxis.value <= -detail::kStickPressed));
+}
+
 void handleEvent(Session &s, const SDL_Event &event) {
   switch (event.type) {
   case SDL_QUIT:
     s.closed = true;
     break;
+  case SDL_FINGERDOWN:
+  case SDL_FINGERMOTION:
+  case SDL_FINGERUP: {
+    const Output out = output(s);
+    s.touch.finger(event.tfinger, out.touch, out.width, out.height, s.keys);
+    break;
+  }
   case SDL_KEYDOWN:
     // The keyboard's auto-repeat is no press: latched, a repeat arriving
     // just before the release would hold the key one tick too long.
     if (event.key.repeat != 0)
       break;
+    s.touch.hide();
     if (detail::togglesFullscreen(event.key)) {
       detail::toggleFullscreen(s.window.get());
       break;
@@ -273,13 +341,16 @@ void handleEvent(Session &s, const SDL_Event &event) {
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       s.minimised = true;
+      s.touch.letGo();
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
       s.minimised = false;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A finger's lift may never reach a window that is not looked at.
       s.focusLost = true;
+      s.touch.letGo();
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       s.focusLost = false;
@@ -294,11 +365,14 @@ void handleEvent(Session &s, const SDL_Event &event) {
       s.pictureChanged = true;
       s.shown.forget();
       detail::matchPointerToWindow(s.window.get());
+      // Turned or resized under a finger: the buttons moved away from it.
+      s.touch.letGo();
       break;
 #if defined(__EMSCRIPTEN__)
     // A page in a hidden tab holds still, as a minimised window does.
     case SDL_WINDOWEVENT_HIDDEN:
       s.minimised = true;
+      s.touch.letGo();
       break;
     case SDL_WINDOWEVENT_SHOWN:
       s.minimised = false;
@@ -309,6 +383,8 @@ void handleEvent(Session &s, const SDL_Event &event) {
     }
     break;
   default:
+    if (gamepadUsed(event))
+      s.touch.hide();
     if (s.pads)
       s.pads->handle(event, s.keys);
     break;
@@ -349,6 +425,10 @@ int startLibrary() {
   s->sound = detail::MixerSound::open(s->worker);
   if (!s->sound)
     complain("no sound, playing silently", SDL_GetError());
+#if defined(__EMSCRIPTEN__)
+  if (detail::pageStartedByTouch())
+    s->touch.show();
+#endif
   session = std::move(s);
   return 0;
 }
@@ -380,6 +460,10 @@ int present() {
   SDL_PumpEvents();
   Session &s = *session;
   updateCaption(s);
+  if (s.touch.takeChanged()) {
+    s.pictureChanged = true;
+    s.shown.forget();
+  }
   if (s.pictureChanged &&
       s.shown.changesTo(*s.stage->canvas().finishedSurface())) {
     copyCanvasToWindow(s);
@@ -431,7 +515,7 @@ int readKeyboard(std::uint8_t keys[256]) {
   ++s.reads;
   // Read even while playing a recording, so that no press latched now
   // comes through after it.
-  s.keys.read(s.padKeys(), s.snapshot.data());
+  s.keys.read(s.heldKeys(), s.snapshot.data());
   if (chosenOptions.source != nullptr)
     chosenOptions.source->read(s.reads, s.snapshot.data());
   if (chosenOptions.watcher != nullptr) {

@@ -75,11 +75,8 @@ void matchPointerToWindow(SDL_Window *window) {
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
-void drawPicture(SDL_Renderer *renderer, SDL_Texture *picture) {
-  int width = kScreenWidth;
-  int height = kScreenHeight;
-  SDL_GetRendererOutputSize(renderer, &width, &height);
-  const SDL_Rect place = fitPicture(width, height);
+void drawPicture(SDL_Renderer *renderer, SDL_Texture *picture,
+                 const SDL_Rect &place) {
   // Smooth when scaled; pixel for pixel when not.
   const bool unscaled = place.w == kScreenWidth && place.h == kScreenHeight;
   SDL_SetTextureScaleMode(picture, unscaled ? SDL_ScaleModeNearest

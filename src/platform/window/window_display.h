@@ -32,8 +32,10 @@ void toggleFullscreen(SDL_Window *window);
 // manager's own shortcut too).
 void matchPointerToWindow(SDL_Window *window);
 
-// Black bars and the picture scaled into the window's back buffer.
-void drawPicture(SDL_Renderer *renderer, SDL_Texture *picture);
+// Black bars and the picture scaled into `place` of the window's back
+// buffer.
+void drawPicture(SDL_Renderer *renderer, SDL_Texture *picture,
+                 const SDL_Rect &place);
 
 // The picture the window shows, kept to tell whether a new one differs: the
 // game draws the still title anew every tick, and comparing costs far less
