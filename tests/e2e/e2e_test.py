@@ -967,7 +967,8 @@ class Sharing(GameTest):
     def test_bad_links_and_dates_refused_before_any_window(self):
         good = share_link(self.DAY, 0, self.KEYS)
         cases = [
-            (['--replay', good[:-8]], {}, 'does not inflate'),
+            # Cut anywhere: the base64 or the deflate data ends short.
+            (['--replay', good[:-7]], {}, 'holds no recording'),
             (['--replay', good[:60] + '!' + good[61:]], {}, 'not base64url'),
             (['--replay', 'https://example.org/#watch='
               + base64.urlsafe_b64encode(b'not a recording').decode().rstrip('=')], {},
