@@ -45,6 +45,10 @@ void tellPageGameEnded(bool played) {
       played ? 1 : 0);
 }
 
+void waitInPage(int milliseconds) {
+  emscripten_sleep(static_cast<unsigned>(milliseconds));
+}
+
 } // namespace detail
 
 } // namespace platform

@@ -7,4 +7,8 @@ namespace platform::detail {
 // not start. The page says which.
 void tellPageGameEnded(bool played);
 
+// Hands the page back to the browser for about `milliseconds`: its events
+// come in only then. SDL's own waits for events would hold the page.
+void waitInPage(int milliseconds);
+
 } // namespace platform::detail

@@ -145,6 +145,7 @@ bool createWindow(Session &s) {
   // X server without vertical blank runs it at the same speed.
   s.renderer.reset(
       SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_ACCELERATED));
+  // In the page, without WebGL, this one draws into a plain 2D canvas.
   if (!s.renderer)
     s.renderer.reset(
         SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -306,7 +307,13 @@ int startLibrary() {
     return -1;
   }
   s->stage->fonts().findDefaultLater(s->worker);
+#if defined(__EMSCRIPTEN__)
+  // The page decodes where it plays: a long tune's first start waits until
+  // the picture of its tick is out.
+  s->sound = detail::MixerSound::open(s->worker, true);
+#else
   s->sound = detail::MixerSound::open(s->worker);
+#endif
   if (!s->sound)
     complain("no sound, playing silently", SDL_GetError());
   session = std::move(s);
@@ -346,6 +353,8 @@ int present() {
     SDL_RenderPresent(s.renderer.get());
   }
   s.pictureChanged = false;
+  if (s.sound)
+    s.sound->startWaiting();
   s.worker.begin();
   // One decoded picture a presentation into a texture, in the time the
   // frame clock would wait anyway, rather than all at their first draw.
@@ -368,11 +377,17 @@ int processMessages() {
   // Only an explicit loss of focus stops the game: with no window manager
   // (a bare X server) focus is never announced at all.
   while (!s.closed && (s.minimised || s.focusLost)) {
+#if defined(__EMSCRIPTEN__)
+    detail::waitInPage(100);
+    while (SDL_PollEvent(&event) != 0)
+      handleEvent(s, event);
+#else
     if (SDL_WaitEventTimeout(&event, 100) != 0) {
       handleEvent(s, event);
       while (SDL_PollEvent(&event) != 0)
         handleEvent(s, event);
     }
+#endif
   }
   if (s.closed && chosenOptions.watcher != nullptr)
     chosenOptions.watcher->closed();
