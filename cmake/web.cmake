@@ -91,7 +91,8 @@ function(seahaul_web_targets)
     # as it is, which makes the sounds decode several times faster. The
     # waits are reached by plain calls only (SDL's own are switched off, see
     # window_display.cpp), so calls through pointers need no pausing:
-    # Asyncify then instruments a few dozen functions instead of most.
+    # Asyncify then instruments about eighty functions rather than all that
+    # call through a pointer, 0.4 MB of the program.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_IGNORE_INDIRECT
     -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/web/asyncify-no-pause.txt
     -sALLOW_MEMORY_GROWTH
