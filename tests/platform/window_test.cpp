@@ -632,6 +632,38 @@ TEST(platformTouchLayout, ButtonsGoBesideThePictureWhereThereIsRoom) {
   }
 }
 
+// In the page the canvas has the shape the page shows it in only while the
+// buttons need the bars, and never many more pixels than the picture's: the
+// page scales it, so the buttons still land where the layout puts them.
+TEST(platformTouchLayout, ThePagesCanvasLeavesTheButtonsTheirRoom) {
+  struct Case {
+    double width, height;
+    bool touch;
+    SDL_Point canvas;
+    Room room;
+  } const cases[] = {
+      {844, 390, true, {1298, 600}, Room::Beside}, // phone sideways
+      {390, 844, true, {800, 1731}, Room::Below},  // phone upright
+      {1280, 720, true, {1067, 600}, Room::Beside},
+      {1024, 768, true, {800, 600}, Room::Over}, // a 4:3 tablet
+      {844, 390, false, {800, 600}, Room::Over},
+      {0, 0, true, {800, 600}, Room::Over},        // not laid out yet
+      {2000, 10, true, {3200, 600}, Room::Beside}, // a sliver: capped
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                 (c.touch ? " touch" : ""));
+    const SDL_Point got =
+        platform::detail::canvasForPage(c.width, c.height, c.touch);
+    EXPECT_TRUE(got.x == c.canvas.x && got.y == c.canvas.y)
+        << got.x << "x" << got.y;
+    if (!c.touch || c.width < 1)
+      continue;
+    const TouchLayout l = layOutTouch(got.x, got.y, got.x / c.width);
+    EXPECT_EQ(l.room, c.room);
+  }
+}
+
 TEST(platformTouchLayout, ATapOnThePictureChoosesTheMenuItemUnderIt) {
   struct Case {
     int x, y, item;

@@ -6,11 +6,13 @@ page are judged as the desktop end-to-end tests judge the window's.
     /usr/bin/python3 tests/web/web_game_test.py --zip ZIP --repo REPO --work SCRATCH [GROUP]
     /usr/bin/python3 tests/web/web_game_test.py --zip ZIP --repo REPO --work SCRATCH --bench
 
-GROUP is one of the TestCase classes below (Play, Missing, Offline, TouchPlay,
-TouchInput), or GROUP.test_method; the common options are
-tests/support/harness.py's. --bench measures instead of testing: ticks per
-second over 20 s, the zip's size, the time from page load to the first
-picture, and what the service worker costs and gives.
+GROUP is one of the TestCase classes below (Play, NoWebGL, Missing, Offline,
+TouchPlay, TouchInput), or GROUP.test_method; the common options are
+tests/support/harness.py's. --bench measures instead of testing: what a first
+visit transfers, the times from page load to the start panel (also on a
+throttled link) and from the start key to the first picture and the title,
+ticks per second over 20 s of walking, with and without WebGL, at 800 x 600
+and on a phone-sized screen, and what the service worker costs and gives.
 """
 
 import base64
@@ -54,46 +56,88 @@ EVIDENCE = None
 BEST_LINE = (195, 245, 560, 280)
 
 # Counts the game's pictures as the page gets them: each one the game
-# presents is one upload of its 800 x 600 canvas into a WebGL texture.
+# presents is one upload of its 800 x 600 canvas into a WebGL texture or,
+# where there is no WebGL, one putImageData of the window into the page's
+# canvas (as large as the window, which the tests keep at 800 x 600).
 COUNT_PICTURES = """
 window.seahaulPictures = [];
+// When the player first pressed a key or touched the page, and when the
+// start panel showed, on the page's clock (from the start of its load).
+window.seahaulTap = null;
+for (const kind of ['keydown', 'pointerdown'])
+  addEventListener(kind, () => { if (seahaulTap === null) seahaulTap = performance.now(); }, true);
+window.seahaulStartShown = null;
+addEventListener('DOMContentLoaded', () => {
+  const panel = document.getElementById('start');
+  if (!panel) return;
+  new MutationObserver(() => {
+    if (!panel.hidden && seahaulStartShown === null) seahaulStartShown = performance.now();
+  }).observe(panel, {attributes: true});
+});
+// Whether each picture has anything but black in it (the first is black).
+window.seahaulPictureLit = [];
 for (const kind of [WebGLRenderingContext, window.WebGL2RenderingContext]) {
   if (!kind) continue;
   const upload = kind.prototype.texSubImage2D;
   kind.prototype.texSubImage2D = function (...args) {
     if (args[4] === 800 && args[5] === 600) {
-      window.seahaulPictures.push(performance.now());
-      if (window.seahaulFilm) seahaulFilmPicture(args);
+      // WebGL 1 takes a view of the pixels; WebGL 2 may take the heap and an
+      // offset in its elements.
+      const view = args[8];
+      let pixels = null;
+      if (view && view.buffer) {
+        let start = view.byteOffset;
+        if (args.length > 9) start += args[9] * view.BYTES_PER_ELEMENT;
+        pixels = new Uint8Array(view.buffer, start, 800 * 600 * 4);
+      }
+      // SDL uploads BGRA and swaps in its shader.
+      seahaulPicture(pixels, 800, 'bgra');
     }
     return upload.apply(this, args);
   };
+}
+if (window.CanvasRenderingContext2D) {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    if (this.canvas && this.canvas.id === 'canvas' && args[0] && args[0].data)
+      seahaulPicture(args[0].data, args[0].width, 'rgba');
+    return put.apply(this, args);
+  };
+}
+
+function seahaulPicture(pixels, width, order) {
+  window.seahaulPictures.push(performance.now());
+  let lit = null;
+  if (pixels) {
+    lit = false;
+    for (let i = 0; i < 4096 && !lit; ++i) {
+      const at = (Math.floor(i * pixels.length / 4096 / 4)) * 4;
+      lit = pixels[at] > 16 || pixels[at + 1] > 16 || pixels[at + 2] > 16;
+    }
+  }
+  window.seahaulPictureLit.push(lit);
+  if (window.seahaulFilm) seahaulFilmPicture(pixels, width, order);
 }
 
 // A watch on one box of every picture the game presents, for motion too quick
 // for screenshots, which a busy machine may take seconds apart. For each
 // picture it notes the box's first row that differs from the reference (the
-// empty sea there, in the picture's byte order: SDL uploads BGRA and swaps
-// in its shader), or null.
+// empty sea there, blue, green, red), or null.
 window.seahaulFilm = null;
 window.seahaulWatchBox = (left, top, right, bottom, reference) => {
   const bytes = Uint8Array.from(atob(reference), c => c.charCodeAt(0));
   window.seahaulFilm = {left, top, right, bottom, bytes, tops: []};
 };
-function seahaulFilmPicture(args) {
+function seahaulFilmPicture(pixels, width, order) {
   const film = window.seahaulFilm;
-  // WebGL 1 takes a view of the pixels; WebGL 2 may take the heap and an
-  // offset in its elements.
-  const view = args[8];
-  if (!view || !view.buffer) { film.tops.push('unreadable'); return; }
-  let start = view.byteOffset;
-  if (args.length > 9) start += args[9] * view.BYTES_PER_ELEMENT;
-  const pixels = new Uint8Array(view.buffer, start, 800 * 600 * 4);
-  const width = film.right - film.left;
+  if (!pixels || width !== 800) { film.tops.push('unreadable'); return; }
+  const blue = order === 'bgra' ? 0 : 2, step = order === 'bgra' ? 1 : -1;
+  const boxWidth = film.right - film.left;
   for (let y = film.top; y < film.bottom; ++y) {
     for (let x = film.left; x < film.right; ++x) {
-      const at = (y * 800 + x) * 4, ref = ((y - film.top) * width + (x - film.left)) * 3;
+      const at = (y * 800 + x) * 4, ref = ((y - film.top) * boxWidth + (x - film.left)) * 3;
       for (let c = 0; c < 3; ++c) {
-        if (Math.abs(pixels[at + c] - film.bytes[ref + c]) > 12) {
+        if (Math.abs(pixels[at + blue + step * c] - film.bytes[ref + c]) > 12) {
           film.tops.push(y - film.top);
           return;
         }
@@ -110,6 +154,9 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
                       '.wasm': 'application/wasm', '.js': 'text/javascript',
                       '.data': 'application/octet-stream'}
 
+    # What was sent, (path, bytes), for the bench's count of a first visit.
+    served = []
+
     def log_message(self, *args):
         pass
 
@@ -118,6 +165,11 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         path = self.path.split('?')[0].lstrip('/')
         self.server.requested.append(path)
         self.server.answered.append((path, code))
+
+    def copyfile(self, source, outputfile):
+        start = source.tell()
+        super().copyfile(source, outputfile)
+        Quiet.served.append((self.path, source.tell() - start))
 
 
 class Site:
@@ -474,11 +526,79 @@ class Play(WebTest):
         self.assertNoConsoleErrors(again)
 
 
+class NoWebGL(WebTest):
+    """A browser that has WebGL switched off, or a graphics driver it
+    distrusts: the game draws through a plain 2D canvas instead."""
+
+    GAME_CANVAS_IS_2D = 'return !!document.getElementById("canvas").getContext("2d")'
+    WEBGL_THERE = ('const c = document.createElement("canvas");'
+                   'return !!(c.getContext("webgl") || c.getContext("webgl2"));')
+
+    def test_a_round_plays_on_a_plain_canvas(self):
+        # Either switch turns WebGL off; the second only needs to reach the
+        # sea with the net thrown, the first plays the round out.
+        for flag, whole_round in (('--disable-3d-apis', True), ('--disable-webgl', False)):
+            with self.subTest(flag):
+                page = self.page(flag)
+                page.open(self.site.url)
+                self.assertFalse(page.driver.execute_script(self.WEBGL_THERE),
+                                 'WebGL is there in spite of %s' % flag)
+                page.start()
+                self.assertTrue(page.driver.execute_script(self.GAME_CANVAS_IS_2D),
+                                'the game does not draw on a plain canvas')
+                self.play(page, whole_round)
+                self.assertNoConsoleErrors(page)
+                # Done with: one browser at a time on a busy machine.
+                self.pages.remove(page)
+                page.close()
+
+    def play(self, page, whole_round):
+        driver = page.driver
+        page.press('z')
+        page.wait_for(ready_showing, 10, 'READY over the sea')
+        page.wait_for(lambda s: not ready_showing(s) and sea_region(s, EGG_FLOOR).any(),
+                      10, 'the eggs after the READY wave')
+        for _ in range(30):
+            fisher = centre(sea_region(screenshot(driver), FISHER_BAND))[0]
+            if 280 <= fisher <= 320:
+                break
+            page.press('\ue012' if fisher > 320 else '\ue014', hold=0.08)  # left / right
+        self.assertTrue(280 <= fisher <= 320, 'the fisher is at %d, not near 300' % fisher)
+        # Every picture of the net's way down and up, as the 2D canvas gets
+        # it.
+        page.watch_box(round(fisher) - 80, round(fisher) + 80)
+        page.press('p', 'q')
+
+        def net_back_up():
+            tops = page.watched_tops()
+            thrown = next((i for i, t in enumerate(tops) if t is not None and t < 100), None)
+            tops = [] if thrown is None else tops[thrown:]
+            return tops if len(tops) > 40 and tops[-1] is None else None
+
+        seen = [t for t in page.wait(net_back_up, 10, 'the net back up') if t is not None]
+        deepest = seen.index(max(seen))
+        self.assertGreater(seen[deepest] - seen[0], 250, 'the net does not sink: %s' % seen)
+        self.assertEqual(seen[:deepest + 1], sorted(seen[:deepest + 1]),
+                         'the net does not sink steadily: %s' % seen)
+        if not whole_round:
+            return
+        gameover = xd.composite(ARGS.repo, 'gameover.png')
+        page.wait_for(lambda s: xd.matching_share(s, gameover) > 0.9, 120, 'the result screen')
+        time.sleep(0.5)
+        result = screenshot(driver)
+        inked = xd.differs(xd.box(result, *BEST_LINE), xd.box(gameover, *BEST_LINE)).sum()
+        self.assertGreater(inked, 100, 'no result line drawn: no font?')
+        self.assertGreater(page.saved_best() or 0, 0, 'no best score saved')
+
+
 class Missing(WebTest):
-    def test_without_webgl_the_page_says_so(self):
+    def test_without_webgl_or_a_plain_canvas_the_page_says_so(self):
         page = self.page('--disable-3d-apis')
+        # As in a browser that gives a page no drawing context of any kind.
+        page.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': '''
+            HTMLCanvasElement.prototype.getContext = function () { return null; };'''})
         page.open(self.site.url)
-        self.assertIn('WebGL', self.problem_text(page))
+        self.assertIn('WebGL unavailable', self.problem_text(page))
         self.assertFalse(page.visible('start'))
 
     def test_without_webassembly_the_page_says_so(self):
@@ -1099,23 +1219,63 @@ class TouchInput(TouchTest):
         self.assertNoConsoleErrors(page)
 
 
-def bench():
-    """Prints the numbers BENCHMARKS.md keeps."""
-    os.makedirs(ARGS.work, exist_ok=True)
-    site = Site(ARGS.zip, ARGS.work)
+def bench_browser(*flags):
+    """A browser with a fresh profile: nothing kept from an earlier visit."""
     shutil.rmtree(os.path.join(ARGS.work, 'profile'), ignore_errors=True)
-    driver = browser(ARGS.work, '--autoplay-policy=no-user-gesture-required')
+    return browser(ARGS.work, '--autoplay-policy=no-user-gesture-required', *flags)
+
+
+def bench_wait(driver, script, timeout=120):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = driver.execute_script(script)
+        if value is not None and value is not False:
+            return value
+        if time.monotonic() > deadline:
+            raise RuntimeError('timed out: ' + script)
+        time.sleep(0.005)
+
+
+def bench_first_visit(site, throttled=False):
+    """A first visit and its start: the seconds from the page's load to the
+    start panel, from the start key to the first picture and to the first
+    that is not black (the title), and the bytes the server sent."""
+    driver = bench_browser()
     try:
-        loaded = time.monotonic()
+        if throttled:
+            # A 10 Mbit/s link with 40 ms each way.
+            driver.execute_cdp_cmd('Network.enable', {})
+            driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+                'offline': False, 'latency': 40,
+                'downloadThroughput': 10e6 / 8, 'uploadThroughput': 10e6 / 8})
+        Quiet.served.clear()
         driver.get(site.url)
-        while not driver.execute_script(
-                'return !document.getElementById("start").hidden'):
-            time.sleep(0.01)
-        ready = time.monotonic()
+        shown = bench_wait(driver, 'return window.seahaulStartShown')
         ActionChains(driver).key_down('x').key_up('x').perform()
-        while not driver.execute_script('return window.seahaulPictures.length > 0'):
-            time.sleep(0.005)
-        first = time.monotonic()
+        bench_wait(driver, 'return window.seahaulPictureLit.indexOf(true) >= 0', 60)
+        time.sleep(1)
+        tap, pictures, lit = driver.execute_script(
+            'return [seahaulTap, seahaulPictures, seahaulPictureLit]')
+        title = pictures[lit.index(True)]
+        sent = sum(size for _, size in Quiet.served)
+        return shown / 1000, (pictures[0] - tap) / 1000, (title - tap) / 1000, sent
+    finally:
+        driver.quit()
+
+
+def bench_walking(site, width, height, phone=False, *flags):
+    """Ticks per second while the fisher walks to and fro for 20 s, the gaps
+    between pictures, and the page's main thread busy per second (scripts,
+    and all its tasks with drawing)."""
+    driver = bench_browser(*flags)
+    try:
+        driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': width, 'height': height, 'deviceScaleFactor': 3 if phone else 1,
+            'mobile': phone})
+        driver.get(site.url)
+        bench_wait(driver, 'return window.seahaulStartShown')
+        ActionChains(driver).key_down('x').key_up('x').perform()
+        bench_wait(driver, 'return window.seahaulPictureLit.indexOf(true) >= 0', 60)
         # A picture the same as the one before is not presented again, so
         # pictures count ticks only while every tick changes the picture:
         # a round with the fisher walking to and fro, 5 pixels a tick.
@@ -1126,6 +1286,9 @@ def bench():
         # and 700, never reaching an end of the pier.
         ActionChains(driver).key_down(Keys.ARROW_RIGHT).perform()
         time.sleep(1)
+        driver.execute_cdp_cmd('Performance.enable', {})
+        before = {m['name']: m['value'] for m in
+                  driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']}
         stamps = driver.execute_script('return window.seahaulPictures.length')
         held = Keys.ARROW_RIGHT
         for seconds in (1, 4, 4, 4, 4, 4):
@@ -1135,21 +1298,52 @@ def bench():
             # without a walking key.
             ActionChains(driver).key_down(other).key_up(held).perform()
             held = other
+        after = {m['name']: m['value'] for m in
+                 driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']}
         times = driver.execute_script('return window.seahaulPictures')[stamps:]
         ActionChains(driver).key_up(held).perform()
+        wall = after['Timestamp'] - before['Timestamp']
         times = [t for t in times if t - times[0] <= 20000.0]
         span = (times[-1] - times[0]) / 1000.0
-        print('zip: %.2f MB' % (os.path.getsize(ARGS.zip) / 1e6))
-        print('page load to start prompt: %.2f s' % (ready - loaded))
-        print('start to first picture: %.3f s' % (first - ready))
-        print('page load to first picture (start pressed at once): %.2f s' % (first - loaded))
         gaps = np.diff(np.array(times))
-        print('ticks per second over %.1f s of walking: %.2f'
-              % (span, (len(times) - 1) / span))
-        print('gaps between pictures: median %.1f ms, longest %.1f ms, %d over 50 ms'
-              % (np.median(gaps), gaps.max(), int((gaps > 50).sum())))
+        busy = {k: (after[k] - before[k]) / wall for k in ('ScriptDuration', 'TaskDuration')}
+        return (len(times) - 1) / span, gaps, busy
     finally:
         driver.quit()
+
+
+def bench():
+    """Prints the numbers BENCHMARKS.md keeps."""
+    os.makedirs(ARGS.work, exist_ok=True)
+    site = Site(ARGS.zip, ARGS.work)
+    try:
+        with zipfile.ZipFile(ARGS.zip) as z:
+            sizes = {i.filename: i.file_size for i in z.infolist()}
+        print('zip: %.2f MB; %s' % (os.path.getsize(ARGS.zip) / 1e6, ', '.join(
+            '%s %.3f MB' % (name, sizes[name] / 1e6)
+            for name in ('seahaul.data', 'seahaul.wasm', 'seahaul.js', 'index.html')
+            if name in sizes)))
+        print('uptime: %s' % open('/proc/loadavg').read().strip())
+        for run in range(3):
+            shown, first, title, sent = bench_first_visit(site)
+            print('first visit %d: %.2f MB sent; page load to start panel %.2f s; '
+                  'start key to first picture %.3f s, to the title %.3f s'
+                  % (run + 1, sent / 1e6, shown, first, title))
+        for run in range(2):
+            shown, _, _, _ = bench_first_visit(site, throttled=True)
+            print('10 Mbit/s, 40 ms: page load to start panel %.2f s' % shown)
+        for name, width, height, phone, flags in (
+                ('800 x 600', 800, 600, False, ()),
+                ('phone sideways 844 x 390 (3 pixels a point)', 844, 390, True, ()),
+                ('800 x 600, no WebGL', 800, 600, False, ('--disable-3d-apis',)),
+                ('phone sideways, no WebGL', 844, 390, True, ('--disable-3d-apis',))):
+            rate, gaps, busy = bench_walking(site, width, height, phone, *flags)
+            print('%s: %.2f ticks per second over 20 s of walking; gaps median %.1f ms, '
+                  'longest %.1f ms, %d over 50 ms; main thread busy %.0f %% (scripts %.0f %%)'
+                  % (name, rate, np.median(gaps), gaps.max(), int((gaps > 50).sum()),
+                     100 * busy['TaskDuration'], 100 * busy['ScriptDuration']))
+        print('uptime: %s' % open('/proc/loadavg').read().strip())
+    finally:
         site.close()
     bench_kept()
 
@@ -1220,4 +1414,4 @@ def start(args, evidence):
 
 
 if __name__ == '__main__':
-    harness.main([Play, Missing, Offline, TouchPlay, TouchInput], options, start)
+    harness.main([Play, NoWebGL, Missing, Offline, TouchPlay, TouchInput], options, start)

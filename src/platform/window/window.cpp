@@ -159,6 +159,7 @@ bool createWindow(Session &s) {
   // X server without vertical blank runs it at the same speed.
   s.renderer.reset(
       SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_ACCELERATED));
+  // In the page, without WebGL, this one draws into a plain 2D canvas.
   if (!s.renderer)
     s.renderer.reset(
         SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -194,16 +195,46 @@ struct Output {
 Output output(const Session &s) {
   Output out;
   SDL_GetRendererOutputSize(s.renderer.get(), &out.width, &out.height);
-  int points = 0;
+  double points = 0;
+#if defined(__EMSCRIPTEN__)
+  // The page scales the canvas: a point is what the page shows it in.
+  double shownHeight = 0;
+  if (!detail::canvasSizeOnPage(points, shownHeight))
+    points = 0;
+#else
+  int windowPoints = 0;
   int unused = 0;
-  SDL_GetWindowSize(s.window.get(), &points, &unused);
-  out.touch = detail::layOutTouch(
-      out.width, out.height,
-      points > 0 ? static_cast<double>(out.width) / points : 1.0);
+  SDL_GetWindowSize(s.window.get(), &windowPoints, &unused);
+  points = windowPoints;
+#endif
+  out.touch = detail::layOutTouch(out.width, out.height,
+                                  points > 0 ? out.width / points : 1.0);
   if (!s.touch.shown())
     out.touch.picture = detail::fitPicture(out.width, out.height);
   return out;
 }
+
+#if defined(__EMSCRIPTEN__)
+// The page gives the canvas the screen's shape with the touch controls and
+// the picture's own shape without them; a phone turned, or the controls
+// come or go, and the canvas follows before the next picture.
+void fitCanvasToPage(Session &s) {
+  double width = 0;
+  double height = 0;
+  if (!detail::canvasSizeOnPage(width, height))
+    return;
+  const SDL_Point wanted =
+      detail::canvasForPage(width, height, s.touch.shown());
+  int now = 0;
+  int nowHeight = 0;
+  SDL_GetWindowSize(s.window.get(), &now, &nowHeight);
+  if (wanted.x == now && wanted.y == nowHeight)
+    return;
+  SDL_SetWindowSize(s.window.get(), wanted.x, wanted.y);
+  s.pictureChanged = true;
+  s.shown.forget();
+}
+#endif
 
 void drawTouchControls(Session &s, const Output &out) {
   if (!s.touch.shown())
@@ -422,7 +453,13 @@ int startLibrary() {
     return -1;
   }
   s->stage->fonts().findDefaultLater(s->worker);
+#if defined(__EMSCRIPTEN__)
+  // The page decodes where it plays: a long tune's first start waits until
+  // the picture of its tick is out.
+  s->sound = detail::MixerSound::open(s->worker, true);
+#else
   s->sound = detail::MixerSound::open(s->worker);
+#endif
   if (!s->sound)
     complain("no sound, playing silently", SDL_GetError());
 #if defined(__EMSCRIPTEN__)
@@ -464,6 +501,9 @@ int present() {
     s.pictureChanged = true;
     s.shown.forget();
   }
+#if defined(__EMSCRIPTEN__)
+  fitCanvasToPage(s);
+#endif
   if (s.pictureChanged &&
       s.shown.changesTo(*s.stage->canvas().finishedSurface())) {
     copyCanvasToWindow(s);
@@ -472,6 +512,8 @@ int present() {
     SDL_RenderPresent(s.renderer.get());
   }
   s.pictureChanged = false;
+  if (s.sound)
+    s.sound->startWaiting();
   s.worker.begin();
   // One decoded picture a presentation into a texture, in the time the
   // frame clock would wait anyway, rather than all at their first draw.
@@ -494,11 +536,17 @@ int processMessages() {
   // Only an explicit loss of focus stops the game: with no window manager
   // (a bare X server) focus is never announced at all.
   while (!s.closed && (s.minimised || s.focusLost)) {
+#if defined(__EMSCRIPTEN__)
+    detail::waitInPage(100);
+    while (SDL_PollEvent(&event) != 0)
+      handleEvent(s, event);
+#else
     if (SDL_WaitEventTimeout(&event, 100) != 0) {
       handleEvent(s, event);
       while (SDL_PollEvent(&event) != 0)
         handleEvent(s, event);
     }
+#endif
   }
   if (s.closed && chosenOptions.watcher != nullptr)
     chosenOptions.watcher->closed();

@@ -23,6 +23,12 @@ int fittingScale(int wanted, int usableWidth, int usableHeight);
 // as fits with its shape kept, centred.
 SDL_Rect fitPicture(int outputWidth, int outputHeight);
 
+// The canvas's own size in the page, which shows it at `shownWidth` by
+// `shownHeight` points: the picture's 800 x 600 alone, or, with the touch
+// controls, the shape the page shows it in, at about the picture's pixels,
+// so that the buttons have the bars beside or below the picture to sit in.
+SDL_Point canvasForPage(double shownWidth, double shownHeight, bool touchShown);
+
 SdlPtr<SDL_Window> openWindow(const window::Options &options);
 
 // F11, or Alt+Enter.
