@@ -106,7 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--force"}, O::Refused, false, 1, "--force"},
         LineCase{{"--force", "--replay", "b"}, O::Refused, false, 1, "--force"},
         LineCase{{"--daily", "--replay", "b"}, O::Refused, false, 1, "--daily"},
-        LineCase{{"--daily=yes"}, O::Refused, false, 1, "--daily"}));
+        LineCase{{"--daily=yes"}, O::Refused, false, 1, "--daily"},
+        LineCase{{"--seed", "-1"}, O::Refused, false, 1, "'-1'"},
+        LineCase{{"--seed", "4294967296"}, O::Refused, false, 1, "4294967296"},
+        LineCase{{"--seed", "7", "--daily"}, O::Refused, false, 1, "--seed"},
+        LineCase{
+            {"--seed", "7", "--replay", "b"}, O::Refused, false, 1, "--seed"}));
 
 TEST(shellCommandLineUsage, ListsEveryOption) {
   char text[2048] = {};
@@ -115,8 +120,9 @@ TEST(shellCommandLineUsage, ListsEveryOption) {
   printUsage(out);
   std::fclose(out);
   const std::string usage = text;
-  for (const char *option : {"--fullscreen", "--scale N", "--record FILE",
-                             "--force", "--replay FILE", "--daily", "--help"})
+  for (const char *option :
+       {"--fullscreen", "--scale N", "--record FILE", "--force",
+        "--replay FILE", "--daily", "--seed N", "--help"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
