@@ -1445,13 +1445,14 @@ class Share(WebTest):
 
         page.driver.find_element(By.ID, 'share').click()
         link = page.wait(lambda: page.driver.find_element(By.ID, 'share-link')
-                         .get_attribute('value'), 30, 'the share link')
+                         .get_attribute('value') or None, 30, 'the share link')
         text = page.driver.find_element(By.ID, 'share-text').text
         self.assertRegex(text, r'^seahaul — %s — best haul \d+ fish' % format(score, ','))
         self.assertTrue(link.startswith(self.site.url + '#watch='), link)
         self.assertLessEqual(len(link), 2000)
         page.driver.find_element(By.ID, 'download').click()
-        recording = page.wait(lambda: [f for f in os.listdir(downloads) if f.endswith('.replay')],
+        recording = page.wait(lambda: [f for f in os.listdir(downloads)
+                                       if f.endswith('.replay')] or None,
                               30, 'the downloaded recording')[0]
         recording = os.path.join(downloads, recording)
 
