@@ -1406,7 +1406,8 @@ class Share(WebTest):
     browser; damaged links; the sea of the day."""
 
     def game(self, page, what):
-        return page.driver.execute_script('return Module._seahaul_%s()' % what)
+        # >>> 0: the seed is unsigned, and WebAssembly hands it over signed.
+        return page.driver.execute_script('return Module._seahaul_%s() >>> 0' % what)
 
     def watcher(self, name):
         """A browser with a profile of its own, nothing stored in it."""
