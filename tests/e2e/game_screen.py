@@ -56,8 +56,9 @@ def touch_buttons(shot, picture):
     net, and the back button alone in a corner above them. None when they
     are not all there."""
     lit = shot.max(axis=2) > 40
+    # The picture, and the pixel or two its scaled edge blurs into.
     left, top, right, bottom = picture
-    lit[top:bottom, left:right] = False
+    lit[max(top - 2, 0):bottom + 2, max(left - 2, 0):right + 2] = False
     found = {}
     for y0, y1 in _runs(np.nonzero(lit.any(axis=1))[0]):
         blobs = _runs(np.nonzero(lit[y0:y1 + 1].any(axis=0))[0])

@@ -261,12 +261,22 @@ class Page:
             'const e = document.getElementById(arguments[0]);'
             'return !!e && !e.hidden && e.getBoundingClientRect().width > 0;', element_id)
 
-    def wait(self, check, timeout, what, interval=0.05):
-        deadline = time.monotonic() + timeout
+    def wait(self, check, timeout, what, interval=0.05, while_playing=False):
+        """check() until it gives something; with while_playing, the wait
+        goes on while the game still presents new pictures (a crowded machine
+        runs its clock slower than the wall's), up to four times timeout."""
+        started = time.monotonic()
+        deadline = started + timeout
+        pictures = self.pictures() if while_playing else None
         while True:
             value = check()
             if value is not None and value is not False:
                 return value
+            if while_playing and time.monotonic() > deadline - 10:
+                now = self.pictures()
+                if now > pictures:
+                    deadline = min(time.monotonic() + 10, started + 4 * timeout)
+                pictures = now
             if time.monotonic() > deadline:
                 shot = os.path.join(EVIDENCE.folder_for(self.test), 'failed-wait.png')
                 self.driver.save_screenshot(shot)
@@ -974,9 +984,9 @@ class Phone(Page):
             return np.zeros((600, 800, 3), np.uint8)
         return np.frombuffer(base64.b64decode(data), np.uint8).reshape(600, 800, 3)
 
-    def wait_picture(self, judge, timeout, what):
+    def wait_picture(self, judge, timeout, what, while_playing=False):
         return self.wait(lambda: (lambda p: p if judge(p) else None)(self.picture()),
-                         timeout, what, interval=0.2)
+                         timeout, what, interval=0.2, while_playing=while_playing)
 
     def find_buttons(self):
         """The touch controls on the screen now, beside the picture, by
@@ -1113,7 +1123,8 @@ class TouchPlay(TouchTest):
 
         # The round runs out; its score is saved as the best, and a tap
         # leaves the result screen. Exit, tapped, ends the game.
-        page.wait_picture(lambda p: xd.matching_share(p, gameover) > 0.9, 120, 'the result screen')
+        page.wait_picture(lambda p: xd.matching_share(p, gameover) > 0.9, 120, 'the result screen',
+                          while_playing=True)
         self.assertBesideThePicture(page, name + '-result')
         page.wait(lambda: (page.saved_best() or 0) > 0, 5, 'the best score saved')
         page.tap(page.on_picture(400, 300))
@@ -1314,6 +1325,43 @@ def bench_walking(site, width, height, phone=False, *flags):
         driver.quit()
 
 
+def bench_touch_walking(site, size):
+    """Ticks per second while fingers walk the fisher to and fro for 20 s on a
+    phone, its touch controls showing (the canvas then has the screen's shape,
+    at about the picture's pixels)."""
+    shutil.rmtree(os.path.join(ARGS.work, 'profile'), ignore_errors=True)
+    page = Phone(unittest.TestCase(), size)
+    try:
+        page.open(site.url)
+        page.start_by_touch()
+        page.tap(page.on_picture(400, 390))  # Start
+        time.sleep(5)  # past the READY wave
+        side = {'right': 'left', 'left': 'right'}
+        held = 'right'
+        page.touch('touchStart', (1, page.buttons[held]))
+        time.sleep(1)
+        stamps = page.pictures()
+        finger = 1
+        for seconds in (1, 4, 4, 4, 4, 4):
+            time.sleep(seconds)
+            # The other finger lands before the first lifts: no tick without
+            # a walking button.
+            other = 3 - finger
+            page.touch('touchStart', (finger, page.buttons[held]),
+                       (other, page.buttons[side[held]]))
+            page.touch('touchEnd', (other, page.buttons[side[held]]))
+            finger, held = other, side[held]
+        times = page.driver.execute_script('return window.seahaulPictures')[stamps:]
+        page.touch('touchEnd')
+        canvas = page.driver.execute_script(
+            'const c = document.getElementById("canvas"); return [c.width, c.height];')
+        times = [t for t in times if t - times[0] <= 20000.0]
+        gaps = np.diff(np.array(times))
+        return (len(times) - 1) / ((times[-1] - times[0]) / 1000.0), gaps, canvas
+    finally:
+        page.close()
+
+
 def bench():
     """Prints the numbers BENCHMARKS.md keeps."""
     os.makedirs(ARGS.work, exist_ok=True)
@@ -1344,6 +1392,13 @@ def bench():
                   'longest %.1f ms, %d over 50 ms; main thread busy %.0f %% (scripts %.0f %%)'
                   % (name, rate, np.median(gaps), gaps.max(), int((gaps > 50).sum()),
                      100 * busy['TaskDuration'], 100 * busy['ScriptDuration']))
+        for name, size in (('phone sideways by touch', SIDEWAYS),
+                           ('phone upright by touch', UPRIGHT)):
+            rate, gaps, canvas = bench_touch_walking(site, size)
+            print('%s (canvas %d x %d): %.2f ticks per second over 20 s of walking; '
+                  'gaps median %.1f ms, longest %.1f ms, %d over 50 ms'
+                  % (name, canvas[0], canvas[1], rate, np.median(gaps), gaps.max(),
+                     int((gaps > 50).sum())))
         print('uptime: %s' % open('/proc/loadavg').read().strip())
     finally:
         site.close()
