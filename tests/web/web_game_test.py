@@ -1578,6 +1578,32 @@ class Share(WebTest):
         page.wait(lambda: page.visible('start'), 60, 'the start panel after Play')
         self.assertEqual(page.driver.execute_script('return location.hash'), '')
 
+    def test_watch_a_recording_file(self):
+        """A .replay file picked on the start panel, as seahaul --record
+        writes one: the Highscore entry of a sea of the day, then its end."""
+        path = os.path.join(ARGS.work, 'picked.replay')
+        with open(path, 'w') as f:
+            f.write('seed 20261216\nbest 1234500\n1 down Down\n2 up Down\n3 down Z\n4 up Z\n'
+                    '40 close\n')
+        page = self.page()
+        page.open(self.site.url)
+        page.wait(lambda: page.visible('watch-pick'), 60, 'Watch a recording')
+        driver = page.driver
+        root = driver.execute_cdp_cmd('DOM.getDocument', {})['root']['nodeId']
+        node = driver.execute_cdp_cmd('DOM.querySelector',
+                                      {'nodeId': root, 'selector': '#watch-file'})['nodeId']
+        driver.execute_cdp_cmd('DOM.setFileInputFiles', {'nodeId': node, 'files': [path]})
+        page.wait(lambda: driver.find_element(By.ID, 'play').text == 'Watch the recording', 30,
+                  'the start panel ready to watch')
+        driver.find_element(By.ID, 'play').click()
+        page.wait(lambda: page.visible('banner'), 30, 'the banner')
+        ended = page.wait(lambda: page.visible('watched') and
+                          driver.find_element(By.ID, 'watched-text').text, 60,
+                          'the end of the watching')
+        self.assertEqual(ended, 'Watching a shared round — score 0')
+        self.assertEqual(self.game(page, 'seed'), 20261216)
+        self.assertNoConsoleErrors(page)
+
     def test_todays_sea(self):
         page = self.page()
         page.open(self.site.url)
