@@ -93,6 +93,9 @@ struct Session {
   // null when there is none.
   SdlPtr<SDL_Texture> notice;
   bool recordingFailureShown = false;
+  // The program's caption (window_options.h) as last drawn.
+  SdlPtr<SDL_Texture> caption;
+  const char *captionLine = nullptr;
   detail::KeyState keys;
   detail::TouchControls touch;
   // Their pictures, loaded when they first show; null without them.
@@ -277,6 +280,43 @@ void drawNotice(Session &s) {
   SDL_RenderCopy(s.renderer.get(), s.notice.get(), nullptr, &place);
 }
 
+// The program's caption, made again only when its line changes.
+void updateCaption(Session &s) {
+  const char *line = chosenOptions.caption != nullptr
+                         ? chosenOptions.caption->line()
+                         : nullptr;
+  if (line == s.captionLine)
+    return;
+  s.captionLine = line;
+  s.caption.reset();
+  if (line != nullptr) {
+    const SdlPtr<SDL_Surface> text = detail::renderNotice(line);
+    if (text)
+      s.caption.reset(
+          SDL_CreateTextureFromSurface(s.renderer.get(), text.get()));
+  }
+  s.pictureChanged = true;
+  s.shown.forget();
+}
+
+void drawCaption(Session &s) {
+  if (!s.caption)
+    return;
+  int width = 0;
+  int height = 0;
+  SDL_QueryTexture(s.caption.get(), nullptr, nullptr, &width, &height);
+  int outputWidth = kScreenWidth;
+  int outputHeight = kScreenHeight;
+  SDL_GetRendererOutputSize(s.renderer.get(), &outputWidth, &outputHeight);
+  const SDL_Rect picture = detail::fitPicture(outputWidth, outputHeight);
+  // Centred at the picture's head, in the scale of the picture.
+  const int w = width * picture.w / kScreenWidth;
+  const int h = height * picture.h / kScreenHeight;
+  const SDL_Rect place{picture.x + (picture.w - w) / 2,
+                       picture.y + picture.h / 50, w, h};
+  SDL_RenderCopy(s.renderer.get(), s.caption.get(), nullptr, &place);
+}
+
 // A recording that can no longer be written says so on the window, once;
 // the game goes on.
 void showWatcherNotice(Session &s) {
@@ -456,6 +496,7 @@ int present() {
   // processing messages (the READY wave); the events wait in the queue.
   SDL_PumpEvents();
   Session &s = *session;
+  updateCaption(s);
   if (s.touch.takeChanged()) {
     s.pictureChanged = true;
     s.shown.forget();
@@ -466,6 +507,7 @@ int present() {
   if (s.pictureChanged &&
       s.shown.changesTo(*s.stage->canvas().finishedSurface())) {
     copyCanvasToWindow(s);
+    drawCaption(s);
     drawNotice(s);
     SDL_RenderPresent(s.renderer.get());
   }
