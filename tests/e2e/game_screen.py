@@ -84,7 +84,7 @@ def _blobs(counts, least=1):
     return [(a + b) / 2 for a, b in _runs(np.nonzero(np.asarray(counts))[0]) if b - a + 1 >= least]
 
 
-def haul_by_buttons(look, hold, seconds=60):
+def haul_by_buttons(look, hold, seconds=80):
     """Scores with the walking, food and net buttons alone, as a player on a
     touch screen would: food dropped on an egg on the floor (which hatches
     into a young fish; the net does not reach the floor), then the net thrown

@@ -297,8 +297,10 @@ class Page:
     def start(self):
         """From a fresh load: the data, the start prompt, a click, the title."""
         self.wait(lambda: self.visible('start'), 60, 'start prompt')
+        # The Play button, not the panel's middle: the panel's other choices
+        # sit there when a note makes it taller.
         ActionChains(self.driver).move_to_element(
-            self.driver.find_element(By.ID, 'start')).click().perform()
+            self.driver.find_element(By.ID, 'play')).click().perform()
         return self.wait_for(title_showing, 30, 'title screen')
 
     def watch_box(self, left, right):
