@@ -9,6 +9,8 @@
 
 namespace platform::detail {
 
+class KeyBindings;
+
 using KeyArray = std::array<std::uint8_t, 256>;
 
 class KeyState {
@@ -21,9 +23,13 @@ public:
   // tick.
   void read(const KeyArray &gamepads, std::uint8_t keys[256]);
   void clear();
+  // The player's keys for the game's actions (not owned); null for the
+  // usual ones.
+  void useBindings(const KeyBindings *bindings) { bindings_ = bindings; }
 
 private:
   KeyArray latched_{};
+  const KeyBindings *bindings_ = nullptr;
 };
 
 } // namespace platform::detail

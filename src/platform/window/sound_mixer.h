@@ -31,6 +31,9 @@ public:
   int play(Handle sound, PlayMode mode, int fromStart);
   int isPlaying(Handle sound) const;
   int stop(Handle sound);
+  // The player's volumes, 0..100: music for the sounds that loop, effects
+  // for the rest; muted, none sounds. Playing sounds change at once.
+  void setVolumes(int music, int effects, bool muted);
 
 private:
   struct Sound {
@@ -41,7 +44,8 @@ private:
     std::shared_ptr<Later<ChunkPtr>> decoding;
     int firstChannel = 0;
     int copies = 1;
-    int next = 0; // the copy the next play call takes
+    int next = 0;       // the copy the next play call takes
+    bool music = false; // last played looping
   };
 
   explicit MixerSound(Worker &worker) : worker_(worker) {}
@@ -49,11 +53,16 @@ private:
   int indexOf(Handle sound) const;
   // The sound of a valid index, decoded.
   Sound &decoded(int index);
+  // SDL_mixer's volume (0..128) for a sound of this kind.
+  int volumeFor(bool music) const;
 
   std::unique_ptr<AudioDevice> device_;
   int channelsInUse_ = 0;
   std::vector<Sound> sounds_;
   Worker &worker_;
+  int music_ = 100;
+  int effects_ = 100;
+  bool muted_ = false;
 };
 
 } // namespace platform::detail
