@@ -48,12 +48,18 @@ bool isReservedKey(SDL_Scancode key) {
   return false;
 }
 
-KeyBindings::Refusal KeyBindings::bind(Action action, SDL_Scancode key) {
+KeyBindings::Refusal KeyBindings::refusalOf(Action action, SDL_Scancode key) {
   if (key <= SDL_SCANCODE_UNKNOWN || key >= SDL_NUM_SCANCODES)
     return Refusal::NoSuchKey;
   if (isReservedKey(key) ||
       (key == SDL_SCANCODE_ESCAPE && action != Action::Back))
     return Refusal::Reserved;
+  return Refusal::None;
+}
+
+KeyBindings::Refusal KeyBindings::bind(Action action, SDL_Scancode key) {
+  if (const Refusal refusal = refusalOf(action, key); refusal != Refusal::None)
+    return refusal;
   for (std::size_t a = 0; a < kActions; ++a)
     if (a != static_cast<std::size_t>(action) && bound_[a] == key)
       return Refusal::Taken;
@@ -62,6 +68,8 @@ KeyBindings::Refusal KeyBindings::bind(Action action, SDL_Scancode key) {
 }
 
 int KeyBindings::gameKeyOf(SDL_Scancode key) const {
+  if (key == SDL_SCANCODE_UNKNOWN)
+    return 0;
   for (std::size_t a = 0; a < kActions; ++a)
     if (bound_[a] == key)
       return kActionRows[a].dik;

@@ -25,8 +25,14 @@ class KeyBindings {
 public:
   enum class Refusal { None, NoSuchKey, Reserved, Taken };
 
+  // Whether `key` could ever be `action`'s: NoSuchKey, Reserved or None.
+  static Refusal refusalOf(Action action, SDL_Scancode key);
   // Binds `action` to `key`; nothing changes unless None.
   Refusal bind(Action action, SDL_Scancode key);
+  // Leaves `action` with no key, until bound again.
+  void unbind(Action action) {
+    bound_[static_cast<std::size_t>(action)] = SDL_SCANCODE_UNKNOWN;
+  }
   SDL_Scancode boundTo(Action action) const {
     return bound_[static_cast<std::size_t>(action)];
   }

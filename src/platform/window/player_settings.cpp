@@ -67,6 +67,43 @@ const char *const kBindingFaults[] = {"", "the name of a key",
                                       "a key that is not reserved",
                                       "a key no other action has"};
 
+void readKeys(const SettingsFile &file, std::FILE *complaints,
+              detail::KeyBindings &keys) {
+  using Refusal = detail::KeyBindings::Refusal;
+  std::optional<std::string> texts[detail::kActions];
+  SDL_Scancode wanted[detail::kActions] = {};
+  for (std::size_t a = 0; a < detail::kActions; ++a) {
+    const auto action = static_cast<detail::Action>(a);
+    const char *name = detail::actionRow(action).name;
+    texts[a] = file.value("keys", name);
+    if (!texts[a])
+      continue;
+    wanted[a] = detail::keyFromFileName(*texts[a]);
+    const Refusal refusal = detail::KeyBindings::refusalOf(action, wanted[a]);
+    if (refusal == Refusal::None) {
+      keys.unbind(action);
+      continue;
+    }
+    complain(complaints, "keys", name, *texts[a],
+             kBindingFaults[static_cast<int>(refusal)]);
+    texts[a].reset();
+  }
+  for (std::size_t a = 0; a < detail::kActions; ++a) {
+    if (!texts[a])
+      continue;
+    const auto action = static_cast<detail::Action>(a);
+    const Refusal refusal = keys.bind(action, wanted[a]);
+    if (refusal != Refusal::None)
+      complain(complaints, "keys", detail::actionRow(action).name, *texts[a],
+               kBindingFaults[static_cast<int>(refusal)]);
+  }
+  for (std::size_t a = 0; a < detail::kActions; ++a) {
+    const auto action = static_cast<detail::Action>(a);
+    if (keys.boundTo(action) == SDL_SCANCODE_UNKNOWN)
+      (void)keys.bind(action, detail::actionRow(action).usual);
+  }
+}
+
 } // namespace
 
 bool isLanguage(const std::string &name) {
@@ -91,17 +128,10 @@ PlayerSettings readPlayerSettings(const SettingsFile &file,
   if (s.windowWidth == 0 || s.windowHeight == 0)
     s.windowWidth = s.windowHeight = 0;
   readWhole(file, complaints, "window", "display", 0, 63, s.display);
-  for (std::size_t a = 0; a < detail::kActions; ++a) {
-    const auto action = static_cast<detail::Action>(a);
-    const char *name = detail::actionRow(action).name;
-    const auto text = file.value("keys", name);
-    if (!text)
-      continue;
-    const auto refusal = s.keys.bind(action, detail::keyFromFileName(*text));
-    if (refusal != detail::KeyBindings::Refusal::None)
-      complain(complaints, "keys", name, *text,
-               kBindingFaults[static_cast<int>(refusal)]);
-  }
+  // The file's keys are weighed against each other, not against the usual
+  // keys they replace, so two actions may trade keys; an action whose
+  // binding is refused keeps its usual key where that is still free.
+  readKeys(file, complaints, s.keys);
   return s;
 }
 
