@@ -305,7 +305,7 @@ void toggleMute(Session &s) {
 void togglePause(Session &s) {
   s.paused = !s.paused;
   if (s.paused) {
-    flashLine(s, "Paused", true);
+    flashLine(s, "Paused: press Pause to play on", true);
     showNow(s);
   } else {
     s.flash.reset();
