@@ -54,9 +54,9 @@ def _drops(P, spots):
         P.shape(drop, '#bfeaff', width=0.6, alpha=0.9)
 
 
-def net_open(c, x, y):
+def net_open(c, x, y, scale=1.0):
     """Thrown and sinking: a bell of mesh, its weighted rim leading."""
-    P = Painter(c, Xf(x, y), 1.2)
+    P = Painter(c, Xf(x, y, scale), 1.2)
     apex = np.array([0.0, -46.0])
     rim_y, rim_rx, rim_ry = 34.0, 57.0, 9.0
 

@@ -50,6 +50,7 @@ PICTURES = [
     ('start.png', lambda: scenes.button('Start'), True),
     ('highscore.png', lambda: scenes.button('Highscore'), True),
     ('exit.png', lambda: scenes.button('Exit'), True),
+    ('touch.png', scenes.touch_controls, True),
     ('back.png', scenes.sea_backdrop, False),
     ('title.png', scenes.title_backdrop, False),
     ('gameover.png', scenes.gameover_backdrop, False),

@@ -350,6 +350,73 @@ def pellet():
     return c
 
 
+# --- the touch controls -------------------------------------------------------
+
+# One sheet, one tile each, in the order the window cuts them: walk left, walk
+# right, food, net, back to the title. The window scales them to a thumb's
+# size on any screen, so they are drawn large.
+TOUCH_TILE = 160
+TOUCH_BUTTONS = ('left', 'right', 'food', 'net', 'back')
+
+
+def _touch_disc(c, x, y, r, stops, rope):
+    """A round sign like the menu's, seen from the front: shadow, body, a
+    rope ring and four rivets."""
+    c.poly(ellipse(x, y + 3.5, r, r), INK, alpha=0.45)
+    c.poly(ellipse(x, y, r, r), linear((0, y - r), (0, y + r), stops), outline=INK, width=3.2)
+    c.poly(ellipse(x, y - r * 0.55, r * 0.62, r * 0.26), WHITE, alpha=0.2)
+    ring = ellipse(x, y, r * 0.84, r * 0.84)
+    c.stroke(np.concatenate([ring, ring[:1]]), rope, 2.0, alpha=0.45)
+    for k in range(4):
+        a = math.radians(45 + 90 * k)
+        rx, ry = x + r * 0.84 * math.cos(a), y + r * 0.84 * math.sin(a)
+        c.dot(rx, ry, 4.2, '#f0c860', outline=INK, width=1.3)
+        c.dot(rx - 1.1, ry - 1.3, 1.3, WHITE, alpha=0.8)
+
+
+def _touch_glyph(c, p, width):
+    """A white shape with the lettering's ink rim and drop shadow."""
+    c.poly(p + (0, 3.0), INK, outline=INK, width=width, alpha=0.5)
+    c.poly(p, WHITE, outline=INK, width=width)
+
+
+def _arrow(x, y, s, flip):
+    """A fat arrow pointing left (or right), its tip at x - s."""
+    d = -1 if flip else 1
+    shape = [(-1.0, 0.0), (-0.1, -0.78), (-0.1, -0.36), (0.95, -0.36), (0.95, 0.36), (-0.1, 0.36), (-0.1, 0.78)]
+    return pts([(x + d * px * s, y + py * s) for px, py in shape])
+
+
+def touch_controls():
+    t = TOUCH_TILE
+    c = Canvas(t * len(TOUCH_BUTTONS), t)
+    sea = [(0.0, '#3cc6d6'), (0.5, '#1f94b8'), (1.0, '#17668f')]
+    buoy = [(0.0, '#ffa074'), (0.55, '#ef6a46'), (1.0, '#b93a28')]
+    r = t / 2 - 9
+    for i, name in enumerate(TOUCH_BUTTONS):
+        x, y = t * i + t / 2, t / 2 - 1.5
+        _touch_disc(c, x, y, r, buoy if name == 'back' else sea, '#7a2a1c' if name == 'back' else '#0f4a6c')
+        if name in ('left', 'right'):
+            _touch_glyph(c, _arrow(x, y, r * 0.5, name == 'right'), 3.0)
+        elif name == 'food':
+            # three pellets on their way down
+            for px, py, s in ((-20, -22, 3.2), (17, -6, 3.5), (-5, 22, 3.8)):
+                gear.pellet(c, x + px, y + py, scale=s)
+        elif name == 'net':
+            gear.net_open(c, x, y + 1, scale=0.76)
+        else:
+            # a hook-shaped arrow turning back, towards the title
+            bend = np.concatenate([pts([(x + r * 0.42, y + r * 0.42), (x + r * 0.42, y - r * 0.02)]),
+                                   arc(x + r * 0.02, y - r * 0.02, r * 0.4, r * 0.4, 0, -180, 24),
+                                   pts([(x - r * 0.38, y + r * 0.1)])])
+            c.stroke(bend + (0, 3.0), INK, 17.0, alpha=0.5)
+            c.stroke(bend, INK, 17.0)
+            c.stroke(bend, WHITE, 10.0)
+            head = pts([(x - r * 0.62, y + r * 0.02), (x - r * 0.14, y + r * 0.02), (x - r * 0.38, y + r * 0.42)])
+            _touch_glyph(c, head, 3.0)
+    return c
+
+
 # --- the big lettering --------------------------------------------------------
 
 def big_word(c, text, cx, base, size, wave=None, stops=('#fff3a8', '#ffc93c', '#ff8a2a'), stroke=None):

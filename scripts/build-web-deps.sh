@@ -31,15 +31,34 @@ DEPS_CMAKE=(emcmake cmake)
 DEPS_CMAKE_ARGS=(-DBUILD_SHARED_LIBS=OFF)
 
 ft=$(srcdir freetype)
-deps_build freetype "$ft" "${FREETYPE_ARGS[@]}"
+# Every byte is downloaded before the game starts. FreeType keeps only what
+# the game's one TrueType font needs: the TrueType driver and its tables, the
+# auto-hinter it may prefer, and the smooth and the monochrome renderers
+# (SDL_ttf draws both). Text is drawn once and kept, so it is built small.
+cat >"$ft/include/freetype/config/ftmodule.h" <<'EOF'
+FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
+EOF
+deps_build freetype "$ft" "${FREETYPE_ARGS[@]}" -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG"
 licence freetype "$ft/LICENSE.TXT" "$ft/docs/FTL.TXT"
 
 sdl=$(srcdir libsdl2)
 # No threads: a page would need cross-origin isolation headers for them, and
 # the game and its sound run fine on the browser's one.
+# Nor what a page never uses: YUV video, run-length coded surfaces, 16-bit
+# colour tables, haptics, sensors, power, locale and URL opening, and the C
+# library's character set converter, whose East Asian tables alone are
+# 160 kB (SDL's own knows the Unicode forms, all the game has).
 deps_build SDL2 "$sdl" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_INSTALL_DOCS=ON \
-  -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+  -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
+  -DCMAKE_C_FLAGS="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_N_RGB565=0" \
+  -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF \
+  -DSDL_SYSTEM_ICONV=OFF
 licence SDL2 "$sdl/LICENSE.txt"
 
 # SDL2_ttf finds this FreeType through the prefix.

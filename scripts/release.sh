@@ -56,7 +56,7 @@ install_missing build-essential cmake ninja-build pkg-config zip dpkg-dev \
 
 if ((windows)); then
   started=$SECONDS
-  install_missing fonts-vlgothic
+  install_missing fonts-vlgothic python3-fonttools
   prefix=$(scripts/build-windows-deps.sh | tail -n1)
   [[ -f $prefix/.complete ]] || { say "the Windows libraries did not build"; exit 1; }
   dir=$ROOT/build-win
@@ -91,7 +91,7 @@ fi
 
 if ((web)); then
   started=$SECONDS
-  install_missing emscripten fonts-vlgothic
+  install_missing emscripten fonts-vlgothic python3-fonttools
   prefix=$(scripts/build-web-deps.sh | tail -n1)
   [[ -f $prefix/.complete ]] || { say "the WebAssembly libraries did not build"; exit 1; }
   source "$ROOT/scripts/emscripten-env.sh"

@@ -85,6 +85,8 @@ SHEETS = [
     ('same_senpai2.png', (768, 96), (192, 96)),
     ('ami.png', (256, 128), (128, 128)),
     ('player2.png', (576, 192), (96, 96)),
+    # the window's touch controls: left, right, food, net, back
+    ('touch.png', (800, 160), (160, 160)),
 ]
 BACKDROPS = ['back.png', 'title.png', 'gameover.png']
 # Free sizes, bounded by the layout: buttons sit 50 px apart from x = 280,

@@ -6,7 +6,8 @@ server of its own, presses real keys and checks what the player sees and hears.
         --repo REPO --work SCRATCH [--pad PAD] [--evidence DIR] GROUP
 
 GROUP is one of the TestCase classes below (TitleMenu, Play, FullRound, Closing,
-Sound, Focus, Window, Fullscreen, HeldKeys, Gamepad, Recording, PlayerSettings), or
+Sound, Focus, Window, Fullscreen, HeldKeys, Gamepad, Recording, Touch,
+PlayerSettings), or
 GROUP.test_method; the options are tests/support/harness.py's.
 """
 
@@ -873,6 +874,113 @@ class Recording(GameTest):
             self.assertEqual(f.read(), 'kept')
 
 
+class Touch(GameTest):
+    """A round played by touch alone (SDL's finger events, preloaded into the
+    real program as the gamepad is) in a window wide enough for the buttons
+    to sit in its bars, recorded, and replayed by the simulator to the same
+    score."""
+
+    screen = (1600, 900)
+    SIZE = (1200, 600)
+    PICTURE = (200, 0, 1000, 600)  # unscaled, between two 200 px bars
+
+    def setUp(self):
+        super().setUp()
+        self.pipe_path = os.path.join(self.work, 'pad.pipe')
+        os.mkfifo(self.pipe_path)
+
+    def finger(self, what, x, y, finger=1):
+        """A finger at (x, y) of the window."""
+        os.write(self.pipe, f'finger {what} {finger} {x / self.SIZE[0]:.5f} '
+                            f'{y / self.SIZE[1]:.5f}\n'.encode())
+
+    def tap(self, x, y, hold=0.1):
+        self.finger('down', x, y)
+        time.sleep(hold)
+        self.finger('up', x, y)
+        time.sleep(0.15)
+
+    def tap_picture(self, x, y):
+        self.tap(self.PICTURE[0] + x, self.PICTURE[1] + y)
+
+    def press(self, name, hold=0.1):
+        self.tap(*self.buttons[name][:2], hold=hold)
+
+    def picture(self, game):
+        return self.crop(game.screenshot(self.SIZE))
+
+    def crop(self, shot):
+        left, top, right, bottom = self.PICTURE
+        return np.ascontiguousarray(shot[top:bottom, left:right])
+
+    def wait_picture(self, game, check, timeout, what):
+        return self.crop(game.wait_for(lambda s: check(self.crop(s)), timeout, what,
+                                       size=self.SIZE))
+
+    def test_round_by_touch_recorded_then_replayed(self):
+        best = 7
+        env = {'LD_PRELOAD': ARGS.pad, 'SEAHAUL_TEST_PAD': self.pipe_path,
+               'ASAN_OPTIONS': 'verify_asan_link_order=0'}
+        game = self.start(env=env, hiscore=best, args=['--record', 'touch.replay'])
+        self.server.xdotool('windowmove', '--sync', game.window, 0, 0)
+        self.server.xdotool('windowsize', '--sync', game.window, *self.SIZE)
+        self.wait_picture(game, shows(title_picture(0)), 60, 'the title')
+        self.pipe = os.open(self.pipe_path, os.O_WRONLY)
+        self.addCleanup(os.close, self.pipe)
+
+        # No buttons until a finger lands (here on a bar, away from where
+        # they come); then they sit in the bars and the picture is whole.
+        self.assertIsNone(game_screen.touch_buttons(game.screenshot(self.SIZE), self.PICTURE))
+        self.tap(100, 40)
+        shot = game.wait_for(lambda s: game_screen.touch_buttons(s, self.PICTURE), 5,
+                             'the touch controls', size=self.SIZE)
+        xd.save(shot, os.path.join(self.work, 'touch-controls.png'))
+        self.buttons = game_screen.touch_buttons(shot, self.PICTURE)
+        self.assertTrue(shows(title_picture(0))(self.crop(shot)), 'the buttons cover the title')
+        for name in ('left', 'right', 'food', 'net'):
+            self.assertGreaterEqual(min(self.buttons[name][2:]), 40, f'{name} is too small for a thumb')
+
+        # The menu by tapping its items: Highscore, then any tap back, then
+        # Start.
+        gameover = xd.composite(ARGS.repo, 'gameover.png')
+        self.tap_picture(400, 440)
+        self.wait_picture(game, lambda s: xd.matching_share(s, gameover) > 0.9, 5,
+                          'the Highscore screen')
+        self.tap_picture(600, 100)
+        self.wait_picture(game, shows(title_picture(1)), 5, 'the title again, at Highscore')
+        self.tap_picture(400, 390)
+        self.wait_picture(game, ready_showing, 10, 'READY')
+        self.wait_picture(game, lambda s: not ready_showing(s) and sea_region(s, EGG_FLOOR).any(),
+                          10, 'the eggs after the READY wave')
+
+        # Walking both ways, then food, the net and walking between them,
+        # until a haul scores.
+        def hold(name, seconds):
+            self.press(name, hold=seconds)
+        for button, way in (('right', 1), ('left', -1)):
+            before = fisher_centre(self.picture(game))
+            hold(button, 0.3)
+            self.assertGreater(way * (fisher_centre(self.picture(game)) - before), 20,
+                               f'the {button} button does not walk the fisher')
+        self.assertTrue(game_screen.haul_by_buttons(
+            lambda: game_screen.look_at(self.picture(game), ARGS.repo), hold), 'no haul scored')
+
+        self.wait_picture(game, lambda s: xd.matching_share(s, gameover) > 0.9, 120,
+                          'the result screen')
+        self.tap_picture(100, 100)
+        self.wait_picture(game, shows(title_picture(0)), 5, 'the title after the result')
+        self.tap_picture(400, 490)  # Exit
+        self.assertEqual(game.wait_exit(20), 0, game.stderr())
+
+        kept = read_hiscore(self.work)
+        self.assertGreater(kept, best, 'the haul was not kept as the best')
+        recording = os.path.join(self.work, 'touch.replay')
+        with open(recording) as f:
+            pressed = {word for line in f if line[:1].isdigit() for word in line.split()[2:]}
+        self.assertLessEqual({'Left', 'Right', 'W', 'Q', 'Up', 'Down', 'Z'}, pressed)
+        run, trace = sim_trace(os.path.join(ARGS.work, 'touch-sim'), recording)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual((trace[-1]['score'], trace[-1]['hiScore']), (kept, kept))
 class PlayerSettings(GameTest):
     """The keys the player chose: the game and its recording see the game's
     keys, so the simulator replays the round as it was played."""
@@ -933,4 +1041,4 @@ def start(args, evidence):
 
 if __name__ == '__main__':
     harness.main([TitleMenu, Play, FullRound, Closing, Sound, Focus, Window, Fullscreen,
-                  HeldKeys, Gamepad, Recording, PlayerSettings], options, start)
+                  HeldKeys, Gamepad, Recording, Touch, PlayerSettings], options, start)

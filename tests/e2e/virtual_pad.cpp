@@ -1,12 +1,18 @@
-// A gamepad for the end-to-end tests, put into the real program with
-// LD_PRELOAD: SDL's virtual joystick, driven by lines the test writes to the
-// named pipe in SEAHAUL_TEST_PAD. The game polls SDL's events every tick;
-// this library sees each poll first and carries out what the test wrote:
+// A gamepad and a touch screen for the end-to-end tests, put into the real
+// program with LD_PRELOAD: SDL's virtual joystick and SDL's finger events,
+// driven by lines the test writes to the named pipe in SEAHAUL_TEST_PAD.
+// The game polls SDL's events every tick; this library sees each poll first
+// and carries out what the test wrote:
 //
 //   plug                 a new controller is plugged in
 //   unplug               the last one plugged in is pulled out
 //   button B 0|1         SDL_GameControllerButton B let go / pressed
 //   axis A VALUE         SDL_GameControllerAxis A to VALUE (-32768..32767)
+//
+// and a touch screen, as SDL reports one (X and Y from 0 to 1 across the
+// window):
+//
+//   finger down|move|up ID X Y
 #include <SDL.h>
 
 #include <dlfcn.h>
@@ -48,6 +54,24 @@ void carryOut(const std::string &line) {
   } else if (std::sscanf(line.c_str(), "axis %d %d", &a, &b) == 2 &&
              !pads.empty()) {
     SDL_JoystickSetVirtualAxis(pads.back().joystick, a, static_cast<Sint16>(b));
+  } else if (line.rfind("finger ", 0) == 0) {
+    char what[8] = {};
+    long long id = 0;
+    float x = 0, y = 0;
+    if (std::sscanf(line.c_str(), "finger %7s %lld %f %f", what, &id, &x, &y) !=
+        4)
+      return;
+    const std::string kind = what;
+    SDL_Event event{};
+    event.type = kind == "down"   ? SDL_FINGERDOWN
+                 : kind == "move" ? SDL_FINGERMOTION
+                                  : SDL_FINGERUP;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = id;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    event.tfinger.pressure = 1;
+    SDL_PushEvent(&event);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/api/platform.h"
 #include "platform/os/instance_lock.h"
 #include "platform/window/gamepads.h"
+#include "platform/window/touch_controls.h"
 #include "platform/window/window_display.h"
 #include "platform/window/window_probe.h"
 #include "support/scratch_folder.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -538,6 +540,396 @@ TEST_F(platformWindow, GamepadTapsLatchAndUnpluggingLetsGo) {
   EXPECT_EQ(platform::isKeyDown(16), 0);
   EXPECT_EQ(keysReadNow(), std::vector<int>{16});
   EXPECT_EQ(platform::isKeyDown(16), 1);
+}
+
+// --- touch controls ---------------------------------------------------------
+
+using platform::detail::kTouchButtons;
+using platform::detail::layOutTouch;
+using platform::detail::TouchButton;
+using platform::detail::TouchLayout;
+using Room = TouchLayout::Room;
+
+bool overlaps(const SDL_Rect &a, const SDL_Rect &b) {
+  return SDL_HasIntersection(&a, &b) == SDL_TRUE;
+}
+
+bool inside(const SDL_Rect &inner, const SDL_Rect &outer) {
+  return inner.x >= outer.x && inner.y >= outer.y &&
+         inner.x + inner.w <= outer.x + outer.w &&
+         inner.y + inner.h <= outer.y + outer.h;
+}
+
+// Beside the picture where the screen's shape leaves room (bars of a wide
+// screen, the strip under an upright one), thumb-sized, reach larger than
+// what is drawn; over the picture's corners, clear of the menu, only where
+// no room is left.
+TEST(platformTouchLayout, ButtonsGoBesideThePictureWhereThereIsRoom) {
+  struct Case {
+    int width, height;
+    double ppp;
+    Room room;
+    SDL_Rect picture;
+  } const cases[] = {
+      {1688, 780, 2.0, Room::Beside, {324, 0, 1040, 780}}, // phone sideways
+      {780, 1688, 2.0, Room::Below, {0, 0, 780, 585}},     // phone upright
+      {2532, 1170, 3.0, Room::Beside, {486, 0, 1560, 1170}},
+      {1170, 2532, 3.0, Room::Below, {0, 0, 1170, 877}},
+      {1200, 600, 1.0, Room::Beside, {200, 0, 800, 600}},
+      {1024, 600, 1.0, Room::Beside, {112, 0, 800, 600}},
+      {1920, 1080, 1.0, Room::Beside, {240, 0, 1440, 1080}},
+      {600, 800, 1.0, Room::Below, {0, 0, 600, 450}},
+      {800, 600, 1.0, Room::Over, {0, 0, 800, 600}},     // no room
+      {1600, 1200, 2.0, Room::Over, {0, 0, 1600, 1200}}, // a 4:3 tablet
+      {900, 600, 1.0, Room::Over, {50, 0, 800, 600}},    // bars too narrow
+      {800, 700, 1.0, Room::Over, {0, 50, 800, 600}},    // strip too low
+      {40, 30, 1.0, Room::Over, {0, 0, 40, 30}},
+      {1, 1, 1.0, Room::Over, {0, 0, 1, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                 " at " + std::to_string(c.ppp));
+    const TouchLayout l = layOutTouch(c.width, c.height, c.ppp);
+    EXPECT_EQ(l.room, c.room);
+    EXPECT_TRUE(l.picture.x == c.picture.x && l.picture.y == c.picture.y &&
+                l.picture.w == c.picture.w && l.picture.h == c.picture.h)
+        << l.picture.x << "," << l.picture.y << " " << l.picture.w << "x"
+        << l.picture.h;
+    if (c.width < 100)
+      continue; // too small for anything but not failing
+    const SDL_Rect screen{0, 0, c.width, c.height};
+    for (int b = 0; b < kTouchButtons; ++b) {
+      SCOPED_TRACE("button " + std::to_string(b));
+      const SDL_Rect &drawn = l.drawn[static_cast<std::size_t>(b)];
+      const SDL_Rect &reach = l.reach[static_cast<std::size_t>(b)];
+      EXPECT_TRUE(inside(drawn, reach));
+      EXPECT_GT(reach.w, drawn.w);
+      EXPECT_TRUE(inside(reach, screen));
+      if (c.room == Room::Over) {
+        EXPECT_TRUE(inside(reach, l.picture));
+        // The title's menu, from its cursor to its items' ends, stays free.
+        const SDL_Rect menu{l.picture.x + 230 * l.picture.w / 800,
+                            l.picture.y + 370 * l.picture.h / 600,
+                            290 * l.picture.w / 800, 140 * l.picture.h / 600};
+        EXPECT_FALSE(overlaps(reach, menu));
+      } else {
+        EXPECT_FALSE(overlaps(reach, l.picture));
+        if (b != static_cast<int>(TouchButton::Back)) {
+          EXPECT_GE(drawn.w, 52 * c.ppp * 0.78 - 1) << "thumb-sized";
+        }
+      }
+      for (int other = b + 1; other < kTouchButtons; ++other)
+        EXPECT_FALSE(overlaps(reach, l.reach[static_cast<std::size_t>(other)]))
+            << "and " << other;
+    }
+    // The walking pair on the left, food and net on the right.
+    const auto x = [&l](TouchButton b) {
+      return l.drawn[static_cast<std::size_t>(b)].x;
+    };
+    EXPECT_LT(x(TouchButton::Left), x(TouchButton::Right));
+    EXPECT_LT(x(TouchButton::Right), x(TouchButton::Food));
+    EXPECT_LT(x(TouchButton::Food), x(TouchButton::Net));
+  }
+}
+
+// In the page the canvas has the shape the page shows it in only while the
+// buttons need the bars, and never many more pixels than the picture's: the
+// page scales it, so the buttons still land where the layout puts them.
+TEST(platformTouchLayout, ThePagesCanvasLeavesTheButtonsTheirRoom) {
+  struct Case {
+    double width, height;
+    bool touch;
+    SDL_Point canvas;
+    Room room;
+  } const cases[] = {
+      {844, 390, true, {1298, 600}, Room::Beside}, // phone sideways
+      {390, 844, true, {800, 1731}, Room::Below},  // phone upright
+      {1280, 720, true, {1067, 600}, Room::Beside},
+      {1024, 768, true, {800, 600}, Room::Over}, // a 4:3 tablet
+      {844, 390, false, {800, 600}, Room::Over},
+      {0, 0, true, {800, 600}, Room::Over},        // not laid out yet
+      {2000, 10, true, {3200, 600}, Room::Beside}, // a sliver: capped
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) +
+                 (c.touch ? " touch" : ""));
+    const SDL_Point got =
+        platform::detail::canvasForPage(c.width, c.height, c.touch);
+    EXPECT_TRUE(got.x == c.canvas.x && got.y == c.canvas.y)
+        << got.x << "x" << got.y;
+    if (!c.touch || c.width < 1)
+      continue;
+    const TouchLayout l = layOutTouch(got.x, got.y, got.x / c.width);
+    EXPECT_EQ(l.room, c.room);
+  }
+}
+
+TEST(platformTouchLayout, ATapOnThePictureChoosesTheMenuItemUnderIt) {
+  struct Case {
+    int x, y, item;
+  } const cases[] = {
+      {400, 390, 0}, {400, 440, 1}, {400, 490, 2}, // on the items
+      {240, 390, 0}, {530, 505, 2},                // the cursor, the ends
+      {400, 362, 0}, {400, 517, 2},                // just beyond them
+      {400, 300, 0}, {100, 440, 0}, {700, 490, 0}, // elsewhere: Start
+      {0, 0, 0},     {799, 599, 0},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(platform::detail::menuItemAt(c.x, c.y), c.item)
+        << c.x << "," << c.y;
+}
+
+// Fingers at places no window has, from a driver gone wrong, press nothing
+// and tap nothing.
+TEST(platformTouchControls, FingersOutsideTheWindowDoNothing) {
+  platform::detail::TouchControls touch;
+  platform::detail::KeyState keys;
+  touch.show();
+  const TouchLayout layout = layOutTouch(800, 600, 1.0);
+  const float places[][2] = {{-1e30f, 0.9f},   {1e30f, 0.9f}, {NAN, 0.9f},
+                             {INFINITY, 0.5f}, {0.5f, NAN},   {0.5f, -0.5f},
+                             {1.5f, 0.5f},     {-0.01f, 0.9f}};
+  for (const auto &place : places) {
+    SCOPED_TRACE(std::to_string(place[0]) + "," + std::to_string(place[1]));
+    SDL_TouchFingerEvent event{};
+    event.touchId = 3;
+    event.fingerId = 1;
+    event.x = place[0];
+    event.y = place[1];
+    for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERMOTION, SDL_FINGERUP}) {
+      event.type = type;
+      touch.finger(event, layout, 800, 600, keys);
+      EXPECT_EQ(touch.readTick(), platform::detail::KeyArray{});
+    }
+  }
+  std::uint8_t read[256];
+  keys.read(platform::detail::KeyArray{}, read);
+  EXPECT_EQ(std::count(read, read + 256, 1), 0) << "nothing latched";
+}
+
+// The buttons in the test's 800 x 600 window, and fingers put there.
+class platformWindowTouch : public platformWindow {
+protected:
+  const TouchLayout layout_ = layOutTouch(800, 600, 1.0);
+
+  SDL_Point on(TouchButton b) const {
+    const SDL_Rect &r = layout_.reach[static_cast<std::size_t>(b)];
+    return {r.x + r.w / 2, r.y + r.h / 2};
+  }
+  static void finger(Uint32 type, SDL_FingerID id, SDL_Point at,
+                     SDL_TouchID device = 3) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = device;
+    event.tfinger.fingerId = id;
+    event.tfinger.x = (static_cast<float>(at.x) + 0.5f) / 800.0f;
+    event.tfinger.y = (static_cast<float>(at.y) + 0.5f) / 600.0f;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+  void down(SDL_FingerID id, SDL_Point at) { finger(SDL_FINGERDOWN, id, at); }
+  void move(SDL_FingerID id, SDL_Point at) { finger(SDL_FINGERMOTION, id, at); }
+  void up(SDL_FingerID id, SDL_Point at = {0, 0}) {
+    finger(SDL_FINGERUP, id, at);
+  }
+  // The first touch only brings the buttons.
+  void reveal() {
+    down(99, {400, 300});
+    up(99);
+    EXPECT_EQ(keysReadNow(), std::vector<int>{}) << "the revealing touch";
+  }
+};
+
+TEST_F(platformWindowTouch, FingersHoldTheKeysTheirButtonsStandFor) {
+  ASSERT_EQ(platform::startLibrary(), 0);
+  reveal();
+  struct Case {
+    TouchButton button;
+    std::vector<int> keys;
+  } const buttons[] = {
+      {TouchButton::Left, {203}}, {TouchButton::Right, {205}},
+      {TouchButton::Food, {17}},  {TouchButton::Net, {16}},
+      {TouchButton::Back, {1}},
+  };
+  for (const Case &c : buttons) {
+    SCOPED_TRACE(static_cast<int>(c.button));
+    // The edge of the reach counts as well as the middle.
+    const SDL_Rect &r = layout_.reach[static_cast<std::size_t>(c.button)];
+    down(1, {r.x + 1, r.y + 1});
+    EXPECT_EQ(keysReadNow(), c.keys);
+    for (const int key : c.keys)
+      EXPECT_EQ(platform::isKeyDown(key), 1);
+    EXPECT_EQ(keysReadNow(), c.keys) << "held, not only pressed";
+    up(1);
+    EXPECT_EQ(keysReadNow(), std::vector<int>{});
+    // A tap between two reads counts for one tick.
+    down(2, on(c.button));
+    up(2);
+    EXPECT_EQ(keysReadNow(), c.keys);
+    EXPECT_EQ(keysReadNow(), std::vector<int>{});
+  }
+  // The same keys as the keyboard's, in the one snapshot the game reads.
+  push(SDL_KEYDOWN, 0, SDL_SCANCODE_W);
+  EXPECT_EQ(keysReadNow(), std::vector<int>{17});
+  push(SDL_KEYUP, 0, SDL_SCANCODE_W);
+  EXPECT_EQ(keysReadNow(), std::vector<int>{});
+}
+
+TEST_F(platformWindowTouch, SeveralFingersAtOnceAndSliding) {
+  ASSERT_EQ(platform::startLibrary(), 0);
+  reveal();
+  // Walking while food drops; the walk goes on when the food finger lifts.
+  down(1, on(TouchButton::Right));
+  EXPECT_EQ(keysReadNow(), std::vector<int>{205});
+  down(2, on(TouchButton::Food));
+  EXPECT_EQ(keysReadNow(), (std::vector<int>{17, 205}));
+  up(2);
+  EXPECT_EQ(keysReadNow(), std::vector<int>{205});
+  // Sliding from one button to the next presses it and lets the first go;
+  // sliding off onto the picture lets go and chooses nothing.
+  move(1, on(TouchButton::Left));
+  EXPECT_EQ(keysReadNow(), std::vector<int>{203});
+  move(1, {400, 440});
+  EXPECT_EQ(keysReadNow(), std::vector<int>{});
+  EXPECT_EQ(keysReadNow(), std::vector<int>{});
+  move(1, on(TouchButton::Right));
+  EXPECT_EQ(keysReadNow(), std::vector<int>{205});
+  up(1);
+  EXPECT_EQ(keysReadNow(), std::vector<int>{});
+  // The mouse, were SDL to report it as a finger, presses nothing.
+  finger(SDL_FINGERDOWN, 5, on(TouchButton::Net), SDL_MOUSE_TOUCHID);
+  EXPECT_EQ(keysReadNow(), std::vector<int>{});
+}
+
+TEST_F(platformWindowTouch, ATapOnThePictureIsTheMenusKeysOneATick) {
+  ASSERT_EQ(platform::startLibrary(), 0);
+  reveal();
+  using V = std::vector<int>;
+  struct Case {
+    SDL_Point at;
+    std::vector<V> ticks;
+  } const cases[] = {
+      {{400, 390}, {{200}, {}, {200}, {}, {44}, {}}}, // Start
+      {{400, 490}, {{200}, {}, {200}, {}, {208}, {}, {208}, {}, {44}, {}}},
+      {{400, 100}, {{200}, {}, {200}, {}, {44}, {}}}, // elsewhere: Start
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.at.x) + "," + std::to_string(c.at.y));
+    down(1, c.at);
+    for (std::size_t tick = 0; tick < c.ticks.size(); ++tick) {
+      EXPECT_EQ(keysReadNow(), c.ticks[tick]) << "tick " << tick;
+      // Lifting, or sliding onto a button, on the way changes nothing.
+      if (tick == 1)
+        move(1, on(TouchButton::Food));
+      if (tick == 2)
+        up(1);
+    }
+  }
+  // A key takes the menu back at once.
+  down(1, {400, 440});
+  EXPECT_EQ(keysReadNow(), V{200});
+  push(SDL_KEYDOWN, 0, SDL_SCANCODE_DOWN);
+  EXPECT_EQ(keysReadNow(), V{208});
+  push(SDL_KEYUP, 0, SDL_SCANCODE_DOWN);
+  EXPECT_EQ(keysReadNow(), V{});
+  EXPECT_EQ(keysReadNow(), V{});
+}
+
+// Many fingers, a lift that never comes, a turn or a loss of focus in the
+// middle of a press, a key pressed while fingers are down: nothing stays
+// held, and a finger still on the glass takes hold again as it moves.
+TEST_F(platformWindowTouch, NoKeyStaysHeld) {
+  ASSERT_EQ(platform::startLibrary(), 0);
+  reveal();
+  using V = std::vector<int>;
+  // More fingers than are kept, everywhere at once, then all lifted.
+  for (SDL_FingerID id = 0; id < 16; ++id)
+    down(id, id % 2 == 0 ? on(static_cast<TouchButton>(id / 2 % 4))
+                         : SDL_Point{static_cast<int>(id) * 50, 300});
+  EXPECT_EQ(keysReadNow(), (V{16, 17, 200, 203, 205}));
+  for (SDL_FingerID id = 0; id < 16; ++id)
+    up(id);
+  const V none{};
+  for (int tick = 0; tick < 12; ++tick)
+    keysReadNow();
+  EXPECT_EQ(keysReadNow(), none);
+
+  // Down twice without a lift between: the first was a tap, the second
+  // stands.
+  down(1, on(TouchButton::Left));
+  down(1, on(TouchButton::Right));
+  EXPECT_EQ(keysReadNow(), (V{203, 205}));
+  EXPECT_EQ(keysReadNow(), V{205});
+  up(1);
+  EXPECT_EQ(keysReadNow(), none);
+
+  struct Case {
+    const char *what;
+    Uint8 windowEvent;
+  } const interruptions[] = {
+      {"resized or turned", SDL_WINDOWEVENT_SIZE_CHANGED},
+      {"focus lost", SDL_WINDOWEVENT_FOCUS_LOST},
+      {"minimised", SDL_WINDOWEVENT_MINIMIZED},
+  };
+  for (const Case &c : interruptions) {
+    SCOPED_TRACE(c.what);
+    down(1, on(TouchButton::Right));
+    EXPECT_EQ(keysReadNow(), V{205});
+    push(SDL_WINDOWEVENT, c.windowEvent);
+    if (c.windowEvent == SDL_WINDOWEVENT_FOCUS_LOST)
+      push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_GAINED);
+    if (c.windowEvent == SDL_WINDOWEVENT_MINIMIZED)
+      push(SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+    EXPECT_EQ(keysReadNow(), none);
+    move(1, on(TouchButton::Food));
+    EXPECT_EQ(keysReadNow(), V{17}) << "the finger takes hold again";
+    up(1);
+    EXPECT_EQ(keysReadNow(), none);
+  }
+
+  // A key hides the buttons and lets go of them; the next touch brings
+  // them back and does nothing else.
+  down(1, on(TouchButton::Left));
+  EXPECT_EQ(keysReadNow(), V{203});
+  push(SDL_KEYDOWN, 0, SDL_SCANCODE_X);
+  push(SDL_KEYUP, 0, SDL_SCANCODE_X);
+  EXPECT_EQ(keysReadNow(), V{45}) << "X, and no finger's key";
+  move(1, on(TouchButton::Right));
+  up(1);
+  down(2, on(TouchButton::Net));
+  EXPECT_EQ(keysReadNow(), none) << "the touch that brings them back";
+  up(2);
+  down(2, on(TouchButton::Net));
+  EXPECT_EQ(keysReadNow(), V{16});
+  up(2);
+  EXPECT_EQ(keysReadNow(), none);
+}
+
+// Where no room is left the buttons show over the picture, faint: the
+// picture still shows through them. Before the first touch there are none.
+TEST_F(platformWindowTouch, ShowOverThePictureOnlyOnceTouched) {
+  platform_test::writeSolidPng("white.png", 800, 600, 0xFFFFFFFFu);
+  ASSERT_EQ(platform::startLibrary(), 0);
+  const Handle white = platform::loadPicture("white.png");
+  ASSERT_GT(white, 0);
+  std::vector<std::uint32_t> window(kPixels);
+  const auto draw = [&](SDL_Point at) {
+    EXPECT_EQ(platform::processMessages(), 0);
+    EXPECT_EQ(platform::clearBackBuffer(), 0);
+    EXPECT_EQ(platform::drawPicture(0, 0, white, 0), 0);
+    EXPECT_EQ(platform::present(), 0);
+    EXPECT_EQ(platform::detail::readWindowPixels(window.data(), kPixels),
+              kPixels);
+    return window[static_cast<std::size_t>(at.y * 800 + at.x)];
+  };
+  const SDL_Point middle = on(TouchButton::Food);
+  EXPECT_EQ(draw(middle), 0xFFFFFFu) << "no buttons before a touch";
+  down(1, {400, 300});
+  up(1);
+  const std::uint32_t over = draw(middle);
+  EXPECT_NE(over, 0xFFFFFFu) << "the food button over the picture";
+  const auto channel = [over](int shift) { return (over >> shift) & 0xFF; };
+  EXPECT_GT(channel(16) + channel(8) + channel(0), 3u * 110)
+      << "faint: the white picture shows through";
 }
 
 } // namespace

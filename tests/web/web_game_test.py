@@ -6,11 +6,13 @@ page are judged as the desktop end-to-end tests judge the window's.
     /usr/bin/python3 tests/web/web_game_test.py --zip ZIP --repo REPO --work SCRATCH [GROUP]
     /usr/bin/python3 tests/web/web_game_test.py --zip ZIP --repo REPO --work SCRATCH --bench
 
-GROUP is one of the TestCase classes below (Play, Missing, Offline), or
-GROUP.test_method; the common options are tests/support/harness.py's. --bench measures
-instead of testing: ticks per second over 20 s, the zip's size, the time
-from page load to the first picture, and what the service worker costs and
-gives.
+GROUP is one of the TestCase classes below (Play, NoWebGL, Missing, Offline,
+TouchPlay, TouchInput), or GROUP.test_method; the common options are
+tests/support/harness.py's. --bench measures instead of testing: what a first
+visit transfers, the times from page load to the start panel (also on a
+throttled link) and from the start key to the first picture and the title,
+ticks per second over 20 s of walking, with and without WebGL, at 800 x 600
+and on a phone-sized screen, and what the service worker costs and gives.
 """
 
 import base64
@@ -54,46 +56,88 @@ EVIDENCE = None
 BEST_LINE = (195, 245, 560, 280)
 
 # Counts the game's pictures as the page gets them: each one the game
-# presents is one upload of its 800 x 600 canvas into a WebGL texture.
+# presents is one upload of its 800 x 600 canvas into a WebGL texture or,
+# where there is no WebGL, one putImageData of the window into the page's
+# canvas (as large as the window, which the tests keep at 800 x 600).
 COUNT_PICTURES = """
 window.seahaulPictures = [];
+// When the player first pressed a key or touched the page, and when the
+// start panel showed, on the page's clock (from the start of its load).
+window.seahaulTap = null;
+for (const kind of ['keydown', 'pointerdown'])
+  addEventListener(kind, () => { if (seahaulTap === null) seahaulTap = performance.now(); }, true);
+window.seahaulStartShown = null;
+addEventListener('DOMContentLoaded', () => {
+  const panel = document.getElementById('start');
+  if (!panel) return;
+  new MutationObserver(() => {
+    if (!panel.hidden && seahaulStartShown === null) seahaulStartShown = performance.now();
+  }).observe(panel, {attributes: true});
+});
+// Whether each picture has anything but black in it (the first is black).
+window.seahaulPictureLit = [];
 for (const kind of [WebGLRenderingContext, window.WebGL2RenderingContext]) {
   if (!kind) continue;
   const upload = kind.prototype.texSubImage2D;
   kind.prototype.texSubImage2D = function (...args) {
     if (args[4] === 800 && args[5] === 600) {
-      window.seahaulPictures.push(performance.now());
-      if (window.seahaulFilm) seahaulFilmPicture(args);
+      // WebGL 1 takes a view of the pixels; WebGL 2 may take the heap and an
+      // offset in its elements.
+      const view = args[8];
+      let pixels = null;
+      if (view && view.buffer) {
+        let start = view.byteOffset;
+        if (args.length > 9) start += args[9] * view.BYTES_PER_ELEMENT;
+        pixels = new Uint8Array(view.buffer, start, 800 * 600 * 4);
+      }
+      // SDL uploads BGRA and swaps in its shader.
+      seahaulPicture(pixels, 800, 'bgra');
     }
     return upload.apply(this, args);
   };
+}
+if (window.CanvasRenderingContext2D) {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    if (this.canvas && this.canvas.id === 'canvas' && args[0] && args[0].data)
+      seahaulPicture(args[0].data, args[0].width, 'rgba');
+    return put.apply(this, args);
+  };
+}
+
+function seahaulPicture(pixels, width, order) {
+  window.seahaulPictures.push(performance.now());
+  let lit = null;
+  if (pixels) {
+    lit = false;
+    for (let i = 0; i < 4096 && !lit; ++i) {
+      const at = (Math.floor(i * pixels.length / 4096 / 4)) * 4;
+      lit = pixels[at] > 16 || pixels[at + 1] > 16 || pixels[at + 2] > 16;
+    }
+  }
+  window.seahaulPictureLit.push(lit);
+  if (window.seahaulFilm) seahaulFilmPicture(pixels, width, order);
 }
 
 // A watch on one box of every picture the game presents, for motion too quick
 // for screenshots, which a busy machine may take seconds apart. For each
 // picture it notes the box's first row that differs from the reference (the
-// empty sea there, in the picture's byte order: SDL uploads BGRA and swaps
-// in its shader), or null.
+// empty sea there, blue, green, red), or null.
 window.seahaulFilm = null;
 window.seahaulWatchBox = (left, top, right, bottom, reference) => {
   const bytes = Uint8Array.from(atob(reference), c => c.charCodeAt(0));
   window.seahaulFilm = {left, top, right, bottom, bytes, tops: []};
 };
-function seahaulFilmPicture(args) {
+function seahaulFilmPicture(pixels, width, order) {
   const film = window.seahaulFilm;
-  // WebGL 1 takes a view of the pixels; WebGL 2 may take the heap and an
-  // offset in its elements.
-  const view = args[8];
-  if (!view || !view.buffer) { film.tops.push('unreadable'); return; }
-  let start = view.byteOffset;
-  if (args.length > 9) start += args[9] * view.BYTES_PER_ELEMENT;
-  const pixels = new Uint8Array(view.buffer, start, 800 * 600 * 4);
-  const width = film.right - film.left;
+  if (!pixels || width !== 800) { film.tops.push('unreadable'); return; }
+  const blue = order === 'bgra' ? 0 : 2, step = order === 'bgra' ? 1 : -1;
+  const boxWidth = film.right - film.left;
   for (let y = film.top; y < film.bottom; ++y) {
     for (let x = film.left; x < film.right; ++x) {
-      const at = (y * 800 + x) * 4, ref = ((y - film.top) * width + (x - film.left)) * 3;
+      const at = (y * 800 + x) * 4, ref = ((y - film.top) * boxWidth + (x - film.left)) * 3;
       for (let c = 0; c < 3; ++c) {
-        if (Math.abs(pixels[at + c] - film.bytes[ref + c]) > 12) {
+        if (Math.abs(pixels[at + blue + step * c] - film.bytes[ref + c]) > 12) {
           film.tops.push(y - film.top);
           return;
         }
@@ -110,6 +154,9 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
                       '.wasm': 'application/wasm', '.js': 'text/javascript',
                       '.data': 'application/octet-stream'}
 
+    # What was sent, (path, bytes), for the bench's count of a first visit.
+    served = []
+
     def log_message(self, *args):
         pass
 
@@ -118,6 +165,11 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         path = self.path.split('?')[0].lstrip('/')
         self.server.requested.append(path)
         self.server.answered.append((path, code))
+
+    def copyfile(self, source, outputfile):
+        start = source.tell()
+        super().copyfile(source, outputfile)
+        Quiet.served.append((self.path, source.tell() - start))
 
 
 class Site:
@@ -207,12 +259,22 @@ class Page:
             'const e = document.getElementById(arguments[0]);'
             'return !!e && !e.hidden && e.getBoundingClientRect().width > 0;', element_id)
 
-    def wait(self, check, timeout, what, interval=0.05):
-        deadline = time.monotonic() + timeout
+    def wait(self, check, timeout, what, interval=0.05, while_playing=False):
+        """check() until it gives something; with while_playing, the wait
+        goes on while the game still presents new pictures (a crowded machine
+        runs its clock slower than the wall's), up to four times timeout."""
+        started = time.monotonic()
+        deadline = started + timeout
+        pictures = self.pictures() if while_playing else None
         while True:
             value = check()
             if value is not None and value is not False:
                 return value
+            if while_playing and time.monotonic() > deadline - 10:
+                now = self.pictures()
+                if now > pictures:
+                    deadline = min(time.monotonic() + 10, started + 4 * timeout)
+                pictures = now
             if time.monotonic() > deadline:
                 shot = os.path.join(EVIDENCE.folder_for(self.test), 'failed-wait.png')
                 self.driver.save_screenshot(shot)
@@ -474,11 +536,79 @@ class Play(WebTest):
         self.assertNoConsoleErrors(again)
 
 
+class NoWebGL(WebTest):
+    """A browser that has WebGL switched off, or a graphics driver it
+    distrusts: the game draws through a plain 2D canvas instead."""
+
+    GAME_CANVAS_IS_2D = 'return !!document.getElementById("canvas").getContext("2d")'
+    WEBGL_THERE = ('const c = document.createElement("canvas");'
+                   'return !!(c.getContext("webgl") || c.getContext("webgl2"));')
+
+    def test_a_round_plays_on_a_plain_canvas(self):
+        # Either switch turns WebGL off; the second only needs to reach the
+        # sea with the net thrown, the first plays the round out.
+        for flag, whole_round in (('--disable-3d-apis', True), ('--disable-webgl', False)):
+            with self.subTest(flag):
+                page = self.page(flag)
+                page.open(self.site.url)
+                self.assertFalse(page.driver.execute_script(self.WEBGL_THERE),
+                                 'WebGL is there in spite of %s' % flag)
+                page.start()
+                self.assertTrue(page.driver.execute_script(self.GAME_CANVAS_IS_2D),
+                                'the game does not draw on a plain canvas')
+                self.play(page, whole_round)
+                self.assertNoConsoleErrors(page)
+                # Done with: one browser at a time on a busy machine.
+                self.pages.remove(page)
+                page.close()
+
+    def play(self, page, whole_round):
+        driver = page.driver
+        page.press('z')
+        page.wait_for(ready_showing, 10, 'READY over the sea')
+        page.wait_for(lambda s: not ready_showing(s) and sea_region(s, EGG_FLOOR).any(),
+                      10, 'the eggs after the READY wave')
+        for _ in range(30):
+            fisher = centre(sea_region(screenshot(driver), FISHER_BAND))[0]
+            if 280 <= fisher <= 320:
+                break
+            page.press('\ue012' if fisher > 320 else '\ue014', hold=0.08)  # left / right
+        self.assertTrue(280 <= fisher <= 320, 'the fisher is at %d, not near 300' % fisher)
+        # Every picture of the net's way down and up, as the 2D canvas gets
+        # it.
+        page.watch_box(round(fisher) - 80, round(fisher) + 80)
+        page.press('p', 'q')
+
+        def net_back_up():
+            tops = page.watched_tops()
+            thrown = next((i for i, t in enumerate(tops) if t is not None and t < 100), None)
+            tops = [] if thrown is None else tops[thrown:]
+            return tops if len(tops) > 40 and tops[-1] is None else None
+
+        seen = [t for t in page.wait(net_back_up, 10, 'the net back up') if t is not None]
+        deepest = seen.index(max(seen))
+        self.assertGreater(seen[deepest] - seen[0], 250, 'the net does not sink: %s' % seen)
+        self.assertEqual(seen[:deepest + 1], sorted(seen[:deepest + 1]),
+                         'the net does not sink steadily: %s' % seen)
+        if not whole_round:
+            return
+        gameover = xd.composite(ARGS.repo, 'gameover.png')
+        page.wait_for(lambda s: xd.matching_share(s, gameover) > 0.9, 120, 'the result screen')
+        time.sleep(0.5)
+        result = screenshot(driver)
+        inked = xd.differs(xd.box(result, *BEST_LINE), xd.box(gameover, *BEST_LINE)).sum()
+        self.assertGreater(inked, 100, 'no result line drawn: no font?')
+        self.assertGreater(page.saved_best() or 0, 0, 'no best score saved')
+
+
 class Missing(WebTest):
-    def test_without_webgl_the_page_says_so(self):
+    def test_without_webgl_or_a_plain_canvas_the_page_says_so(self):
         page = self.page('--disable-3d-apis')
+        # As in a browser that gives a page no drawing context of any kind.
+        page.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {'source': '''
+            HTMLCanvasElement.prototype.getContext = function () { return null; };'''})
         page.open(self.site.url)
-        self.assertIn('WebGL', self.problem_text(page))
+        self.assertIn('WebGL unavailable', self.problem_text(page))
         self.assertFalse(page.visible('start'))
 
     def test_without_webassembly_the_page_says_so(self):
@@ -727,24 +857,436 @@ class Offline(WebTest):
                     driver.execute_cdp_cmd('Page.removeScriptToEvaluateOnNewDocument',
                                            {'identifier': added['identifier']})
 
+# The game's last picture as the page got it, whatever the page's shape: a
+# copy of each 800 x 600 upload (BGRA), handed over as RGB.
+KEEP_PICTURE = """
+window.seahaulLastPicture = null;
+for (const kind of [WebGLRenderingContext, window.WebGL2RenderingContext]) {
+  if (!kind) continue;
+  const upload = kind.prototype.texSubImage2D;
+  kind.prototype.texSubImage2D = function (...args) {
+    const view = args[8];
+    if (args[4] === 800 && args[5] === 600 && view && view.buffer) {
+      let start = view.byteOffset;
+      if (args.length > 9) start += args[9] * view.BYTES_PER_ELEMENT;
+      if (!window.seahaulLastPicture) window.seahaulLastPicture = new Uint8Array(800 * 600 * 4);
+      window.seahaulLastPicture.set(new Uint8Array(view.buffer, start, 800 * 600 * 4));
+    }
+    return upload.apply(this, args);
+  };
+}
+// Per region, how many pixels of each column differ from the empty sea (as
+// game_screen.look_at counts them): a few numbers where a whole picture
+// would take a busy machine a second to hand over.
+window.seahaulSea = null;
+window.seahaulSetSea = (bgr) => {
+  window.seahaulSea = Uint8Array.from(atob(bgr), c => c.charCodeAt(0));
+};
+window.seahaulLook = (regions) => {
+  const p = window.seahaulLastPicture, sea = window.seahaulSea;
+  if (!p || !sea) return null;
+  const looks = {};
+  for (const [name, [left, top, right, bottom]] of Object.entries(regions)) {
+    const counts = new Array(right - left).fill(0);
+    for (let y = top; y < bottom; ++y) {
+      for (let x = left; x < right; ++x) {
+        const i = (y * 800 + x) * 4, j = (y * 800 + x) * 3;
+        if (Math.abs(p[i] - sea[j]) > 12 || Math.abs(p[i + 1] - sea[j + 1]) > 12 ||
+            Math.abs(p[i + 2] - sea[j + 2]) > 12)
+          counts[x - left] += 1;
+      }
+    }
+    looks[name] = counts;
+  }
+  return looks;
+};
+window.seahaulPictureRgb = () => {
+  const p = window.seahaulLastPicture;
+  if (!p) return null;
+  const rgb = new Uint8Array(800 * 600 * 3);
+  for (let i = 0, j = 0; i < p.length; i += 4, j += 3) {
+    rgb[j] = p[i + 2]; rgb[j + 1] = p[i + 1]; rgb[j + 2] = p[i];
+  }
+  let text = '';
+  for (let i = 0; i < rgb.length; i += 0x8000)
+    text += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+  return btoa(text);
+};
+"""
 
-def bench():
-    """Prints the numbers BENCHMARKS.md keeps."""
-    os.makedirs(ARGS.work, exist_ok=True)
-    site = Site(ARGS.zip, ARGS.work)
+SIDEWAYS = (844, 390)
+UPRIGHT = (390, 844)
+PIXEL_RATIO = 2
+
+
+def picture_place(width, height):
+    """Where the game's picture sits in a phone's screen of that many device
+    pixels while its touch controls show: as large as fits with its shape,
+    centred between bars when sideways, at the top when upright."""
+    w, h = width, width * 600 // 800
+    if h > height:
+        w, h = height * 800 // 600, height
+    left = (width - w) // 2
+    top = 0 if width * 3 < height * 4 else (height - h) // 2
+    return left, top, left + w, top + h
+
+
+class Phone(Page):
+    """A page on a touch phone of the given size in CSS pixels (device
+    pixels twice that), where sound may start only from a finished tap."""
+
+    def __init__(self, test, size):
+        super().__init__(test, '--autoplay-policy=user-gesture-required')
+        self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument',
+                                    {'source': KEEP_PICTURE})
+        self.driver.execute_cdp_cmd('Emulation.setTouchEmulationEnabled',
+                                    {'enabled': True, 'maxTouchPoints': 5})
+        self.turn(size)
+        self.buttons = None
+
+    def turn(self, size):
+        self.size = size
+        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': size[0], 'height': size[1], 'deviceScaleFactor': PIXEL_RATIO,
+            'mobile': True})
+
+    def touch(self, kind, *points):
+        """Fingers (id, (x, y) in CSS pixels): touchStart puts them down,
+        touchMove moves them, touchEnd lifts them (all with none named),
+        touchCancel takes them all away as the system does."""
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {
+            'type': kind, 'touchPoints': [{'x': x, 'y': y, 'id': i} for i, (x, y) in points]})
+
+    def tap(self, at, hold=0.08, finger=1):
+        self.touch('touchStart', (finger, at))
+        time.sleep(hold)
+        self.touch('touchEnd', (finger, at))
+        time.sleep(0.15)
+
+    def hold(self, button, seconds):
+        self.tap(self.buttons[button], hold=seconds)
+
+    def place(self):
+        return picture_place(self.size[0] * PIXEL_RATIO, self.size[1] * PIXEL_RATIO)
+
+    def on_picture(self, x, y):
+        """A point of the game's 800 x 600 picture, in CSS pixels."""
+        left, top, right, bottom = self.place()
+        return ((left + x * (right - left) / 800) / PIXEL_RATIO,
+                (top + y * (bottom - top) / 600) / PIXEL_RATIO)
+
+    def picture(self):
+        """The game's picture now, 800 x 600 RGB."""
+        data = self.driver.execute_script('return seahaulPictureRgb()')
+        if data is None:
+            return np.zeros((600, 800, 3), np.uint8)
+        return np.frombuffer(base64.b64decode(data), np.uint8).reshape(600, 800, 3)
+
+    def wait_picture(self, judge, timeout, what, while_playing=False):
+        return self.wait(lambda: (lambda p: p if judge(p) else None)(self.picture()),
+                         timeout, what, interval=0.2, while_playing=while_playing)
+
+    def find_buttons(self):
+        """The touch controls on the screen now, beside the picture, by
+        name: their centres in CSS pixels; None when they are not all
+        there."""
+        found = game_screen.touch_buttons(screenshot(self.driver), self.place())
+        if found is None:
+            return None
+        return {name: (x / PIXEL_RATIO, y / PIXEL_RATIO) for name, (x, y, _, _) in found.items()}
+
+    def start_by_touch(self):
+        """The start panel's button, tapped: not on the finger landing, on
+        the finished tap, with sound let in; the title, buttons beside it."""
+        self.wait(lambda: self.visible('start'), 60, 'start prompt')
+        at = self.driver.execute_script(
+            'const r = document.getElementById("play").getBoundingClientRect();'
+            'return [r.x + r.width / 2, r.y + r.height / 2];')
+        self.touch('touchStart', (1, at))
+        time.sleep(0.3)
+        self.test.assertTrue(self.visible('start'), 'started on the finger landing')
+        self.touch('touchEnd')
+        self.wait_picture(title_showing, 30, 'title screen')
+        self.test.assertEqual(self.driver.execute_script(
+            'return Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state'),
+            'running', 'no sound after the tap')
+        self.buttons = self.wait(self.find_buttons, 5, 'the touch controls')
+
+    def look(self):
+        """game_screen.LOOKS of the game's picture now, counted in the page."""
+        if not self.driver.execute_script('return !!seahaulSea'):
+            sea = xd.composite(ARGS.repo, 'back.png')[..., ::-1]  # as uploaded: BGR
+            self.driver.execute_script('seahaulSetSea(arguments[0])',
+                                       base64.b64encode(np.ascontiguousarray(sea).tobytes()).decode())
+        return self.wait(lambda: self.driver.execute_script(
+            'return seahaulLook(arguments[0])', game_screen.LOOKS), 5, 'a picture to look at')
+
+    def fisher(self):
+        counts = np.asarray(self.look()['fisher'], dtype=float)
+        return (counts * np.arange(len(counts))).sum() / max(counts.sum(), 1)
+
+    def keep_screenshot(self, name):
+        """Keeps a screenshot to look at, in WORK/looks/."""
+        folder = os.path.join(ARGS.work, 'looks')
+        os.makedirs(folder, exist_ok=True)
+        self.driver.save_screenshot(os.path.join(folder, name + '.png'))
+
+
+def round_started(picture):
+    return not ready_showing(picture) and sea_region(picture, EGG_FLOOR).any()
+
+
+class TouchTest(WebTest):
+    def assertNoConsoleErrors(self, page):
+        # SDL's browser side asks to cancel the default of every touch that
+        # ends, one the system took away included; Chromium says it ignored
+        # that. No error of the game's.
+        page.console = [e for e in page.take_console()
+                        if 'cancel a touchcancel event' not in e.get('message', '')]
+        super().assertNoConsoleErrors(page)
+
+    def phone(self, size):
+        page = Phone(self, size)
+        self.pages.append(page)
+        page.open(self.site.url)
+        page.start_by_touch()
+        return page
+
+    def assertBesideThePicture(self, page, name):
+        """The touch controls in the bars (sideways) or under the picture
+        (upright), and the picture whole: nothing drawn over it."""
+        page.keep_screenshot(name)
+        shot = screenshot(page.driver)
+        left, top, right, bottom = page.place()
+        self.assertIsNotNone(game_screen.touch_buttons(shot, page.place()), 'no touch controls')
+        for button, (x, y) in page.find_buttons().items():
+            x, y = x * PIXEL_RATIO, y * PIXEL_RATIO
+            self.assertFalse(left <= x < right and top <= y < bottom, f'{button} over the picture')
+        shown = Image.fromarray(np.ascontiguousarray(shot[top:bottom, left:right]))
+        shown = np.asarray(shown.resize((800, 600), Image.BILINEAR), dtype=int)
+        difference = np.abs(shown - page.picture().astype(int)).mean()
+        self.assertLess(difference, 6, 'the picture on the screen is not the game\'s whole picture')
+
+    def assertStopsWalking(self, page, what):
+        """The fisher comes to a stop soon (a touch may take a few ticks to
+        arrive on a busy machine), away from the pier's ends where a held key
+        would stop him too."""
+        deadline = time.monotonic() + 1.5
+        while True:
+            at = page.fisher()
+            time.sleep(0.25)
+            now = page.fisher()
+            if abs(now - at) <= 3:
+                break
+            self.assertLess(time.monotonic(), deadline, what)
+        self.assertTrue(30 < now < 770, f'{what}: the fisher went to the end, at {now}')
+
+    def start_round(self, page):
+        page.tap(page.on_picture(400, 390))  # Start
+        page.wait_picture(ready_showing, 10, 'READY')
+        page.wait_picture(round_started, 10, 'the eggs after the READY wave')
+
+
+class TouchPlay(TouchTest):
+    """A whole round on a phone held sideways, and one held upright, played
+    by touch alone."""
+
+    def test_sideways(self):
+        self.round_by_touch(SIDEWAYS, 'sideways')
+
+    def test_upright(self):
+        self.round_by_touch(UPRIGHT, 'upright')
+
+    def round_by_touch(self, size, name):
+        page = self.phone(size)
+        self.assertBesideThePicture(page, name + '-title')
+
+        # The menu by tapping: Highscore shows the result screen, a tap
+        # anywhere leaves it, Start starts a round.
+        gameover = xd.composite(ARGS.repo, 'gameover.png')
+        page.tap(page.on_picture(400, 440))
+        page.wait_picture(lambda p: xd.matching_share(p, gameover) > 0.9, 5, 'the Highscore screen')
+        page.tap(page.on_picture(700, 100))
+        page.wait_picture(title_showing, 5, 'the title again')
+        self.start_round(page)
+        self.assertBesideThePicture(page, name + '-round')
+
+        # Walk both ways, then walk, feed and throw until a haul scores.
+        for button, way in (('right', 1), ('left', -1)):
+            before = page.fisher()
+            page.hold(button, 0.3)
+            self.assertGreater(way * (page.fisher() - before), 20,
+                               f'the {button} button does not walk the fisher')
+        self.assertTrue(game_screen.haul_by_buttons(page.look, page.hold), 'no haul scored')
+
+        # The round runs out; its score is saved as the best, and a tap
+        # leaves the result screen. Exit, tapped, ends the game.
+        page.wait_picture(lambda p: xd.matching_share(p, gameover) > 0.9, 120, 'the result screen',
+                          while_playing=True)
+        self.assertBesideThePicture(page, name + '-result')
+        page.wait(lambda: (page.saved_best() or 0) > 0, 5, 'the best score saved')
+        page.tap(page.on_picture(400, 300))
+        page.wait_picture(title_showing, 5, 'the title after the result')
+        page.tap(page.on_picture(400, 490))
+        page.wait(lambda: page.visible('ended'), 10, 'the page of the ended game')
+        self.assertNoConsoleErrors(page)
+
+
+class TouchInput(TouchTest):
+    """Two fingers at once, keys and touches taking turns, and touches the
+    game must survive."""
+
+    def test_walking_while_food_drops(self):
+        page = self.phone(SIDEWAYS)
+        self.start_round(page)
+        page.watch_box(0, 800)
+        start = page.fisher()
+        page.touch('touchStart', (1, page.buttons['right']))
+        page.wait(lambda: page.fisher() > start + 20, 3, 'the fisher walking')
+        at_food = page.fisher()
+        page.touch('touchStart', (2, page.buttons['food']))
+        time.sleep(0.4)
+        page.touch('touchEnd', (2, page.buttons['food']))
+        at_lift = page.fisher()
+        self.assertGreater(at_lift, at_food + 20, 'the fisher stopped for the food')
+        # The food finger up, the walking one still down: the fisher walks on.
+        page.wait(lambda: page.fisher() > at_lift + 20, 3, 'the fisher walking on')
+        page.touch('touchEnd')
+        # The pellet, from where it shows until it sinks out of the box
+        # (above the eggs it might feed).
+        tops = page.watched_tops()
+        tops = tops[next((i for i, t in enumerate(tops) if t is not None), len(tops)):]
+        tops = tops[:next((i for i, t in enumerate(tops) if t is None), len(tops))]
+        self.assertGreaterEqual(len(tops), 5, 'no pellet dropped while walking')
+        self.assertEqual(tops, sorted(tops), 'the pellet does not fall: %s' % tops)
+        self.assertStopsWalking(page, 'the fisher walks on unheld')
+
+    def test_a_key_hides_the_buttons_and_a_touch_brings_them_back(self):
+        page = self.phone(UPRIGHT)
+        page.press('x')
+        page.wait(lambda: page.find_buttons() is None, 3, 'the buttons gone after a key')
+        # The picture back in the middle of the screen, the buttons gone.
+        page.keep_screenshot('upright-after-a-key')
+        shot = screenshot(page.driver)
+        left, top, right, bottom = page.place()
+        height = bottom - top
+        middle = (shot.shape[0] - height) // 2
+        self.assertLess(shot[:middle - 2].max(), 20, 'something above the centred picture')
+        self.assertLess(shot[middle + height + 2:].max(), 20, 'something below the centred picture')
+        # A touch brings them back and does nothing else.
+        page.tap((20, 20))
+        page.wait(page.find_buttons, 3, 'the buttons after a touch')
+        time.sleep(0.5)
+        self.assertTrue(title_showing(page.picture()), 'the touch that brought them did more')
+
+    def test_bad_touches_leave_no_key_down(self):
+        page = self.phone(SIDEWAYS)
+        self.start_round(page)
+        buttons = page.buttons
+
+
+        # Touches on the bars away from the buttons do nothing (the sea is
+        # quiet: nothing fed, no net thrown yet).
+        width, height = SIDEWAYS
+        for at in ((20, 20), (80, height - 10), (width - 20, height - 10), (width - 90, 120)):
+            page.tap(at)
+        self.assertStopsWalking(page, 'walking after taps on the bars')
+        self.assertLess(sum(page.look()['sea']), 30, 'a tap on a bar dropped food or threw the net')
+
+        # Ten fingers at once, on the buttons (all but back), the bars and
+        # the picture.
+        spots = [buttons[b] for b in ('left', 'right', 'food', 'net')] + [
+            (5, 5), (width - 5, height - 5), (80, 60), (width - 80, 60),
+            page.on_picture(200, 300), page.on_picture(600, 300)]
+        page.touch('touchStart', *enumerate(spots, 1))
+        time.sleep(0.3)
+        page.touch('touchEnd')
+        self.assertStopsWalking(page, 'walking after ten fingers lifted')
+
+        # Turned upright in the middle of a press, and back: the press ends,
+        # the round goes on.
+        page.touch('touchStart', (1, buttons['right']))
+        start = page.fisher()
+        page.wait(lambda: page.fisher() > start + 10, 3, 'the fisher walking')
+        page.turn(UPRIGHT)
+        pictures = page.pictures()
+        self.assertStopsWalking(page, 'walking after the turn')
+        page.touch('touchEnd')
+        page.turn(SIDEWAYS)
+        page.wait(lambda: page.pictures() > pictures + 10, 5, 'pictures after the turns')
+        page.buttons = page.wait(page.find_buttons, 5, 'the buttons after the turns')
+        self.assertBesideThePicture(page, 'sideways-after-turns')
+
+        # A touch the system takes away (touchcancel).
+        page.touch('touchStart', (1, page.buttons['left']))
+        start = page.fisher()
+        page.wait(lambda: page.fisher() < start - 10, 3, 'the fisher walking')
+        page.touch('touchCancel')
+        self.assertStopsWalking(page, 'walking after a cancelled touch')
+
+        # The round still plays, and back goes to the title.
+        page.hold('back', 0.05)
+        page.wait_picture(title_showing, 5, 'the title after back')
+        self.assertNoConsoleErrors(page)
+
+
+def bench_browser(*flags):
+    """A browser with a fresh profile: nothing kept from an earlier visit."""
     shutil.rmtree(os.path.join(ARGS.work, 'profile'), ignore_errors=True)
-    driver = browser(ARGS.work, '--autoplay-policy=no-user-gesture-required')
+    return browser(ARGS.work, '--autoplay-policy=no-user-gesture-required', *flags)
+
+
+def bench_wait(driver, script, timeout=120):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = driver.execute_script(script)
+        if value is not None and value is not False:
+            return value
+        if time.monotonic() > deadline:
+            raise RuntimeError('timed out: ' + script)
+        time.sleep(0.005)
+
+
+def bench_first_visit(site, throttled=False):
+    """A first visit and its start: the seconds from the page's load to the
+    start panel, from the start key to the first picture and to the first
+    that is not black (the title), and the bytes the server sent."""
+    driver = bench_browser()
     try:
-        loaded = time.monotonic()
+        if throttled:
+            # A 10 Mbit/s link with 40 ms each way.
+            driver.execute_cdp_cmd('Network.enable', {})
+            driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
+                'offline': False, 'latency': 40,
+                'downloadThroughput': 10e6 / 8, 'uploadThroughput': 10e6 / 8})
+        Quiet.served.clear()
         driver.get(site.url)
-        while not driver.execute_script(
-                'return !document.getElementById("start").hidden'):
-            time.sleep(0.01)
-        ready = time.monotonic()
+        shown = bench_wait(driver, 'return window.seahaulStartShown')
         ActionChains(driver).key_down('x').key_up('x').perform()
-        while not driver.execute_script('return window.seahaulPictures.length > 0'):
-            time.sleep(0.005)
-        first = time.monotonic()
+        bench_wait(driver, 'return window.seahaulPictureLit.indexOf(true) >= 0', 60)
+        time.sleep(1)
+        tap, pictures, lit = driver.execute_script(
+            'return [seahaulTap, seahaulPictures, seahaulPictureLit]')
+        title = pictures[lit.index(True)]
+        sent = sum(size for _, size in Quiet.served)
+        return shown / 1000, (pictures[0] - tap) / 1000, (title - tap) / 1000, sent
+    finally:
+        driver.quit()
+
+
+def bench_walking(site, width, height, phone=False, *flags):
+    """Ticks per second while the fisher walks to and fro for 20 s, the gaps
+    between pictures, and the page's main thread busy per second (scripts,
+    and all its tasks with drawing)."""
+    driver = bench_browser(*flags)
+    try:
+        driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': width, 'height': height, 'deviceScaleFactor': 3 if phone else 1,
+            'mobile': phone})
+        driver.get(site.url)
+        bench_wait(driver, 'return window.seahaulStartShown')
+        ActionChains(driver).key_down('x').key_up('x').perform()
+        bench_wait(driver, 'return window.seahaulPictureLit.indexOf(true) >= 0', 60)
         # A picture the same as the one before is not presented again, so
         # pictures count ticks only while every tick changes the picture:
         # a round with the fisher walking to and fro, 5 pixels a tick.
@@ -755,6 +1297,9 @@ def bench():
         # and 700, never reaching an end of the pier.
         ActionChains(driver).key_down(Keys.ARROW_RIGHT).perform()
         time.sleep(1)
+        driver.execute_cdp_cmd('Performance.enable', {})
+        before = {m['name']: m['value'] for m in
+                  driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']}
         stamps = driver.execute_script('return window.seahaulPictures.length')
         held = Keys.ARROW_RIGHT
         for seconds in (1, 4, 4, 4, 4, 4):
@@ -764,21 +1309,96 @@ def bench():
             # without a walking key.
             ActionChains(driver).key_down(other).key_up(held).perform()
             held = other
+        after = {m['name']: m['value'] for m in
+                 driver.execute_cdp_cmd('Performance.getMetrics', {})['metrics']}
         times = driver.execute_script('return window.seahaulPictures')[stamps:]
         ActionChains(driver).key_up(held).perform()
+        wall = after['Timestamp'] - before['Timestamp']
         times = [t for t in times if t - times[0] <= 20000.0]
         span = (times[-1] - times[0]) / 1000.0
-        print('zip: %.2f MB' % (os.path.getsize(ARGS.zip) / 1e6))
-        print('page load to start prompt: %.2f s' % (ready - loaded))
-        print('start to first picture: %.3f s' % (first - ready))
-        print('page load to first picture (start pressed at once): %.2f s' % (first - loaded))
         gaps = np.diff(np.array(times))
-        print('ticks per second over %.1f s of walking: %.2f'
-              % (span, (len(times) - 1) / span))
-        print('gaps between pictures: median %.1f ms, longest %.1f ms, %d over 50 ms'
-              % (np.median(gaps), gaps.max(), int((gaps > 50).sum())))
+        busy = {k: (after[k] - before[k]) / wall for k in ('ScriptDuration', 'TaskDuration')}
+        return (len(times) - 1) / span, gaps, busy
     finally:
         driver.quit()
+
+
+def bench_touch_walking(site, size):
+    """Ticks per second while fingers walk the fisher to and fro for 20 s on a
+    phone, its touch controls showing (the canvas then has the screen's shape,
+    at about the picture's pixels)."""
+    shutil.rmtree(os.path.join(ARGS.work, 'profile'), ignore_errors=True)
+    page = Phone(unittest.TestCase(), size)
+    try:
+        page.open(site.url)
+        page.start_by_touch()
+        page.tap(page.on_picture(400, 390))  # Start
+        time.sleep(5)  # past the READY wave
+        side = {'right': 'left', 'left': 'right'}
+        held = 'right'
+        page.touch('touchStart', (1, page.buttons[held]))
+        time.sleep(1)
+        stamps = page.pictures()
+        finger = 1
+        for seconds in (1, 4, 4, 4, 4, 4):
+            time.sleep(seconds)
+            # The other finger lands before the first lifts: no tick without
+            # a walking button.
+            other = 3 - finger
+            page.touch('touchStart', (finger, page.buttons[held]),
+                       (other, page.buttons[side[held]]))
+            page.touch('touchEnd', (other, page.buttons[side[held]]))
+            finger, held = other, side[held]
+        times = page.driver.execute_script('return window.seahaulPictures')[stamps:]
+        page.touch('touchEnd')
+        canvas = page.driver.execute_script(
+            'const c = document.getElementById("canvas"); return [c.width, c.height];')
+        times = [t for t in times if t - times[0] <= 20000.0]
+        gaps = np.diff(np.array(times))
+        return (len(times) - 1) / ((times[-1] - times[0]) / 1000.0), gaps, canvas
+    finally:
+        page.close()
+
+
+def bench():
+    """Prints the numbers BENCHMARKS.md keeps."""
+    os.makedirs(ARGS.work, exist_ok=True)
+    site = Site(ARGS.zip, ARGS.work)
+    try:
+        with zipfile.ZipFile(ARGS.zip) as z:
+            sizes = {i.filename: i.file_size for i in z.infolist()}
+        print('zip: %.2f MB; %s' % (os.path.getsize(ARGS.zip) / 1e6, ', '.join(
+            '%s %.3f MB' % (name, sizes[name] / 1e6)
+            for name in ('seahaul.data', 'seahaul.wasm', 'seahaul.js', 'index.html')
+            if name in sizes)))
+        print('uptime: %s' % open('/proc/loadavg').read().strip())
+        for run in range(3):
+            shown, first, title, sent = bench_first_visit(site)
+            print('first visit %d: %.2f MB sent; page load to start panel %.2f s; '
+                  'start key to first picture %.3f s, to the title %.3f s'
+                  % (run + 1, sent / 1e6, shown, first, title))
+        for run in range(2):
+            shown, _, _, _ = bench_first_visit(site, throttled=True)
+            print('10 Mbit/s, 40 ms: page load to start panel %.2f s' % shown)
+        for name, width, height, phone, flags in (
+                ('800 x 600', 800, 600, False, ()),
+                ('phone sideways 844 x 390 (3 pixels a point)', 844, 390, True, ()),
+                ('800 x 600, no WebGL', 800, 600, False, ('--disable-3d-apis',)),
+                ('phone sideways, no WebGL', 844, 390, True, ('--disable-3d-apis',))):
+            rate, gaps, busy = bench_walking(site, width, height, phone, *flags)
+            print('%s: %.2f ticks per second over 20 s of walking; gaps median %.1f ms, '
+                  'longest %.1f ms, %d over 50 ms; main thread busy %.0f %% (scripts %.0f %%)'
+                  % (name, rate, np.median(gaps), gaps.max(), int((gaps > 50).sum()),
+                     100 * busy['TaskDuration'], 100 * busy['ScriptDuration']))
+        for name, size in (('phone sideways by touch', SIDEWAYS),
+                           ('phone upright by touch', UPRIGHT)):
+            rate, gaps, canvas = bench_touch_walking(site, size)
+            print('%s (canvas %d x %d): %.2f ticks per second over 20 s of walking; '
+                  'gaps median %.1f ms, longest %.1f ms, %d over 50 ms'
+                  % (name, canvas[0], canvas[1], rate, np.median(gaps), gaps.max(),
+                     int((gaps > 50).sum())))
+        print('uptime: %s' % open('/proc/loadavg').read().strip())
+    finally:
         site.close()
     bench_kept()
 
@@ -849,4 +1469,4 @@ def start(args, evidence):
 
 
 if __name__ == '__main__':
-    harness.main([Play, Missing, Offline], options, start)
+    harness.main([Play, NoWebGL, Missing, Offline, TouchPlay, TouchInput], options, start)

@@ -94,13 +94,6 @@ SdlPtr<SDL_Surface> decodeArgb(const std::vector<unsigned char> &png) {
   return argb;
 }
 
-SdlPtr<SDL_Surface> loadArgb(const char *path) {
-  std::vector<unsigned char> png;
-  int width = 0;
-  int height = 0;
-  return readPng(path, png, width, height) ? decodeArgb(png) : nullptr;
-}
-
 // Every handle of `out` invalid to begin with; false when the grid asked for
 // cannot be cut from any picture.
 bool tileGridAsked(int count, int across, int rows, int tileWidth,
@@ -118,6 +111,13 @@ SDL_BlendMode blendFor(int transparent) {
 }
 
 } // namespace
+
+SdlPtr<SDL_Surface> loadArgb(const char *path) {
+  std::vector<unsigned char> png;
+  int width = 0;
+  int height = 0;
+  return readPng(path, png, width, height) ? decodeArgb(png) : nullptr;
+}
 
 std::unique_ptr<Canvas> Canvas::create() {
   std::unique_ptr<Canvas> canvas(new Canvas);

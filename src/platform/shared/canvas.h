@@ -20,6 +20,10 @@ using platform::kScreenWidth;
 
 class Fonts;
 
+// A PNG file read and decoded as the game's pictures are (its size checked
+// first), into ARGB; null when it cannot be.
+SdlPtr<SDL_Surface> loadArgb(const char *path);
+
 class Canvas {
 public:
   // nullptr when SDL refuses; SDL_GetError() says why.

@@ -31,9 +31,10 @@ void Job::finish() {
 void Worker::hand(const std::shared_ptr<Job> &job, Turn turn) {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
   // The page's build has no threads to start (one would abort it): the work
-  // is done here, where it is handed over.
+  // waits until it is needed and is done there, so nothing holds back the
+  // first picture, and a tune that is never played is never decoded.
+  (void)job;
   (void)turn;
-  job->finish();
 #else
   job->worker_ = this;
   {

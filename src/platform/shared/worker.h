@@ -3,7 +3,8 @@
 // which begins once the first picture is out, and is done by whoever needs it
 // first: the worker, or the game's own thread at the moment the game uses
 // the result. Nothing is used before it is ready, and nothing waits for work
-// queued ahead of it.
+// queued ahead of it. In the page's build, which has no threads, a job is
+// done only where it is needed.
 #pragma once
 
 #include <atomic>

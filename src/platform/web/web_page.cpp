@@ -11,6 +11,7 @@
 #include "platform/api/platform.h"
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 namespace platform {
 
@@ -47,6 +48,20 @@ void tellPageGameEnded(bool played) {
           Module['onGameEnded']($0 != 0);
       },
       played ? 1 : 0);
+}
+
+bool pageStartedByTouch() {
+  return EM_ASM_INT({ return Module['startedByTouch'] ? 1 : 0; }) != 0;
+}
+
+bool canvasSizeOnPage(double &width, double &height) {
+  return emscripten_get_element_css_size("#canvas", &width, &height) ==
+             EMSCRIPTEN_RESULT_SUCCESS &&
+         width >= 1 && height >= 1;
+}
+
+void waitInPage(int milliseconds) {
+  emscripten_sleep(static_cast<unsigned>(milliseconds));
 }
 
 } // namespace detail

@@ -22,11 +22,11 @@ void KeyState::pressed(int dik) {
     latched_[static_cast<std::size_t>(dik)] = 1;
 }
 
-void KeyState::read(const KeyArray &gamepads, std::uint8_t keys[256]) {
+void KeyState::read(const KeyArray &held, std::uint8_t keys[256]) {
   const Uint8 *state = SDL_GetKeyboardState(nullptr);
   for (int k = 0; k < 256; ++k) {
     const auto index = static_cast<std::size_t>(k);
-    keys[k] = keyboardHolds(state, bindings_, k) || gamepads[index] != 0 ||
+    keys[k] = keyboardHolds(state, bindings_, k) || held[index] != 0 ||
                       latched_[index] != 0
                   ? 1
                   : 0;

@@ -41,17 +41,19 @@ bool opensAsMusic(const std::vector<unsigned char> &bytes) {
 
 } // namespace
 
-std::unique_ptr<MixerSound> MixerSound::open(Worker &worker) {
+std::unique_ptr<MixerSound> MixerSound::open(Worker &worker,
+                                             bool startAfterPicture) {
   // With no sound card, the ALSA library prints a screenful of its own
   // complaints while SDL probes it; the game reports the failure itself.
   const MutedStderr quiet;
-  std::unique_ptr<MixerSound> mixer(new MixerSound(worker));
+  std::unique_ptr<MixerSound> mixer(new MixerSound(worker, startAfterPicture));
   mixer->device_ = AudioDevice::open();
   if (!mixer->device_)
     return nullptr;
   // Channels are handed out as sounds load; none are shared.
   Mix_AllocateChannels(0);
   mixer->sounds_.reserve(64);
+  mixer->waiting_.reserve(64);
   return mixer;
 }
 
@@ -107,6 +109,13 @@ int MixerSound::play(Handle sound, PlayMode mode, int fromStart) {
   const int index = indexOf(sound);
   if (index < 0)
     return -1;
+  const Sound &undecoded = sounds_[static_cast<std::size_t>(index)];
+  if (startAfterPicture_ && undecoded.decoding && !undecoded.decoding->done()) {
+    if (fromStart != 1 && isPlaying(sound) == 1)
+      return 0;
+    waiting_.push_back(Waiting{index, mode});
+    return 0;
+  }
   Sound &s = decoded(index);
   // A sound that turned out not to decode stays silent.
   if (!s.chunk)
@@ -114,6 +123,10 @@ int MixerSound::play(Handle sound, PlayMode mode, int fromStart) {
   // Without the from-the-start flag a sound that still plays is left alone.
   if (fromStart != 1 && isPlaying(sound) == 1)
     return 0;
+  return start(s, mode);
+}
+
+int MixerSound::start(Sound &s, PlayMode mode) {
   const int channel = s.firstChannel + s.next;
   s.next = (s.next + 1) % s.copies;
   Mix_HaltChannel(channel);
@@ -123,10 +136,22 @@ int MixerSound::play(Handle sound, PlayMode mode, int fromStart) {
   return Mix_PlayChannel(channel, s.chunk.get(), loops) == channel ? 0 : -1;
 }
 
+void MixerSound::startWaiting() {
+  for (const Waiting &w : waiting_) {
+    Sound &s = decoded(w.index);
+    if (s.chunk)
+      start(s, w.mode);
+  }
+  waiting_.clear();
+}
+
 int MixerSound::isPlaying(Handle sound) const {
   const int index = indexOf(sound);
   if (index < 0)
     return -1;
+  for (const Waiting &w : waiting_)
+    if (w.index == index)
+      return 1;
   const Sound &s = sounds_[static_cast<std::size_t>(index)];
   for (int i = 0; i < s.copies; ++i)
     if (Mix_Playing(s.firstChannel + i) != 0)
@@ -138,6 +163,8 @@ int MixerSound::stop(Handle sound) {
   const int index = indexOf(sound);
   if (index < 0)
     return -1;
+  std::erase_if(waiting_,
+                [index](const Waiting &w) { return w.index == index; });
   const Sound &s = sounds_[static_cast<std::size_t>(index)];
   for (int i = 0; i < s.copies; ++i)
     Mix_HaltChannel(s.firstChannel + i);

@@ -19,8 +19,12 @@ class MixerSound {
 public:
   // nullptr when no audio device opens; SDL_GetError() says why. Sounds
   // decode on `worker`, which must outlive the mixer (the mixer stops it
-  // before it closes the device).
-  static std::unique_ptr<MixerSound> open(Worker &worker);
+  // before it closes the device). With `startAfterPicture`, a sound whose
+  // decoding is not done when it is played starts at startWaiting, decoded
+  // there: where nothing decodes beside the game (the page), the picture of
+  // the tick that asks for a long tune goes out first.
+  static std::unique_ptr<MixerSound> open(Worker &worker,
+                                          bool startAfterPicture = false);
 
   MixerSound(const MixerSound &) = delete;
   MixerSound &operator=(const MixerSound &) = delete;
@@ -34,6 +38,12 @@ public:
   // The player's volumes, 0..100: music for the sounds that loop, effects
   // for the rest; muted, none sounds. Playing sounds change at once.
   void setVolumes(int music, int effects, bool muted);
+  // Starts the sounds played since the last call whose decoding was not
+  // done, in the order they were played, once the tick's picture is out.
+  // Until then they count as playing, and a stop takes them back. The tick
+  // that played them is still the one that follows the picture: no tick
+  // runs between the play and the start.
+  void startWaiting();
 
 private:
   struct Sound {
@@ -48,21 +58,32 @@ private:
     bool music = false; // last played looping
   };
 
-  explicit MixerSound(Worker &worker) : worker_(worker) {}
+  // A play call kept for startWaiting.
+  struct Waiting {
+    int index;
+    PlayMode mode;
+  };
+
+  MixerSound(Worker &worker, bool startAfterPicture)
+      : worker_(worker), startAfterPicture_(startAfterPicture) {}
   // The table index of a loaded sound, or -1.
   int indexOf(Handle sound) const;
   // The sound of a valid index, decoded.
   Sound &decoded(int index);
   // SDL_mixer's volume (0..128) for a sound of this kind.
   int volumeFor(bool music) const;
+  // Starts a decoded sound on its next copy.
+  int start(Sound &s, PlayMode mode);
 
   std::unique_ptr<AudioDevice> device_;
   int channelsInUse_ = 0;
   std::vector<Sound> sounds_;
+  std::vector<Waiting> waiting_;
   Worker &worker_;
   int music_ = 100;
   int effects_ = 100;
   bool muted_ = false;
+  bool startAfterPicture_;
 };
 
 } // namespace platform::detail

@@ -17,6 +17,7 @@
 #include "platform/window/lost_display.h"
 #include "platform/window/player_settings.h"
 #include "platform/window/sound_mixer.h"
+#include "platform/window/touch_controls.h"
 #include "platform/window/window_display.h"
 #include "platform/window/window_options.h"
 #include "platform/window/window_probe.h"
@@ -107,14 +108,24 @@ struct Session {
   bool windowResized = false;
   bool settingsFailureSaid = false;
   detail::KeyState keys;
+  detail::TouchControls touch;
+  // Their pictures, loaded when they first show; null without them.
+  SdlPtr<SDL_Texture> touchArt;
+  bool touchArtTried = false;
   // The tick's reading: the direct key query answers from it too, so that
   // within a tick the game sees one state of the keys, the one a recording
   // holds.
   detail::KeyArray snapshot{};
   std::uint32_t reads = 0;
 
-  detail::KeyArray padKeys() const {
-    return pads ? pads->held() : detail::KeyArray{};
+  // What the gamepads and the fingers hold; the fingers' menu choice moves
+  // on by one key, so once a reading.
+  detail::KeyArray heldKeys() {
+    detail::KeyArray held = pads ? pads->held() : detail::KeyArray{};
+    const detail::KeyArray touched = touch.readTick();
+    for (std::size_t k = 0; k < held.size(); ++k)
+      held[k] = held[k] != 0 || touched[k] != 0 ? 1 : 0;
+    return held;
   }
 };
 
@@ -159,6 +170,7 @@ bool createWindow(Session &s) {
   // X server without vertical blank runs it at the same speed.
   s.renderer.reset(
       SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_ACCELERATED));
+  // In the page, without WebGL, this one draws into a plain 2D canvas.
   if (!s.renderer)
     s.renderer.reset(
         SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -183,20 +195,91 @@ void openGamepads(Session &s) {
     s.pads.emplace();
 }
 
-// Puts the canvas into the window's back buffer (not yet on screen).
+struct Output {
+  int width = kScreenWidth;
+  int height = kScreenHeight;
+  detail::TouchLayout touch;
+};
+
+// The window's output in pixels, and where the picture and the touch
+// controls go in it.
+Output output(const Session &s) {
+  Output out;
+  SDL_GetRendererOutputSize(s.renderer.get(), &out.width, &out.height);
+  double points = 0;
+#if defined(__EMSCRIPTEN__)
+  // The page scales the canvas: a point is what the page shows it in.
+  double shownHeight = 0;
+  if (!detail::canvasSizeOnPage(points, shownHeight))
+    points = 0;
+#else
+  int windowPoints = 0;
+  int unused = 0;
+  SDL_GetWindowSize(s.window.get(), &windowPoints, &unused);
+  points = windowPoints;
+#endif
+  out.touch = detail::layOutTouch(out.width, out.height,
+                                  points > 0 ? out.width / points : 1.0);
+  if (!s.touch.shown())
+    out.touch.picture = detail::fitPicture(out.width, out.height);
+  return out;
+}
+
+#if defined(__EMSCRIPTEN__)
+// The page gives the canvas the screen's shape with the touch controls and
+// the picture's own shape without them; a phone turned, or the controls
+// come or go, and the canvas follows before the next picture.
+void fitCanvasToPage(Session &s) {
+  double width = 0;
+  double height = 0;
+  if (!detail::canvasSizeOnPage(width, height))
+    return;
+  const SDL_Point wanted =
+      detail::canvasForPage(width, height, s.touch.shown());
+  int now = 0;
+  int nowHeight = 0;
+  SDL_GetWindowSize(s.window.get(), &now, &nowHeight);
+  if (wanted.x == now && wanted.y == nowHeight)
+    return;
+  SDL_SetWindowSize(s.window.get(), wanted.x, wanted.y);
+  s.pictureChanged = true;
+  s.shown.forget();
+}
+#endif
+
+void drawTouchControls(Session &s, const Output &out) {
+  if (!s.touch.shown())
+    return;
+  if (!s.touchArtTried) {
+    s.touchArtTried = true;
+    const SdlPtr<SDL_Surface> art = detail::loadArgb("Image/touch.png");
+    if (art) {
+      s.touchArt.reset(
+          SDL_CreateTextureFromSurface(s.renderer.get(), art.get()));
+      if (s.touchArt) {
+        SDL_SetTextureBlendMode(s.touchArt.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(s.touchArt.get(), SDL_ScaleModeLinear);
+      }
+    }
+  }
+  detail::drawTouchControls(s.renderer.get(), s.touchArt.get(), out.touch,
+                            s.touch);
+}
+
+// Puts the canvas into the window's back buffer (not yet on screen), with
+// the touch controls when they show.
 void copyCanvasToWindow(Session &s) {
   SDL_Surface *picture = s.stage->canvas().finishedSurface();
   SDL_UpdateTexture(s.screen.get(), nullptr, picture->pixels, picture->pitch);
-  detail::drawPicture(s.renderer.get(), s.screen.get());
+  const Output out = output(s);
+  detail::drawPicture(s.renderer.get(), s.screen.get(), out.touch.picture);
+  drawTouchControls(s, out);
 }
 
 // The window's own lines, over the picture and never in it: a recording's
 // notice at the picture's foot, the player's key at its top, centred.
 void drawNotice(Session &s) {
-  int outputWidth = kScreenWidth;
-  int outputHeight = kScreenHeight;
-  SDL_GetRendererOutputSize(s.renderer.get(), &outputWidth, &outputHeight);
-  const SDL_Rect picture = detail::fitPicture(outputWidth, outputHeight);
+  const SDL_Rect picture = output(s).touch.picture;
   const auto scaled = [&picture](SDL_Texture *texture) {
     int width = 0;
     int height = 0;
@@ -363,16 +446,32 @@ void showWatcherNotice(Session &s) {
   s.shown.forget();
 }
 
+// A press of a gamepad's button, or its stick pushed past half way.
+bool gamepadUsed(const SDL_Event &event) {
+  return event.type == SDL_CONTROLLERBUTTONDOWN ||
+         (event.type == SDL_CONTROLLERAXISMOTION &&
+          (event.caxis.value >= detail::kStickPressed ||
+           event.caxis.value <= -detail::kStickPressed));
+}
+
 void handleEvent(Session &s, const SDL_Event &event) {
   switch (event.type) {
   case SDL_QUIT:
     s.closed = true;
     break;
+  case SDL_FINGERDOWN:
+  case SDL_FINGERMOTION:
+  case SDL_FINGERUP: {
+    const Output out = output(s);
+    s.touch.finger(event.tfinger, out.touch, out.width, out.height, s.keys);
+    break;
+  }
   case SDL_KEYDOWN:
     // The keyboard's auto-repeat is no press: latched, a repeat arriving
     // just before the release would hold the key one tick too long.
     if (event.key.repeat != 0)
       break;
+    s.touch.hide();
     if (detail::togglesFullscreen(event.key)) {
       detail::toggleFullscreen(s.window.get());
       s.player.fullscreen =
@@ -391,13 +490,16 @@ void handleEvent(Session &s, const SDL_Event &event) {
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       s.minimised = true;
+      s.touch.letGo();
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
       s.minimised = false;
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+      // A finger's lift may never reach a window that is not looked at.
       s.focusLost = true;
+      s.touch.letGo();
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       s.focusLost = false;
@@ -414,6 +516,8 @@ void handleEvent(Session &s, const SDL_Event &event) {
       s.pictureChanged = true;
       s.shown.forget();
       detail::matchPointerToWindow(s.window.get());
+      // Turned or resized under a finger: the buttons moved away from it.
+      s.touch.letGo();
       if ((SDL_GetWindowFlags(s.window.get()) &
            (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) == 0) {
         SDL_GetWindowSize(s.window.get(), &s.player.windowWidth,
@@ -427,6 +531,7 @@ void handleEvent(Session &s, const SDL_Event &event) {
     // A page in a hidden tab holds still, as a minimised window does.
     case SDL_WINDOWEVENT_HIDDEN:
       s.minimised = true;
+      s.touch.letGo();
       break;
     case SDL_WINDOWEVENT_SHOWN:
       s.minimised = false;
@@ -445,6 +550,8 @@ void handleEvent(Session &s, const SDL_Event &event) {
       s.pads->handle(event, s.keys);
     break;
   default:
+    if (gamepadUsed(event))
+      s.touch.hide();
     if (s.pads)
       s.pads->handle(event, s.keys);
     break;
@@ -482,12 +589,22 @@ int startLibrary() {
     return -1;
   }
   s->stage->fonts().findDefaultLater(s->worker);
+#if defined(__EMSCRIPTEN__)
+  // The page decodes where it plays: a long tune's first start waits until
+  // the picture of its tick is out.
+  s->sound = detail::MixerSound::open(s->worker, true);
+#else
   s->sound = detail::MixerSound::open(s->worker);
+#endif
   if (!s->sound)
     complain("no sound, playing silently", SDL_GetError());
   s->player = chosenOptions.player;
   s->keys.useBindings(&s->player.keys);
   applyVolumes(*s);
+#if defined(__EMSCRIPTEN__)
+  if (detail::pageStartedByTouch())
+    s->touch.show();
+#endif
   session = std::move(s);
   return 0;
 }
@@ -524,6 +641,13 @@ int present() {
     s.flash.reset();
     redrawLater(s);
   }
+  if (s.touch.takeChanged()) {
+    s.pictureChanged = true;
+    s.shown.forget();
+  }
+#if defined(__EMSCRIPTEN__)
+  fitCanvasToPage(s);
+#endif
   if (s.pictureChanged &&
       s.shown.changesTo(*s.stage->canvas().finishedSurface())) {
     copyCanvasToWindow(s);
@@ -531,6 +655,8 @@ int present() {
     SDL_RenderPresent(s.renderer.get());
   }
   s.pictureChanged = false;
+  if (s.sound)
+    s.sound->startWaiting();
   s.worker.begin();
   // One decoded picture a presentation into a texture, in the time the
   // frame clock would wait anyway, rather than all at their first draw.
@@ -553,11 +679,17 @@ int processMessages() {
   // Only an explicit loss of focus stops the game: with no window manager
   // (a bare X server) focus is never announced at all.
   while (!s.closed && (s.minimised || s.focusLost || s.paused)) {
+#if defined(__EMSCRIPTEN__)
+    detail::waitInPage(100);
+    while (SDL_PollEvent(&event) != 0)
+      handleEvent(s, event);
+#else
     if (SDL_WaitEventTimeout(&event, 100) != 0) {
       handleEvent(s, event);
       while (SDL_PollEvent(&event) != 0)
         handleEvent(s, event);
     }
+#endif
   }
   if (s.closed && chosenOptions.watcher != nullptr)
     chosenOptions.watcher->closed();
@@ -574,7 +706,7 @@ int readKeyboard(std::uint8_t keys[256]) {
   ++s.reads;
   // Read even while playing a recording, so that no press latched now
   // comes through after it.
-  s.keys.read(s.padKeys(), s.snapshot.data());
+  s.keys.read(s.heldKeys(), s.snapshot.data());
   if (chosenOptions.source != nullptr)
     chosenOptions.source->read(s.reads, s.snapshot.data());
   if (chosenOptions.watcher != nullptr) {

@@ -3,6 +3,7 @@
 #include "platform/shared/canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform::detail {
@@ -17,6 +18,12 @@ void prepareDisplay() {
   // A fullscreen window stays when the player looks elsewhere; the game
   // holds still while it has no focus anyway.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // In the page, the frame clock's wait is the one place the game hands the
+  // browser back. SDL would also do so inside each present and each of its
+  // own waits, which Asyncify would then have to be able to pause in: every
+  // function SDL can reach through a pointer, half the program, slower and
+  // larger (the build tells Asyncify to ignore calls through pointers).
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
 }
 
 int fittingScale(int wanted, int usableWidth, int usableHeight) {
@@ -36,6 +43,22 @@ SDL_Rect fitPicture(int outputWidth, int outputHeight) {
           height};
 }
 
+SDL_Point canvasForPage(double shownWidth, double shownHeight,
+                        bool touchShown) {
+  if (!touchShown || !(shownWidth >= 1) || !(shownHeight >= 1))
+    return {kScreenWidth, kScreenHeight};
+  // Not the screen's own pixels: every picture would be drawn up to nine
+  // times over on a phone. The picture's own size is sharp enough, and a
+  // sliver of a screen (a split view) still gets a canvas of sane size.
+  const double scale =
+      std::min(shownWidth / kScreenWidth, shownHeight / kScreenHeight);
+  const auto side = [scale](double shown, int least) {
+    return std::clamp(static_cast<int>(std::lround(shown / scale)), least,
+                      4 * least);
+  };
+  return {side(shownWidth, kScreenWidth), side(shownHeight, kScreenHeight)};
+}
+
 SdlPtr<SDL_Window> openWindow(const window::Options &options) {
   // The display it was last on, while there is one of that number.
   const int display = options.player.display < SDL_GetNumVideoDisplays()
@@ -48,6 +71,15 @@ SdlPtr<SDL_Window> openWindow(const window::Options &options) {
     scale = fittingScale(options.scale, usable.w, usable.h);
   int width = scale * kScreenWidth;
   int height = scale * kScreenHeight;
+#if defined(__EMSCRIPTEN__)
+  // The page's canvas stays 800 x 600 pixels and the page scales it to the
+  // screen, which the browser does once, on the graphics card where there
+  // is one. A canvas as large as the screen's pixels would have every
+  // picture drawn up to nine times over on a phone, by the processor
+  // without WebGL; and without WebGL SDL sizes its picture in the page's
+  // points, which filled one corner of a canvas of finer pixels.
+  Uint32 flags = SDL_WINDOW_SHOWN;
+#else
   // The size it was left at, as far as the desktop still holds it.
   if (options.player.windowWidth > 0 && options.player.windowHeight > 0) {
     width = options.player.windowWidth;
@@ -59,6 +91,7 @@ SdlPtr<SDL_Window> openWindow(const window::Options &options) {
   }
   Uint32 flags =
       SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (options.fullscreen)
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SdlPtr<SDL_Window> window(SDL_CreateWindow(
@@ -91,11 +124,8 @@ void matchPointerToWindow(SDL_Window *window) {
   SDL_ShowCursor(fullscreen ? SDL_DISABLE : SDL_ENABLE);
 }
 
-void drawPicture(SDL_Renderer *renderer, SDL_Texture *picture) {
-  int width = kScreenWidth;
-  int height = kScreenHeight;
-  SDL_GetRendererOutputSize(renderer, &width, &height);
-  const SDL_Rect place = fitPicture(width, height);
+void drawPicture(SDL_Renderer *renderer, SDL_Texture *picture,
+                 const SDL_Rect &place) {
   // Smooth when scaled; pixel for pixel when not.
   const bool unscaled = place.w == kScreenWidth && place.h == kScreenHeight;
   SDL_SetTextureScaleMode(picture, unscaled ? SDL_ScaleModeNearest

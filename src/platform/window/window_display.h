@@ -23,6 +23,12 @@ int fittingScale(int wanted, int usableWidth, int usableHeight);
 // as fits with its shape kept, centred.
 SDL_Rect fitPicture(int outputWidth, int outputHeight);
 
+// The canvas's own size in the page, which shows it at `shownWidth` by
+// `shownHeight` points: the picture's 800 x 600 alone, or, with the touch
+// controls, the shape the page shows it in, at about the picture's pixels,
+// so that the buttons have the bars beside or below the picture to sit in.
+SDL_Point canvasForPage(double shownWidth, double shownHeight, bool touchShown);
+
 SdlPtr<SDL_Window> openWindow(const window::Options &options);
 
 // F11, or Alt+Enter.
@@ -32,8 +38,10 @@ void toggleFullscreen(SDL_Window *window);
 // manager's own shortcut too).
 void matchPointerToWindow(SDL_Window *window);
 
-// Black bars and the picture scaled into the window's back buffer.
-void drawPicture(SDL_Renderer *renderer, SDL_Texture *picture);
+// Black bars and the picture scaled into `place` of the window's back
+// buffer.
+void drawPicture(SDL_Renderer *renderer, SDL_Texture *picture,
+                 const SDL_Rect &place);
 
 // The picture the window shows, kept to tell whether a new one differs: the
 // game draws the still title anew every tick, and comparing costs far less

@@ -1,0 +1,327 @@
+#include "platform/window/touch_controls.h"
+
+#include "platform/api/key_codes.h"
+#include "platform/shared/canvas.h"
+#include "platform/window/window_display.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::detail {
+
+namespace {
+
+constexpr std::uint8_t kButtonKeys[kTouchButtons] = {KeyLeft, KeyRight, KeyW,
+                                                     KeyQ, KeyEscape};
+
+// Sizes in the window's points. A walking or throwing button is a thumb's
+// width, never less than kLeast; its reach is taller than wide beside and
+// below the picture, where thumbs wander up and down. The back button is
+// smaller and out of the thumbs' way, in the top right corner.
+constexpr double kCell = 84.0;
+constexpr double kLeast = 52.0;
+constexpr double kBack = 56.0;
+constexpr double kDrawnShare = 0.78;
+constexpr double kBackDrawnShare = 0.72;
+constexpr double kTallReach = 1.5;
+
+int at(double v) { return static_cast<int>(std::lround(v)); }
+
+SDL_Rect square(double cx, double cy, double side) {
+  return {at(cx - side / 2), at(cy - side / 2), at(side), at(side)};
+}
+
+SDL_Rect box(double cx, double cy, double width, double height) {
+  return {at(cx - width / 2), at(cy - height / 2), at(width), at(height)};
+}
+
+void place(TouchLayout &layout, TouchButton button, double cx, double cy,
+           double cell, double reachHeight) {
+  const auto i = static_cast<std::size_t>(button);
+  const bool back = button == TouchButton::Back;
+  layout.drawn[i] =
+      square(cx, cy, cell * (back ? kBackDrawnShare : kDrawnShare));
+  layout.reach[i] = box(cx, cy, cell, reachHeight);
+}
+
+// Two buttons side by side, their cells starting at x.
+void pair(TouchLayout &layout, TouchButton first, TouchButton second, double x,
+          double cy, double cell, double reachHeight) {
+  place(layout, first, x + cell / 2, cy, cell, reachHeight);
+  place(layout, second, x + cell * 1.5, cy, cell, reachHeight);
+}
+
+// The menu's items as shell/title.cpp draws them: 240 x 40 from x = 280 at
+// y = 370, 420 and 470, the cursor from x = 230. A tap counts for the nearest
+// row, a little beyond the drawn items.
+constexpr int kMenuLeft = 220;
+constexpr int kMenuRight = 540;
+constexpr int kMenuTop = 360;
+constexpr int kMenuBottom = 520;
+constexpr int kMenuRowsFrom = 365;
+constexpr int kMenuRowHeight = 50;
+
+} // namespace
+
+TouchLayout layOutTouch(int outputWidth, int outputHeight,
+                        double pixelsPerPoint) {
+  const double ppp = pixelsPerPoint > 0 ? pixelsPerPoint : 1.0;
+  const double width = outputWidth;
+  const double height = outputHeight;
+  TouchLayout layout;
+  layout.picture = fitPicture(outputWidth, outputHeight);
+  const SDL_Rect &picture = layout.picture;
+
+  // The bars left and right; the right one may be a pixel wider.
+  const double bar = picture.x;
+  if (bar >= 2 * kLeast * ppp && height >= 2 * kLeast * ppp) {
+    layout.room = TouchLayout::Room::Beside;
+    const double cell = std::min(kCell * ppp, bar / 2);
+    const double back = std::min(kBack * ppp, bar);
+    const double reach = std::min(cell * kTallReach, height - back);
+    // A little below the middle, where thumbs rest on a phone held sideways.
+    const double cy =
+        std::clamp(height * 0.62, back + reach / 2, height - reach / 2);
+    pair(layout, TouchButton::Left, TouchButton::Right, (bar - 2 * cell) / 2,
+         cy, cell, reach);
+    const double right = picture.x + picture.w;
+    pair(layout, TouchButton::Food, TouchButton::Net,
+         right + (width - right - 2 * cell) / 2, cy, cell, reach);
+    place(layout, TouchButton::Back, width - back / 2, back / 2, back, back);
+    return layout;
+  }
+
+  // The strip under the picture of an upright screen.
+  const double strip = height - picture.h;
+  const double cell = std::min(kCell * ppp, width * 2 / 9);
+  const double back = std::min(kBack * ppp, cell);
+  if (picture.h > 0 && cell >= kLeast * ppp && strip >= back + cell) {
+    layout.room = TouchLayout::Room::Below;
+    layout.picture.y = 0;
+    const double top = picture.h;
+    const double reach = std::min(cell * kTallReach, strip - back);
+    const double cy =
+        top + std::clamp(strip * 0.55, back + reach / 2, strip - reach / 2);
+    const double margin = std::min(cell / 2, (width - 4 * cell) / 4);
+    pair(layout, TouchButton::Left, TouchButton::Right, margin, cy, cell,
+         reach);
+    pair(layout, TouchButton::Food, TouchButton::Net, width - margin - 2 * cell,
+         cy, cell, reach);
+    place(layout, TouchButton::Back, width - back / 2, top + back / 2, back,
+          back);
+    return layout;
+  }
+
+  // No room: over the picture's lower corners, clear of the title's menu.
+  layout.room = TouchLayout::Room::Over;
+  const double over = std::min(kCell * ppp, picture.w / 8.0);
+  const double overBack = std::min(kBack * ppp, picture.w / 12.0);
+  const double margin = over / 4;
+  const double cy = picture.y + picture.h - margin - over / 2;
+  pair(layout, TouchButton::Left, TouchButton::Right, picture.x + margin, cy,
+       over, over);
+  pair(layout, TouchButton::Food, TouchButton::Net,
+       picture.x + picture.w - margin - 2 * over, cy, over, over);
+  place(layout, TouchButton::Back, picture.x + picture.w - overBack / 2,
+        picture.y + overBack / 2, overBack, overBack);
+  return layout;
+}
+
+int menuItemAt(int x, int y) {
+  if (x < kMenuLeft || x >= kMenuRight || y < kMenuTop || y >= kMenuBottom)
+    return 0;
+  return std::clamp((y - kMenuRowsFrom) / kMenuRowHeight, 0, 2);
+}
+
+void TouchControls::show() {
+  if (!shown_)
+    changed_ = true;
+  shown_ = true;
+}
+
+void TouchControls::hide() {
+  if (shown_)
+    changed_ = true;
+  shown_ = false;
+  letGo();
+  // The keyboard or the gamepad has the menu now.
+  stepCount_ = nextStep_ = 0;
+}
+
+void TouchControls::letGo() {
+  for (Finger &f : fingers_) {
+    if (f.down && f.on >= 0)
+      changed_ = true;
+    f = Finger{};
+  }
+}
+
+TouchControls::Finger *TouchControls::find(SDL_TouchID device,
+                                           SDL_FingerID id) {
+  for (Finger &f : fingers_)
+    if (f.down && f.device == device && f.id == id)
+      return &f;
+  return nullptr;
+}
+
+TouchControls::Finger *TouchControls::track(SDL_TouchID device,
+                                            SDL_FingerID id) {
+  for (Finger &f : fingers_)
+    if (!f.down) {
+      f = Finger{true, device, id, kNothing};
+      return &f;
+    }
+  return nullptr;
+}
+
+void TouchControls::choose(int item) {
+  std::size_t n = 0;
+  for (int i = 0; i < 2; ++i) {
+    steps_[n++] = KeyUp;
+    steps_[n++] = 0;
+  }
+  for (int i = 0; i < item; ++i) {
+    steps_[n++] = KeyDown;
+    steps_[n++] = 0;
+  }
+  steps_[n++] = KeyZ;
+  stepCount_ = n;
+  nextStep_ = 0;
+}
+
+void TouchControls::finger(const SDL_TouchFingerEvent &event,
+                           const TouchLayout &layout, int outputWidth,
+                           int outputHeight, KeyState &keys) {
+  // SDL may report the mouse as a finger too; it is no finger here.
+  if (event.touchId == SDL_MOUSE_TOUCHID)
+    return;
+  // 0 to 1 across the window; a little beyond it for a finger that slid
+  // off, and anything at all from a driver gone wrong.
+  const auto pixel = [](float share, int size) {
+    return std::isfinite(share)
+               ? static_cast<int>(std::clamp(share, -1.0f, 2.0f) *
+                                  static_cast<float>(size))
+               : -1;
+  };
+  const SDL_Point point{pixel(event.x, outputWidth),
+                        pixel(event.y, outputHeight)};
+  int button = kNothing;
+  for (int b = 0; b < kTouchButtons; ++b)
+    if (SDL_PointInRect(&point, &layout.reach[static_cast<std::size_t>(b)]))
+      button = b;
+  Finger *f = find(event.touchId, event.fingerId);
+
+  switch (event.type) {
+  case SDL_FINGERUP:
+    if (f != nullptr) {
+      if (f->on >= 0)
+        changed_ = true;
+      *f = Finger{};
+    }
+    return;
+  case SDL_FINGERDOWN:
+    // Down again without having lifted: its lift was lost on the way.
+    if (f != nullptr && f->on >= 0)
+      changed_ = true;
+    if (f != nullptr)
+      *f = Finger{};
+    f = track(event.touchId, event.fingerId);
+    // The first touch only brings the buttons; the player sees them before
+    // using them.
+    if (!shown_) {
+      show();
+      return;
+    }
+    if (f == nullptr)
+      return;
+    if (button >= 0) {
+      f->on = button;
+      keys.pressed(kButtonKeys[button]);
+      changed_ = true;
+    } else if (SDL_PointInRect(&point, &layout.picture)) {
+      f->on = kTapped;
+      choose(menuItemAt(
+          (point.x - layout.picture.x) * kScreenWidth / layout.picture.w,
+          (point.y - layout.picture.y) * kScreenHeight / layout.picture.h));
+    }
+    return;
+  case SDL_FINGERMOTION:
+    if (!shown_)
+      return;
+    // A finger let go of while down takes hold again where it is now.
+    if (f == nullptr)
+      f = track(event.touchId, event.fingerId);
+    // A tap on the picture stays a tap, wherever the finger slides.
+    if (f == nullptr || f->on == kTapped || f->on == button)
+      return;
+    f->on = button;
+    if (button >= 0)
+      keys.pressed(kButtonKeys[button]);
+    changed_ = true;
+    return;
+  default:
+    return;
+  }
+}
+
+KeyArray TouchControls::readTick() {
+  KeyArray held{};
+  for (const Finger &f : fingers_)
+    if (f.down && f.on >= 0)
+      held[kButtonKeys[f.on]] = 1;
+  if (nextStep_ < stepCount_) {
+    const std::uint8_t key = steps_[nextStep_++];
+    if (key != 0)
+      held[key] = 1;
+  }
+  return held;
+}
+
+bool TouchControls::holds(TouchButton button) const {
+  const int b = static_cast<int>(button);
+  return std::any_of(fingers_.begin(), fingers_.end(),
+                     [b](const Finger &f) { return f.down && f.on == b; });
+}
+
+bool TouchControls::takeChanged() {
+  const bool was = changed_;
+  changed_ = false;
+  return was;
+}
+
+void drawTouchControls(SDL_Renderer *renderer, SDL_Texture *sheet,
+                       const TouchLayout &layout, const TouchControls &touch) {
+  int tile = 0;
+  if (sheet != nullptr) {
+    int width = 0;
+    int height = 0;
+    SDL_QueryTexture(sheet, nullptr, nullptr, &width, &height);
+    if (width >= kTouchButtons * height)
+      tile = height;
+  }
+  const bool faint = layout.room == TouchLayout::Room::Over;
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  for (int b = 0; b < kTouchButtons; ++b) {
+    const bool held = touch.holds(static_cast<TouchButton>(b));
+    SDL_Rect place = layout.drawn[static_cast<std::size_t>(b)];
+    // Pressed in, a little smaller and darker.
+    if (held) {
+      const int in = place.w / 16;
+      place = {place.x + in, place.y + in, place.w - 2 * in, place.h - 2 * in};
+    }
+    const Uint8 alpha = faint ? (held ? 170 : 96) : 255;
+    const Uint8 light = held ? 185 : 255;
+    if (tile > 0) {
+      const SDL_Rect from{b * tile, 0, tile, tile};
+      SDL_SetTextureAlphaMod(sheet, alpha);
+      SDL_SetTextureColorMod(sheet, light, light, light);
+      SDL_RenderCopy(renderer, sheet, &from, &place);
+    } else {
+      SDL_SetRenderDrawColor(renderer, 31 * light / 255, 148 * light / 255,
+                             184 * light / 255, alpha);
+      SDL_RenderFillRect(renderer, &place);
+    }
+  }
+}
+
+} // namespace platform::detail

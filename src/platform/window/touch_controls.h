@@ -1,0 +1,107 @@
+// Buttons for a player on a touch screen, drawn by the window beside the
+// picture. Each holds the key the keyboard player would press, through the
+// same key state as the keyboard and the gamepads:
+//
+//   walk left, walk right   Left, Right
+//   food, net               W, Q
+//   back to the title       Escape
+//
+// They show once a finger lands and go when a key or a gamepad is used.
+//
+// A finger on the picture itself chooses from the title's menu: the item
+// under it, or Start anywhere else. It does so with the keys a player would
+// press, one a tick: Up twice (the cursor stops at the top), Down to the
+// item, then Z. So the window needs to know nothing of which screen shows:
+// on the result screen the Z leaves it, and in a round none of these keys
+// does anything.
+#pragma once
+
+#include "platform/window/key_state.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::detail {
+
+enum class TouchButton { Left, Right, Food, Net, Back };
+inline constexpr int kTouchButtons = 5;
+
+// Where the picture and the buttons go in the window's output, in pixels.
+struct TouchLayout {
+  // Beside: in the bars left and right of the picture (a wide screen).
+  // Below: under the picture, which moves to the top (an upright phone).
+  // Over: no room is left, so faint, over the picture's lower corners.
+  enum class Room { Beside, Below, Over } room = Room::Over;
+  SDL_Rect picture{};
+  // What is drawn, and the larger area a finger may land on.
+  std::array<SDL_Rect, kTouchButtons> drawn{};
+  std::array<SDL_Rect, kTouchButtons> reach{};
+};
+
+// pixelsPerPoint: output pixels to one of the window's points (2 on a
+// display that scales by 2), so that a button is a thumb's size anywhere.
+TouchLayout layOutTouch(int outputWidth, int outputHeight,
+                        double pixelsPerPoint);
+
+// The title's menu item (0 Start, 1 Highscore, 2 Exit) that a tap at (x, y)
+// of the 800 x 600 picture chooses: the one drawn there, or Start.
+int menuItemAt(int x, int y);
+
+class TouchControls {
+public:
+  void show();
+  // A key or a gamepad was used: the buttons go, and nothing stays held.
+  void hide();
+  bool shown() const { return shown_; }
+
+  // A finger landing, moving or lifting, with the buttons laid out as they
+  // are now in an output of the given size. A press latches into keys, so a
+  // tap between two ticks counts for one.
+  void finger(const SDL_TouchFingerEvent &event, const TouchLayout &layout,
+              int outputWidth, int outputHeight, KeyState &keys);
+  // Every finger is forgotten and holds nothing more (the window turned,
+  // lost its focus, or hid); one still down takes hold again as it moves.
+  void letGo();
+
+  // Once a tick's reading: the keys the fingers hold, with the next key of
+  // a menu choice being tapped.
+  KeyArray readTick();
+  bool holds(TouchButton button) const;
+  // True once after anything that changes how the buttons look.
+  bool takeChanged();
+
+private:
+  // A finger's `on`: a button's index, nothing, or the picture it tapped.
+  static constexpr int kNothing = -1;
+  static constexpr int kTapped = -2;
+  struct Finger {
+    bool down = false;
+    SDL_TouchID device = 0;
+    SDL_FingerID id = 0;
+    int on = kNothing;
+  };
+  // More fingers than a hand has are ignored.
+  static constexpr std::size_t kMostFingers = 10;
+
+  Finger *find(SDL_TouchID device, SDL_FingerID id);
+  Finger *track(SDL_TouchID device, SDL_FingerID id);
+  void choose(int item);
+
+  std::array<Finger, kMostFingers> fingers_{};
+  // Up, -, Up, -, then Down, - to the item, then Z: one a tick (0 is none).
+  std::array<std::uint8_t, 9> steps_{};
+  std::size_t stepCount_ = 0;
+  std::size_t nextStep_ = 0;
+  bool shown_ = false;
+  bool changed_ = false;
+};
+
+// The buttons from their picture sheet (Image/touch.png, a square tile
+// each), or plain squares without one.
+void drawTouchControls(SDL_Renderer *renderer, SDL_Texture *sheet,
+                       const TouchLayout &layout, const TouchControls &touch);
+
+} // namespace platform::detail
