@@ -19,7 +19,8 @@
 namespace platform {
 
 struct SettingsFile::Ini {
-  // Keys are matched as written; a key given twice counts once, the later.
+  // Sections and keys match in any case; a key given twice counts once,
+  // the later.
   CSimpleIniA ini{/*a_bIsUtf8=*/true, /*a_bMultiKey=*/false,
                   /*a_bMultiLine=*/false};
 };
