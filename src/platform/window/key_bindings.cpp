@@ -3,6 +3,8 @@
 #include "platform/api/key_codes.h"
 #include "platform/window/keys.h"
 
+#include <SDL.h>
+
 namespace platform::detail {
 
 namespace {

@@ -3,7 +3,9 @@
 // trace and a recording see the game's keys and never the player's layout.
 #pragma once
 
-#include <SDL.h>
+// Only the scan codes: the program's start includes this, and SDL.h would
+// rename its main on Windows.
+#include <SDL_scancode.h>
 
 #include <array>
 #include <cstddef>
