@@ -7,6 +7,8 @@
 #include "platform/window/player_settings.h"
 #include "support/scratch_folder.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
