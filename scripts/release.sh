@@ -56,7 +56,7 @@ install_missing build-essential cmake ninja-build pkg-config zip dpkg-dev \
 
 if ((windows)); then
   started=$SECONDS
-  install_missing fonts-vlgothic python3-fonttools
+  install_missing fonts-vlgothic python3-fonttools libz-mingw-w64-dev
   prefix=$(scripts/build-windows-deps.sh | tail -n1)
   [[ -f $prefix/.complete ]] || { say "the Windows libraries did not build"; exit 1; }
   dir=$ROOT/build-win

@@ -51,7 +51,21 @@ const options::Option<CommandLine> kOptions[] = {
        line.force = true;
        return true;
      }},
-    {"--replay", "FILE", "watch the game recorded in FILE",
+    {"--daily", nullptr, "play the sea of the day (UTC), the same for everyone",
+     [](CommandLine &line, const char *, std::string &) {
+       line.daily = true;
+       return true;
+     }},
+    {"--seed", "N",
+     "play the sea of seed N (0 to 4294967295), as a recording's seed line",
+     [](CommandLine &line, const char *value, std::string &) {
+       std::uint64_t seed = 0;
+       if (!replay::parseDecimal(value, UINT32_MAX, seed))
+         return false;
+       line.seed = static_cast<std::uint32_t>(seed);
+       return true;
+     }},
+    {"--replay", "FILE", "watch the game recorded in FILE or a share link",
      [](CommandLine &line, const char *value, std::string &) {
        line.replay = value;
        return *value != '\0';
@@ -113,6 +127,12 @@ CommandLine readCommandLine(int argc, const char *const *argv) {
     return line;
   if (line.record != nullptr && line.replay != nullptr)
     return refuse("seahaul: %s and %s do not go together", "--record",
+                  "--replay");
+  if (line.seed && (line.daily || line.replay != nullptr))
+    return refuse("seahaul: %s goes with neither %s nor --replay", "--seed",
+                  "--daily");
+  if (line.daily && line.replay != nullptr)
+    return refuse("seahaul: %s and %s do not go together", "--daily",
                   "--replay");
   if (line.force && line.record == nullptr)
     return refuse("seahaul: %s goes only with %s", "--force", "--record");

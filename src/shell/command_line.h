@@ -2,7 +2,9 @@
 // command_line.cpp; each is one row there.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 struct CommandLine {
   enum Outcome { Play, Help, Refused };
@@ -15,8 +17,10 @@ struct CommandLine {
   // A file to record the game's keys to, or to play a recording from; null
   // when none (they point into argv).
   const char *record = nullptr;
-  bool force = false; // --record may write over an existing file
-  const char *replay = nullptr;
+  bool force = false;                // --record may write over an existing file
+  const char *replay = nullptr;      // a file, or a share link
+  bool daily = false;                // the sea of the day (daily_sea.h)
+  std::optional<std::uint32_t> seed; // a sea chosen by its seed
   // For Refused: the one line to print, naming the option or value.
   char complaint[320] = "";
 };

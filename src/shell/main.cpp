@@ -8,8 +8,11 @@
 #include "platform/os/written_file.h"
 #include "platform/window/window_options.h"
 #include "replay/key_recording.h"
+#include "replay/link_reader.h"
 #include "replay/script.h"
+#include "replay/share_link.h"
 #include "shell/command_line.h"
+#include "shell/daily_sea.h"
 #include "shell/frame_loop.h"
 #include "shell/hiscore_file.h"
 #include "shell/start_up.h"
@@ -69,8 +72,45 @@ private:
   replay::KeyPlayer &player_;
 };
 
+// The sea of the day's name, over the result screen's picture.
+class SeaCaption final : public platform::window::Caption {
+public:
+  explicit SeaCaption(std::string line) : line_(std::move(line)) {}
+  const char *line() const override {
+    return game.Scene == SceneResult ? line_.c_str() : nullptr;
+  }
+
+private:
+  std::string line_;
+};
+
+replay::KeyEvent keyEventOf(const replay::Event &e) {
+  return {e.tick,
+          e.action == replay::Action::Down ? replay::KeyEvent::Down
+          : e.action == replay::Action::Up ? replay::KeyEvent::Up
+                                           : replay::KeyEvent::Close,
+          e.scanCode};
+}
+
+// A share link is decoded here and never fetched: nothing but its fragment
+// is read.
+bool readLink(const char *link, std::vector<replay::KeyEvent> &played,
+              replay::ScriptHeader &header) {
+  std::vector<replay::Event> events;
+  std::string error;
+  if (!replay::readShareLink(link, header, events, error)) {
+    std::fprintf(stderr, "seahaul: %s\n", error.c_str());
+    return false;
+  }
+  for (const replay::Event &e : events)
+    played.push_back(keyEventOf(e));
+  return true;
+}
+
 bool readRecording(const char *path, std::vector<replay::KeyEvent> &played,
                    replay::ScriptHeader &header) {
+  if (replay::looksLikeLink(path))
+    return readLink(path, played, header);
   const std::string name = replay::quoteField(path, 200);
   std::string why;
   const std::unique_ptr<std::FILE, FileCloser> in(
@@ -82,14 +122,8 @@ bool readRecording(const char *path, std::vector<replay::KeyEvent> &played,
   }
   std::string error;
   const bool read = replay::readScript(
-      in.get(), name, header, error, [&played](const replay::Event &e) {
-        played.push_back(
-            {e.tick,
-             e.action == replay::Action::Down ? replay::KeyEvent::Down
-             : e.action == replay::Action::Up ? replay::KeyEvent::Up
-                                              : replay::KeyEvent::Close,
-             e.scanCode});
-      });
+      in.get(), name, header, error,
+      [&played](const replay::Event &e) { played.push_back(keyEventOf(e)); });
   if (!read)
     std::fprintf(stderr, "seahaul: %s\n", error.c_str());
   return read;
@@ -106,6 +140,96 @@ int printHelp() {
   return 2;
 }
 
+// What the page around the browser build asks of the game while it runs
+// (web/index.html calls these through Module._seahaul_*): the round's
+// score and biggest haul for its share text, and the recording made so
+// far, closed at the next tick, for a share link or a download. They only
+// read; the page never changes a tick.
+struct RoundWatch {
+  std::uint32_t seed = 0;
+  std::uint32_t ticks = 0;
+  std::int32_t biggestHaul = 0;
+  const char *recordPath = nullptr;
+  std::string shared; // the last answer, kept for the page to read
+  std::string error;
+} roundWatch;
+
+void watchTick() {
+  ++roundWatch.ticks;
+  if (game.Scene == SceneRoundStart)
+    roundWatch.biggestHaul = 0;
+  if (game.net.haul > roundWatch.biggestHaul)
+    roundWatch.biggestHaul = game.net.haul;
+}
+
+// The recording so far, closed where it stands, or false.
+bool recordingSoFar(replay::ScriptHeader &header,
+                    std::vector<replay::Event> &events) {
+  if (roundWatch.recordPath == nullptr)
+    return false;
+  std::string why;
+  const std::unique_ptr<std::FILE, FileCloser> in(
+      platform::openRegularFile(roundWatch.recordPath, why));
+  if (!in)
+    return false;
+  if (!replay::readScript(
+          in.get(), "the recording", header, roundWatch.error,
+          [&events](const replay::Event &e) { events.push_back(e); }))
+    return false;
+  events.push_back({roundWatch.ticks + 1, replay::Action::Close, 0});
+  return true;
+}
+
+} // namespace
+
+extern "C" {
+
+int seahaul_score() { return game.score; }
+int seahaul_scene() { return game.Scene; }
+int seahaul_biggest_haul() { return roundWatch.biggestHaul; }
+std::uint32_t seahaul_seed() { return roundWatch.seed; }
+
+// The packed recording so far (share_link.h), its size in `size`; null when
+// there is none.
+const char *seahaul_share_packed(int *size) {
+  replay::ScriptHeader header;
+  std::vector<replay::Event> events;
+  if (!recordingSoFar(header, events))
+    return nullptr;
+  roundWatch.shared = replay::packRecording(header, events);
+  *size = static_cast<int>(roundWatch.shared.size());
+  return roundWatch.shared.data();
+}
+
+// The recording so far as a .replay file's text.
+const char *seahaul_share_text() {
+  replay::ScriptHeader header;
+  std::vector<replay::Event> events;
+  if (!recordingSoFar(header, events))
+    return nullptr;
+  roundWatch.shared = replay::scriptText(header, events);
+  return roundWatch.shared.c_str();
+}
+
+// A packed recording from a link as a .replay file's text, or null with the
+// reason in seahaul_unpack_error.
+const char *seahaul_unpack(const char *bytes, int size) {
+  replay::ScriptHeader header;
+  std::vector<replay::Event> events;
+  if (size < 0 || !replay::unpackRecording(
+                      std::string_view(bytes, static_cast<std::size_t>(size)),
+                      header, events, roundWatch.error))
+    return nullptr;
+  roundWatch.shared = replay::scriptText(header, events);
+  return roundWatch.shared.c_str();
+}
+
+const char *seahaul_unpack_error() { return roundWatch.error.c_str(); }
+
+} // extern "C"
+
+namespace {
+
 // Exit 0 when the game ran and ended as the player asked (Exit, or the
 // window closed); 1 when it could not start, lost its display or could not
 // keep its recording; 2 for what the player gave it (options, files).
@@ -120,6 +244,17 @@ int run(int argc, const char *const *argv) {
   case CommandLine::Play:
     break;
   }
+  // A test's stand-in for today is checked before anything is touched.
+  std::optional<std::uint32_t> daily;
+  if (line.daily) {
+    std::string date;
+    std::string error;
+    if (!today(date, error)) {
+      std::fprintf(stderr, "seahaul: %s\n", error.c_str());
+      return 2;
+    }
+    daily = seedOfDate(date);
+  }
   // The folder's lock comes first: a copy that may not run must not touch a
   // file. Watching a recording writes nothing and needs none.
   platform::InstanceLock lock;
@@ -132,8 +267,12 @@ int run(int argc, const char *const *argv) {
     }
   }
   const auto now = std::chrono::system_clock::now().time_since_epoch();
-  auto seed = static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+  auto seed = clockSeed(static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
+  if (daily)
+    seed = *daily;
+  else if (line.seed)
+    seed = *line.seed;
   // Both files are dealt with before any window opens.
   std::unique_ptr<std::FILE, FileCloser> recordFile;
   std::optional<replay::KeyRecorder> recorder;
@@ -168,6 +307,10 @@ int run(int argc, const char *const *argv) {
   std::optional<RecordingSource> source;
   if (player)
     source.emplace(*player);
+  // A round of the sea of the day, played or watched, says whose day it is.
+  std::optional<SeaCaption> caption;
+  if (const std::optional<std::string> date = dateOfSeed(seed))
+    caption.emplace("Sea of " + *date);
   // The player's settings, then this run's options over them. A file that
   // cannot be used leaves the defaults and is never written.
   platform::SettingsFile settingsFile;
@@ -186,10 +329,10 @@ int run(int argc, const char *const *argv) {
   if (line.scaleGiven)
     settings.windowWidth = settings.windowHeight = 0;
   chooseLanguage(settings.language);
-  platform::window::setOptions({line.fullscreen || settings.fullscreen,
-                                line.scale, watcher ? &*watcher : nullptr,
-                                source ? &*source : nullptr, settings,
-                                &settingsFile});
+  platform::window::setOptions(
+      {line.fullscreen || settings.fullscreen, line.scale,
+       watcher ? &*watcher : nullptr, source ? &*source : nullptr,
+       caption ? &*caption : nullptr, settings, &settingsFile});
   platform::seedRandom(game.random, seed);
 
   // The game as runGame plays it, with the recording's header written once
@@ -197,8 +340,10 @@ int run(int argc, const char *const *argv) {
   const bool started = startGame();
   if (started && recorder)
     recorder->header(seed, game.hiScore);
-  while (runTick()) {
-  }
+  roundWatch.recordPath = line.record;
+  roundWatch.seed = seed;
+  while (runTick())
+    watchTick();
   endGame();
 
   int status = started ? 0 : 1;

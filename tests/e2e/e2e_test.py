@@ -6,17 +6,19 @@ server of its own, presses real keys and checks what the player sees and hears.
         --repo REPO --work SCRATCH [--pad PAD] [--evidence DIR] GROUP
 
 GROUP is one of the TestCase classes below (TitleMenu, Play, FullRound, Closing,
-Sound, Focus, Window, Fullscreen, HeldKeys, Gamepad, Recording, Touch,
+Sound, Focus, Window, Fullscreen, HeldKeys, Gamepad, Recording, Sharing, Touch,
 PlayerSettings), or
 GROUP.test_method; the options are tests/support/harness.py's.
 """
 
+import base64
 import json
 import os
 import subprocess
 import sys
 import time
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 import harness  # noqa: E402
@@ -874,6 +876,122 @@ class Recording(GameTest):
             self.assertEqual(f.read(), 'kept')
 
 
+def varint(n):
+    out = bytearray()
+    while n >= 0x80:
+        out.append(n & 0x7f | 0x80)
+        n >>= 7
+    out.append(n)
+    return bytes(out)
+
+
+def share_link(seed, best, toggles):
+    """A share link as HACKING.md's "Share links" lays it out, written here
+    from that text alone: the key changes (tick, scan code) after a version,
+    the flags and the header, deflated raw, in base64url."""
+    packed = bytes([1, 3]) + varint(seed) + varint((best << 1) ^ (best >> 31) & 0xffffffff)
+    packed += varint(len(toggles))
+    last = 0
+    for tick, _ in toggles:
+        packed += varint(tick - last)
+        last = tick
+    packed += bytes(key for _, key in toggles)
+    deflate = zlib.compressobj(9, zlib.DEFLATED, -15)
+    data = deflate.compress(packed) + deflate.flush()
+    return ('https://example.org/seahaul/#watch='
+            + base64.urlsafe_b64encode(data).decode().rstrip('='))
+
+
+def recorded_seed(path):
+    with open(path) as f:
+        first = f.readline().split()
+    return int(first[1]) if first[:1] == ['seed'] else None
+
+
+class Sharing(GameTest):
+    """A share link watched on the desktop, and the sea of the day."""
+
+    # Z starts a round; three eggs, food, a walk and the net; then the space
+    # bar (which the game never reads) on the result screen keeps the
+    # watching open a while after the whistle.
+    KEYS = [(1, 44), (2, 44), (120, 25), (121, 25), (123, 25), (124, 25), (130, 17),
+            (131, 17), (140, 203), (160, 203), (170, 16), (171, 16), (2760, 57), (2761, 57)]
+    DAY = 20261216
+
+    def test_a_link_shows_the_result_of_its_round(self):
+        script = f'seed {self.DAY}\nbest 1234\n' + ''.join(
+            f'{tick} {"down" if i % 2 == 0 else "up"} {key}\n'
+            for i, (tick, key) in enumerate(self.KEYS))
+        folder = xd.scratch_dir(os.path.join(ARGS.work, 'share-reference'), ARGS.repo)
+        with open(os.path.join(folder, 'keys.replay'), 'w') as f:
+            f.write(script)
+        tick = 2750
+        subprocess.run([ARGS.sim, '--ticks', str(tick), '--trace', 'trace.jsonl',
+                        '--frames', 'frames', '--every', str(tick), 'keys.replay'],
+                       cwd=folder, check=True, capture_output=True, timeout=300)
+        with open(os.path.join(folder, 'trace.jsonl')) as f:
+            last = json.loads(f.readlines()[-1])
+        self.assertEqual(last['scene'], 2, 'the script does not reach the result screen')
+        self.assertGreater(last['score'], 0, 'the script hauls nothing')
+        reference = xd.load(os.path.join(folder, 'frames', f'tick-{tick:06d}.png'))
+
+        def result_with_caption(shot):
+            # The picture of the result screen, and the day's name over its head.
+            changed = xd.differs(shot, reference)
+            return changed[60:].sum() <= 100 and changed[:60].sum() > 200
+
+        watch = self.start(name='watch', args=['--replay', share_link(self.DAY, 1234, self.KEYS)])
+        watch.wait_for(result_with_caption, 150, 'the result screen headed "Sea of 2026-12-16"',
+                       interval=0.2, while_moving=15)
+        self.assertEqual(watch.wait_exit(30), 0, watch.stderr())
+        self.assertFalse(os.path.exists(os.path.join(self.work, 'HiScore.dat')))
+
+    def test_daily_seed_is_the_day(self):
+        seeds = []
+        for run, day in enumerate(('2026-12-16', '2026-12-16', '2026-12-17')):
+            game = self.start(name=f'daily{run}', env={'SEAHAUL_DATE': day},
+                              args=['--daily', '--record', f'day{run}.replay'])
+            self.wait_title(game, 0)
+            self.server.ask_to_close(game.window)
+            self.assertEqual(game.wait_exit(20), 0, game.stderr())
+            seeds.append(recorded_seed(os.path.join(self.work, f'day{run}.replay')))
+        self.assertEqual(seeds, [20261216, 20261216, 20261217])
+        # Without --daily the clock seeds it, never with a day's seed.
+        game = self.start(name='clock', args=['--record', 'clock.replay'])
+        self.wait_title(game, 0)
+        self.server.ask_to_close(game.window)
+        self.assertEqual(game.wait_exit(20), 0, game.stderr())
+        seed = recorded_seed(os.path.join(self.work, 'clock.replay'))
+        self.assertFalse(19700101 <= seed <= 99991231 and seed % 100 and seed // 100 % 100 <= 12,
+                         seed)
+
+    def test_bad_links_and_dates_refused_before_any_window(self):
+        good = share_link(self.DAY, 0, self.KEYS)
+        cases = [
+            # Cut anywhere: the base64 or the deflate data ends short.
+            (['--replay', good[:-7]], {}, 'holds no recording'),
+            (['--replay', good[:60] + '!' + good[61:]], {}, 'not base64url'),
+            (['--replay', 'https://example.org/#watch='
+              + base64.urlsafe_b64encode(b'not a recording').decode().rstrip('=')], {},
+             'does not inflate'),
+            (['--replay', 'https://example.org/#watch=' + 'A' * 70000], {}, 'longer than'),
+            (['--replay', 'https://example.org/seahaul/'], {}, '#watch='),
+            (['--daily'], {'SEAHAUL_DATE': '2026-02-30'}, 'SEAHAUL_DATE'),
+        ]
+        for args, env, named in cases:
+            with self.subTest(named=named):
+                run = subprocess.run([ARGS.game, *args], cwd=self.work,
+                                     env=self.server.env(env), capture_output=True,
+                                     text=True, timeout=30)
+                self.assertEqual(run.returncode, 2, run.stderr)
+                self.assertEqual(len(run.stderr.splitlines()), 1, run.stderr)
+                self.assertTrue(run.stderr.startswith('seahaul: '), run.stderr)
+                self.assertIn(named, run.stderr)
+                self.assertEqual(self.server.xdotool('search', '--name', '^seahaul$'), '')
+        for own in ('HiScore.dat', '.seahaul.lock'):
+            self.assertFalse(os.path.exists(os.path.join(self.work, own)), own)
+
+
 class Touch(GameTest):
     """A round played by touch alone (SDL's finger events, preloaded into the
     real program as the gamepad is) in a window wide enough for the buttons
@@ -1041,4 +1159,4 @@ def start(args, evidence):
 
 if __name__ == '__main__':
     harness.main([TitleMenu, Play, FullRound, Closing, Sound, Focus, Window, Fullscreen,
-                  HeldKeys, Gamepad, Recording, Touch, PlayerSettings], options, start)
+                  HeldKeys, Gamepad, Recording, Sharing, Touch, PlayerSettings], options, start)

@@ -15,6 +15,16 @@
 #include <cstdlib>
 #include <memory>
 
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's start-up asks D-Bus about the session where there is one (under
+// xvfb-run, say) and leaves that library's buffer behind: its own, once a
+// process. The game's programs say the same in their fonts' code, which
+// this test does not link.
+extern "C" const char *__lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+#endif
+
 namespace {
 
 using platform::Handle;

@@ -104,18 +104,25 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "--replay"},
         LineCase{{"--force"}, O::Refused, false, 1, "--force"},
+        LineCase{{"--force", "--replay", "b"}, O::Refused, false, 1, "--force"},
+        LineCase{{"--daily", "--replay", "b"}, O::Refused, false, 1, "--daily"},
+        LineCase{{"--daily=yes"}, O::Refused, false, 1, "--daily"},
+        LineCase{{"--seed", "-1"}, O::Refused, false, 1, "'-1'"},
+        LineCase{{"--seed", "4294967296"}, O::Refused, false, 1, "4294967296"},
+        LineCase{{"--seed", "7", "--daily"}, O::Refused, false, 1, "--seed"},
         LineCase{
-            {"--force", "--replay", "b"}, O::Refused, false, 1, "--force"}));
+            {"--seed", "7", "--replay", "b"}, O::Refused, false, 1, "--seed"}));
 
 TEST(shellCommandLineUsage, ListsEveryOption) {
-  char text[1024] = {};
+  char text[2048] = {};
   std::FILE *out = fmemopen(text, sizeof text - 1, "w");
   ASSERT_NE(out, nullptr);
   printUsage(out);
   std::fclose(out);
   const std::string usage = text;
-  for (const char *option : {"--fullscreen", "--scale N", "--record FILE",
-                             "--force", "--replay FILE", "--help"})
+  for (const char *option :
+       {"--fullscreen", "--scale N", "--record FILE", "--force",
+        "--replay FILE", "--daily", "--seed N", "--help"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

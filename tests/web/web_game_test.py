@@ -7,7 +7,7 @@ page are judged as the desktop end-to-end tests judge the window's.
     /usr/bin/python3 tests/web/web_game_test.py --zip ZIP --repo REPO --work SCRATCH --bench
 
 GROUP is one of the TestCase classes below (Play, NoWebGL, Missing, Offline,
-TouchPlay, TouchInput), or GROUP.test_method; the common options are
+TouchPlay, TouchInput, Share), or GROUP.test_method; the common options are
 tests/support/harness.py's. --bench measures instead of testing: what a first
 visit transfers, the times from page load to the start panel (also on a
 throttled link) and from the start key to the first picture and the title,
@@ -20,7 +20,9 @@ import functools
 import hashlib
 import http.server
 import io
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -237,9 +239,9 @@ def title_showing(shot):
 class Page:
     """One browser on the served page."""
 
-    def __init__(self, test, *flags):
+    def __init__(self, test, *flags, work=None):
         self.test = test
-        self.driver = browser(ARGS.work, *flags)
+        self.driver = browser(work or ARGS.work, *flags)
         self.console = []
 
     def close(self):
@@ -1454,8 +1456,169 @@ def bench_kept():
         site.close()
 
 
+class Share(WebTest):
+    """A round shared as a link and as a recording, watched in another
+    browser; damaged links; the sea of the day."""
+
+    def game(self, page, what):
+        # >>> 0: the seed is unsigned, and WebAssembly hands it over signed.
+        return page.driver.execute_script('return Module._seahaul_%s() >>> 0' % what)
+
+    def watcher(self, name):
+        """A browser with a profile of its own, nothing stored in it."""
+        work = os.path.join(ARGS.work, name)
+        shutil.rmtree(work, ignore_errors=True)
+        os.makedirs(work)
+        page = Page(self, work=work)
+        self.pages.append(page)
+        return page
+
+    def result_picture(self, page):
+        """The result screen, once the game shows it, above the share bar
+        and below the banner."""
+        page.wait(lambda: self.game(page, 'scene') == 2, 400, 'the result screen', interval=0.5)
+        time.sleep(1)
+        return screenshot(page.driver)[60:500]
+
+    def test_share_a_round_and_watch_it(self):
+        page = self.page()
+        downloads = os.path.join(ARGS.work, 'downloads')
+        shutil.rmtree(downloads, ignore_errors=True)
+        os.makedirs(downloads)
+        page.driver.execute_cdp_cmd('Page.setDownloadBehavior',
+                                    {'behavior': 'allow', 'downloadPath': downloads})
+        page.open(self.site.url)
+        page.start()
+        page.press('z')
+        page.wait_for(ready_showing, 20, 'READY')
+        page.wait_for(lambda s: not ready_showing(s), 30, 'the round after READY')
+        page.press('p', 'p', 'p', 'w')
+        ActionChains(page.driver).key_down(Keys.LEFT).pause(0.6).key_up(Keys.LEFT).perform()
+        page.press('q', 'w', 'w')
+        result = self.result_picture(page)
+        score = self.game(page, 'score')
+        self.assertTrue(page.visible('share-bar'), 'no share bar on the result screen')
+
+        page.driver.find_element(By.ID, 'share').click()
+        link = page.wait(lambda: page.driver.find_element(By.ID, 'share-link')
+                         .get_attribute('value') or None, 30, 'the share link')
+        text = page.driver.find_element(By.ID, 'share-text').text
+        self.assertRegex(text, r'^seahaul — %s — best haul \d+ fish' % format(score, ','))
+        self.assertTrue(link.startswith(self.site.url + '#watch='), link)
+        self.assertLessEqual(len(link), 2000)
+        page.driver.find_element(By.ID, 'download').click()
+        recording = page.wait(lambda: [f for f in os.listdir(downloads)
+                                       if f.endswith('.replay')] or None,
+                              30, 'the downloaded recording')[0]
+        recording = os.path.join(downloads, recording)
+
+        # The downloaded recording gives the same score in the simulator.
+        sim_work = xd.scratch_dir(os.path.join(ARGS.work, 'sim'), ARGS.repo)
+        run = subprocess.run([ARGS.sim, '--ticks', '200000', '--trace', 'trace.jsonl', recording],
+                             cwd=sim_work, capture_output=True, text=True, timeout=300)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(os.path.join(sim_work, 'trace.jsonl')) as f:
+            last = json.loads(f.readlines()[-1])
+        self.assertEqual((last['scene'], last['score']), (2, score))
+
+        # Watched in a fresh profile: the same result screen and score, and
+        # nothing stored.
+        watch = self.watcher('watcher')
+        watch.open(link)
+        watch.wait(lambda: watch.visible('start'), 60, 'the start panel')
+        self.assertEqual(watch.driver.find_element(By.ID, 'play').text, 'Watch the shared round')
+        watch.driver.find_element(By.ID, 'play').click()
+        watch.wait(lambda: watch.visible('banner'), 30, 'the banner')
+        watch.press('q', 'w', Keys.RIGHT)  # the game's keys do nothing here
+        watched = self.result_picture(watch)
+        self.assertLessEqual(int(xd.differs(watched, result).sum()), 100,
+                             'the watched result screen differs')
+        ended = watch.wait(lambda: watch.visible('watched') and
+                           watch.driver.find_element(By.ID, 'watched-text').text, 60,
+                           'the end of the watching')
+        self.assertEqual(ended, 'Watching a shared round — score %s' % format(score, ','))
+        self.assertTrue(watch.visible('play-sea') and watch.visible('watched-play'))
+        stored = watch.driver.execute_script(
+            'return FS.readdir("/saved").filter(n => n !== "." && n !== "..")'
+            '.concat(FS.analyzePath("HiScore.dat").exists ? ["HiScore.dat"] : [])')
+        self.assertEqual(stored, [])
+        databases = watch.driver.execute_async_script(
+            'const done = arguments[0];'
+            'const open = indexedDB.open("/saved");'
+            'open.onsuccess = () => { const db = open.result;'
+            '  if (!db.objectStoreNames.contains("FILE_DATA")) { done([]); return; }'
+            '  const all = db.transaction("FILE_DATA").objectStore("FILE_DATA").getAllKeys();'
+            '  all.onsuccess = () => done(all.result.map(String)); };'
+            'open.onerror = () => done(["cannot open"]);')
+        self.assertEqual([k for k in databases if 'HiScore' in k], [])
+
+        # "Play this sea yourself": a normal game of the same seed.
+        seed = int(re.search(r'^seed (\d+)$', open(recording).read(), re.M).group(1))
+        watch.driver.find_element(By.ID, 'play-sea').click()
+        watch.wait(lambda: watch.visible('start'), 60, 'the start panel again')
+        watch.start()
+        self.assertEqual(self.game(watch, 'seed'), seed)
+        self.assertNoConsoleErrors(watch)
+
+    def test_damaged_links_say_so_with_a_play_button(self):
+        junk = base64.urlsafe_b64encode(b'this is not a recording at all').decode().rstrip('=')
+        good = 'Y2R-cOkKZ8fNaYwsjEBw4YKODgA'  # seed 20261216, the Highscore entry
+        cases = {'truncated': good[:-5], 'wrong base64': good[:6] + '*' + good[7:],
+                 'base64 of junk': junk, 'absurd length': 'A' * 70000}
+        page = self.page()
+        for name, fragment in cases.items():
+            with self.subTest(name):
+                page.open('about:blank')
+                page.open(self.site.url + '#watch=' + fragment)
+                page.wait(lambda: page.visible('damaged'), 60, 'the damaged link message')
+                self.assertTrue(page.visible('damaged-play'))
+                self.assertIn('does not hold a round',
+                              page.driver.find_element(By.ID, 'damaged-text').text)
+        page.driver.find_element(By.ID, 'damaged-play').click()
+        page.wait(lambda: page.visible('start'), 60, 'the start panel after Play')
+        self.assertEqual(page.driver.execute_script('return location.hash'), '')
+
+    def test_watch_a_recording_file(self):
+        """A .replay file picked on the start panel, as seahaul --record
+        writes one: the Highscore entry of a sea of the day, then its end."""
+        path = os.path.join(ARGS.work, 'picked.replay')
+        with open(path, 'w') as f:
+            f.write('seed 20261216\nbest 1234500\n1 down Down\n2 up Down\n3 down Z\n4 up Z\n'
+                    '40 close\n')
+        page = self.page()
+        page.open(self.site.url)
+        page.wait(lambda: page.visible('watch-pick'), 60, 'Watch a recording')
+        driver = page.driver
+        root = driver.execute_cdp_cmd('DOM.getDocument', {})['root']['nodeId']
+        node = driver.execute_cdp_cmd('DOM.querySelector',
+                                      {'nodeId': root, 'selector': '#watch-file'})['nodeId']
+        driver.execute_cdp_cmd('DOM.setFileInputFiles', {'nodeId': node, 'files': [path]})
+        page.wait(lambda: driver.find_element(By.ID, 'play').text == 'Watch the recording', 30,
+                  'the start panel ready to watch')
+        driver.find_element(By.ID, 'play').click()
+        page.wait(lambda: page.visible('banner'), 30, 'the banner')
+        ended = page.wait(lambda: page.visible('watched') and
+                          driver.find_element(By.ID, 'watched-text').text, 60,
+                          'the end of the watching')
+        self.assertEqual(ended, 'Watching a shared round — score 0')
+        self.assertEqual(self.game(page, 'seed'), 20261216)
+        self.assertNoConsoleErrors(page)
+
+    def test_todays_sea(self):
+        page = self.page()
+        page.open(self.site.url)
+        page.wait(lambda: page.visible('today'), 60, "Today's sea")
+        page.driver.find_element(By.ID, 'today').click()
+        page.wait_for(title_showing, 30, 'title screen')
+        today = time.strftime('%Y%m%d', time.gmtime())
+        self.assertEqual(str(self.game(page, 'seed')), today)
+        self.assertNoConsoleErrors(page)
+
+
 def options(parser):
     parser.add_argument('--zip', required=True, type=harness.path)
+    parser.add_argument('--sim', type=harness.path,
+                        help='the Linux seahaul-sim, for the Share group')
     parser.add_argument('--bench', action='store_true',
                         help='measure instead of testing (BENCHMARKS.md)')
 
@@ -1469,4 +1632,5 @@ def start(args, evidence):
 
 
 if __name__ == '__main__':
-    harness.main([Play, NoWebGL, Missing, Offline, TouchPlay, TouchInput], options, start)
+    harness.main([Play, NoWebGL, Missing, Offline, TouchPlay, TouchInput, Share], options,
+                 start)

@@ -98,6 +98,9 @@ struct Session {
   // null when there is none.
   SdlPtr<SDL_Texture> notice;
   bool recordingFailureShown = false;
+  // The program's caption (window_options.h) as last drawn.
+  SdlPtr<SDL_Texture> caption;
+  const char *captionLine = nullptr;
   // A short line over the picture after a player's key (the volume, the
   // pause), until the tick given; null when none.
   SdlPtr<SDL_Texture> flash;
@@ -430,6 +433,43 @@ void keepWindow(Session &s) {
   keepSettings(s);
 }
 
+// The program's caption, made again only when its line changes.
+void updateCaption(Session &s) {
+  const char *line = chosenOptions.caption != nullptr
+                         ? chosenOptions.caption->line()
+                         : nullptr;
+  if (line == s.captionLine)
+    return;
+  s.captionLine = line;
+  s.caption.reset();
+  if (line != nullptr) {
+    const SdlPtr<SDL_Surface> text = detail::renderNotice(line);
+    if (text)
+      s.caption.reset(
+          SDL_CreateTextureFromSurface(s.renderer.get(), text.get()));
+  }
+  s.pictureChanged = true;
+  s.shown.forget();
+}
+
+void drawCaption(Session &s) {
+  if (!s.caption)
+    return;
+  int width = 0;
+  int height = 0;
+  SDL_QueryTexture(s.caption.get(), nullptr, nullptr, &width, &height);
+  int outputWidth = kScreenWidth;
+  int outputHeight = kScreenHeight;
+  SDL_GetRendererOutputSize(s.renderer.get(), &outputWidth, &outputHeight);
+  const SDL_Rect picture = detail::fitPicture(outputWidth, outputHeight);
+  // Centred at the picture's head, in the scale of the picture.
+  const int w = width * picture.w / kScreenWidth;
+  const int h = height * picture.h / kScreenHeight;
+  const SDL_Rect place{picture.x + (picture.w - w) / 2,
+                       picture.y + picture.h / 50, w, h};
+  SDL_RenderCopy(s.renderer.get(), s.caption.get(), nullptr, &place);
+}
+
 // A recording that can no longer be written says so on the window, once;
 // the game goes on.
 void showWatcherNotice(Session &s) {
@@ -637,6 +677,7 @@ int present() {
   // processing messages (the READY wave); the events wait in the queue.
   SDL_PumpEvents();
   Session &s = *session;
+  updateCaption(s);
   if (s.flash && SDL_GetTicks64() >= s.flashUntil) {
     s.flash.reset();
     redrawLater(s);
@@ -651,6 +692,7 @@ int present() {
   if (s.pictureChanged &&
       s.shown.changesTo(*s.stage->canvas().finishedSurface())) {
     copyCanvasToWindow(s);
+    drawCaption(s);
     drawNotice(s);
     SDL_RenderPresent(s.renderer.get());
   }

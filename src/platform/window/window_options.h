@@ -40,12 +40,26 @@ protected:
   ~KeySource() = default;
 };
 
+// A line of the program's own that the window shows at the top of the
+// picture, over it and never in it (the sea of the day on the result
+// screen), so the game's picture and its traces stay the same.
+class Caption {
+public:
+  // Asked at every presentation: the line to show now, or null for none.
+  // The text must stay valid until the next call.
+  virtual const char *line() const = 0;
+
+protected:
+  ~Caption() = default;
+};
+
 struct Options {
   bool fullscreen = false; // desktop fullscreen from the start
   int scale = 1;           // a window of scale x 800 by scale x 600
   // Not owned; they outlive the library.
   KeyWatcher *watcher = nullptr;
   KeySource *source = nullptr;
+  Caption *caption = nullptr;
   // The player's settings for this run, the command line's choices already
   // in them; the window, sound and keys start from these.
   PlayerSettings player;
