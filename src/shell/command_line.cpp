@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -31,7 +32,14 @@ const options::Option<CommandLine> kOptions[] = {
     {"--scale", "N",
      "a window N times 800 x 600, or the largest that fits the desktop",
      [](CommandLine &line, const char *value, std::string &) {
+       line.scaleGiven = true;
        return positiveWhole(value, line.scale);
+     }},
+    {"--lang", "ja|en", "the language of the game's text, for this run",
+     [](CommandLine &line, const char *value, std::string &) {
+       line.language = value;
+       return std::string_view(value) == "ja" ||
+              std::string_view(value) == "en";
      }},
     {"--record", "FILE", "record the keys of this game to FILE (a new file)",
      [](CommandLine &line, const char *value, std::string &) {

@@ -11,6 +11,9 @@ struct CommandLine {
   Outcome outcome = Play;
   bool fullscreen = false;
   int scale = 1;
+  bool scaleGiven = false; // --scale wins over the window size kept
+  // "ja" or "en" for this run; null: the one kept in the settings.
+  const char *language = nullptr;
   // A file to record the game's keys to, or to play a recording from; null
   // when none (they point into argv).
   const char *record = nullptr;

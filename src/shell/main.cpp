@@ -3,6 +3,7 @@
 #include "platform/api/platform.h"
 #include "platform/os/data_file.h"
 #include "platform/os/instance_lock.h"
+#include "platform/os/settings_file.h"
 #include "platform/os/standard_streams.h"
 #include "platform/os/written_file.h"
 #include "platform/window/window_options.h"
@@ -15,6 +16,7 @@
 #include "shell/frame_loop.h"
 #include "shell/hiscore_file.h"
 #include "shell/start_up.h"
+#include "shell/texts.h"
 
 #include <cerrno>
 #include <chrono>
@@ -309,9 +311,28 @@ int run(int argc, const char *const *argv) {
   std::optional<SeaCaption> caption;
   if (const std::optional<std::string> date = dateOfSeed(seed))
     caption.emplace("Sea of " + *date);
+  // The player's settings, then this run's options over them. A file that
+  // cannot be used leaves the defaults and is never written.
+  platform::SettingsFile settingsFile;
+  std::string why;
+  if (settingsFile.load(platform::settingsFilePath(), why) ==
+      platform::SettingsFile::Found::Refused)
+    std::fprintf(stderr,
+                 "seahaul: not using the settings in %s (%s); the defaults "
+                 "hold\n",
+                 replay::quoteField(settingsFile.path().c_str(), 200).c_str(),
+                 why.c_str());
+  platform::window::PlayerSettings settings =
+      platform::window::readPlayerSettings(settingsFile, stderr);
+  if (line.language != nullptr)
+    settings.language = line.language;
+  if (line.scaleGiven)
+    settings.windowWidth = settings.windowHeight = 0;
+  chooseLanguage(settings.language);
   platform::window::setOptions(
-      {line.fullscreen, line.scale, watcher ? &*watcher : nullptr,
-       source ? &*source : nullptr, caption ? &*caption : nullptr});
+      {line.fullscreen || settings.fullscreen, line.scale,
+       watcher ? &*watcher : nullptr, source ? &*source : nullptr,
+       caption ? &*caption : nullptr, settings, &settingsFile});
   platform::seedRandom(game.random, seed);
 
   // The game as runGame plays it, with the recording's header written once

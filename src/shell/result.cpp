@@ -3,13 +3,7 @@
 #include "core/assets.h"
 #include "core/game_state.h"
 #include "platform/api/platform.h"
-
-namespace {
-
-constexpr const char *kNewBest = "ハイスコアこーしんっ！！";
-constexpr const char *kNoNewBest = "ハイスコアならず。がんばれ！";
-
-} // namespace
+#include "shell/texts.h"
 
 void resultScreen() {
   if (game.previousScene != SceneResult) {
@@ -23,11 +17,12 @@ void resultScreen() {
   platform::drawPicture(0, 0, assets.gameoverImage, 1);
   if (pressedThisTick(KeyZ))
     game.Scene = SceneTitle;
+  const ResultTexts &texts = resultTexts();
   platform::drawFormattedText(200, 200, platform::colourFromRgb(255, 255, 255),
-                              "あなたのスコア　%d", game.score);
+                              texts.yourScore, game.score);
   platform::drawFormattedText(200, 250, platform::colourFromRgb(255, 255, 255),
-                              "ハイスコア　%d", game.hiScore);
-  platform::drawFormattedText(200, 450, platform::colourFromRgb(255, 255, 255),
-                              "%s",
-                              game.verdictNewBest == 1 ? kNewBest : kNoNewBest);
+                              texts.best, game.hiScore);
+  platform::drawFormattedText(
+      200, 450, platform::colourFromRgb(255, 255, 255), "%s",
+      game.verdictNewBest == 1 ? texts.newBest : texts.noNewBest);
 }

@@ -10,6 +10,7 @@
 #include "shell/hiscore_file.h"
 #include "shell/options.h"
 #include "shell/start_up.h"
+#include "shell/texts.h"
 #include "sim/trace.h"
 
 #include <algorithm>
@@ -127,6 +128,11 @@ const options::Option<Options> kOptions[] = {
      [](Options &o, const char *, std::string &) {
        o.saveBest = true;
        return true;
+     }},
+    {"--lang", "ja|en", "the language of the result screen's lines (ja)",
+     [](Options &o, const char *value, std::string &) {
+       o.language = value;
+       return o.language == "ja" || o.language == "en";
      }},
     // Asked for help, the words after it go unread.
     {"--help", nullptr, "this text",
@@ -298,6 +304,7 @@ int runSimulator(int argc, const char *const *argv, const Streams &io) {
   // The backend and the game state start fresh, as in a new process.
   headless::resetForTest();
   resetGameState();
+  chooseLanguage(options.language);
   // A seed on the command line wins over the recording's own.
   platform::seedRandom(game.random,
                        options.seed.value_or(header.seed.value_or(1)));

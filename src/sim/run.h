@@ -19,6 +19,7 @@ struct Options {
   std::uint64_t every = 1;
   std::optional<std::string> script; // none: no key is ever pressed
   bool saveBest = false; // a new best reached from a script's `best` is saved
+  std::string language = "ja"; // of the result screen's lines
   bool help = false;
 };
 

@@ -6,7 +6,8 @@ server of its own, presses real keys and checks what the player sees and hears.
         --repo REPO --work SCRATCH [--pad PAD] [--evidence DIR] GROUP
 
 GROUP is one of the TestCase classes below (TitleMenu, Play, FullRound, Closing,
-Sound, Focus, Window, Fullscreen, HeldKeys, Gamepad, Recording, Sharing, Touch), or
+Sound, Focus, Window, Fullscreen, HeldKeys, Gamepad, Recording, Sharing, Touch,
+PlayerSettings), or
 GROUP.test_method; the options are tests/support/harness.py's.
 """
 
@@ -1098,6 +1099,50 @@ class Touch(GameTest):
         run, trace = sim_trace(os.path.join(ARGS.work, 'touch-sim'), recording)
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual((trace[-1]['score'], trace[-1]['hiScore']), (kept, kept))
+class PlayerSettings(GameTest):
+    """The keys the player chose: the game and its recording see the game's
+    keys, so the simulator replays the round as it was played."""
+
+    def test_rebound_keys_are_recorded_as_the_games_keys(self):
+        config = os.path.join(self.work, 'config', 'seahaul')
+        os.makedirs(config, exist_ok=True)
+        with open(os.path.join(config, 'settings.ini'), 'w') as f:
+            f.write('; mine\n[keys]\nnet = A\nfood = S\n')
+        game = self.start(args=['--record', 'rebound.replay'])
+        self.wait_title(game, 0)
+        self.start_round(game)
+        for _ in range(3):
+            game.press('p')  # eggs, to be caught
+        game.press('w')  # the food's old key: nothing
+        game.press('q')  # the net's old key: nothing
+        time.sleep(0.3)
+        game.press('s')  # the food
+        game.hold('Left', 0.6)
+        game.press('a')  # the net
+        game.press('minus')  # the player's: never recorded
+        time.sleep(2)
+        self.server.ask_to_close(game.window)
+        self.assertEqual(game.wait_exit(20), 0, game.stderr())
+        recording = os.path.join(self.work, 'rebound.replay')
+        with open(recording) as f:
+            lines = [line.split() for line in f if not line.startswith(('seed', 'best', '#'))]
+        downs = [line[2:] for line in lines if len(line) > 2 and line[1] == 'down']
+        self.assertEqual(sum(keys.count('Q') for keys in downs), 1, downs)
+        self.assertEqual(sum(keys.count('W') for keys in downs), 1, downs)
+
+        # The simulator sees the food dropped and the net thrown, once each.
+        run, trace = sim_trace(os.path.join(ARGS.work, 'rebound-sim'), recording)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertTrue(any(t['pellets'] for t in trace), 'no food in the replay')
+        thrown = [t['tick'] for t in trace if t['net']['state'] != 0]
+        self.assertTrue(thrown, 'no net in the replay')
+
+        # The volume key was kept, and the player's own line too.
+        with open(os.path.join(config, 'settings.ini')) as f:
+            kept = f.read()
+        self.assertIn('music = 90', kept)
+        self.assertIn('; mine', kept)
+        self.assertIn('net = A', kept)
 
 
 def options(parser):
@@ -1114,4 +1159,4 @@ def start(args, evidence):
 
 if __name__ == '__main__':
     harness.main([TitleMenu, Play, FullRound, Closing, Sound, Focus, Window, Fullscreen,
-                  HeldKeys, Gamepad, Recording, Sharing, Touch], options, start)
+                  HeldKeys, Gamepad, Recording, Sharing, Touch, PlayerSettings], options, start)

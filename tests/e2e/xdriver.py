@@ -156,6 +156,8 @@ class XServer:
         env['DISPLAY'] = self.display
         env.pop('WAYLAND_DISPLAY', None)
         env.pop('XAUTHORITY', None)
+        # The player's settings are the test's own, never the machine's.
+        env['XDG_CONFIG_HOME'] = os.path.join(os.path.abspath(self._log_dir), 'config')
         env.update(extra or {})
         return env
 

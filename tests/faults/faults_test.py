@@ -706,6 +706,8 @@ class GameInputs(FaultTest):
         # once with its own complaint instead of playing on.
         environment = {k: v for k, v in os.environ.items() if k != 'DISPLAY'}
         environment['LSAN_OPTIONS'] = 'print_suppressions=0'
+        # The player's settings are the test's own, never the machine's.
+        environment['XDG_CONFIG_HOME'] = os.path.join(self.work, 'config')
         return subprocess.run([*prefix, ARGS.game, *args], cwd=self.work, stdin=subprocess.DEVNULL,
                               stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=60,
                               env={**environment, **(env or {})})

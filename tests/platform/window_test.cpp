@@ -462,7 +462,7 @@ TEST_F(platformWindow, GamepadControlsHoldTheirKeys) {
       {SDL_CONTROLLER_BUTTON_BACK, {1}},
       {SDL_CONTROLLER_BUTTON_X, {}},
       {SDL_CONTROLLER_BUTTON_Y, {}},
-      {SDL_CONTROLLER_BUTTON_GUIDE, {}},
+      // Guide is the player's pause, no game key: platformPlayerKeys.
       {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {}},
   };
   for (const Case &c : buttons) {

@@ -63,7 +63,8 @@ protected:
   // Runs the replay with the source tree's pictures and sounds; the trace
   // lines, indexed by tick - 1.
   std::vector<Json> replay(const std::string &name, const std::string &args) {
-    linkAssets();
+    if (!fs::exists("Image"))
+      linkAssets();
     const std::string script =
         (fs::path(SEAHAUL_SOURCE_DIR) / "tests" / "replays" / name).string();
     const std::string command =
@@ -294,6 +295,51 @@ TEST_F(ReplayTest, HighscoreAndExit) {
   }
   EXPECT_EQ(simtest::readFile("HiScore.dat"),
             std::string("\x39\x30\x00\x00", 4));
+}
+
+// The result screen's lines follow --lang; nothing else in the trace does.
+TEST_F(ReplayTest, ResultLinesInEnglishAndNothingElseChanges) {
+  const struct {
+    const char *replay;
+    const char *best; // HiScore.dat
+    int tick;         // on the result screen
+    std::vector<std::string> english;
+  } cases[] = {
+      {"highscore_and_exit.replay",
+       "\x39\x30\x00\x00",
+       4,
+       {"Your score  0", "High score  12345",
+        "No new high score. Keep at it!"}},
+      {"farm_and_haul.replay",
+       "\0\0\0\0",
+       2705,
+       {"Your score  19448100", "High score  19448100", "A new high score!"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.replay);
+    simtest::writeFile("HiScore.dat", std::string(c.best, 4));
+    const auto japanese = replay(c.replay, "--draws");
+    simtest::writeFile("HiScore.dat", std::string(c.best, 4));
+    const auto english = replay(c.replay, "--draws --lang en");
+    ASSERT_EQ(english.size(), japanese.size());
+    ASSERT_GE(english.size(), static_cast<std::size_t>(c.tick));
+    EXPECT_EQ(texts(english.at(static_cast<std::size_t>(c.tick) - 1)),
+              c.english);
+    for (std::size_t i = 0; i < english.size(); ++i) {
+      Json a = japanese[i];
+      Json b = english[i];
+      const auto noText = [](Json &line) {
+        Json kept = Json::array();
+        for (const Json &d : line.at("draws"))
+          if (d.at(0).get<std::string>() != "text")
+            kept.push_back(d);
+        line["draws"] = kept;
+      };
+      noText(a);
+      noText(b);
+      ASSERT_EQ(a, b) << "tick " << i + 1;
+    }
+  }
 }
 
 class SimProgramTest : public simtest::ScratchDirTest {};

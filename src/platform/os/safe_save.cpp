@@ -36,7 +36,8 @@ using detail::writeAll;
 // characters. Fixed buffers: a save may come while the game runs, where
 // nothing allocates.
 constexpr char kFreshInfix[] = ".new-";
-constexpr std::size_t kMostPathLength = 63;
+// Long enough for a file in the player's own folders.
+constexpr std::size_t kMostPathLength = 1023;
 constexpr std::size_t kRandomLength = 6;
 constexpr char kNameCharacters[] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";

@@ -13,14 +13,13 @@ namespace platform {
 std::optional<std::size_t> readSmallFile(const char *path, unsigned char *into,
                                          std::size_t most);
 
-// Replaces the file at `path` (a name in the working folder, shorter than 64
-// characters) with `count` bytes, so that it holds either the old or the new
-// content even if the process dies half way: a fresh file beside it, named
-// `path`, ".new-" and six characters, written, flushed and renamed over it.
-// Only where opening `path` for writing would be allowed: where it is absent
-// or a regular file this user may write. A folder that takes no new files
-// gets an existing file written in place. False with errno set when the file
-// is as it was.
+// Replaces the file at `path` (shorter than 1024 characters) with `count`
+// bytes, so that it holds either the old or the new content even if the process
+// dies half way: a fresh file beside it, named `path`, ".new-" and six
+// characters, written, flushed and renamed over it. Only where opening `path`
+// for writing would be allowed: where it is absent or a regular file this user
+// may write. A folder that takes no new files gets an existing file written in
+// place. False with errno set when the file is as it was.
 bool saveFileSafely(const char *path, const unsigned char *bytes,
                     std::size_t count);
 

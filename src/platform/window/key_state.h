@@ -10,6 +10,8 @@
 
 namespace platform::detail {
 
+class KeyBindings;
+
 using KeyArray = std::array<std::uint8_t, 256>;
 
 class KeyState {
@@ -22,9 +24,13 @@ public:
   // tick is down for one whole tick.
   void read(const KeyArray &held, std::uint8_t keys[256]);
   void clear();
+  // The player's keys for the game's actions (not owned); null for the
+  // usual ones.
+  void useBindings(const KeyBindings *bindings) { bindings_ = bindings; }
 
 private:
   KeyArray latched_{};
+  const KeyBindings *bindings_ = nullptr;
 };
 
 } // namespace platform::detail

@@ -83,6 +83,8 @@ Handle MixerSound::load(const char *path, int copies) {
   if (Mix_AllocateChannels(channelsInUse_ + sound.copies) !=
       channelsInUse_ + sound.copies)
     return kNoHandle;
+  for (int i = 0; i < sound.copies; ++i)
+    Mix_Volume(channelsInUse_ + i, volumeFor(false));
   channelsInUse_ += sound.copies;
   sounds_.push_back(std::move(sound));
   return static_cast<Handle>(sounds_.size());
@@ -129,6 +131,8 @@ int MixerSound::start(Sound &s, PlayMode mode) {
   s.next = (s.next + 1) % s.copies;
   Mix_HaltChannel(channel);
   const int loops = mode == PlayMode::Loop ? -1 : 0;
+  s.music = mode == PlayMode::Loop;
+  Mix_Volume(channel, volumeFor(s.music));
   return Mix_PlayChannel(channel, s.chunk.get(), loops) == channel ? 0 : -1;
 }
 
@@ -165,6 +169,21 @@ int MixerSound::stop(Handle sound) {
   for (int i = 0; i < s.copies; ++i)
     Mix_HaltChannel(s.firstChannel + i);
   return 0;
+}
+
+int MixerSound::volumeFor(bool music) const {
+  if (muted_)
+    return 0;
+  return (music ? music_ : effects_) * MIX_MAX_VOLUME / 100;
+}
+
+void MixerSound::setVolumes(int music, int effects, bool muted) {
+  music_ = std::clamp(music, 0, 100);
+  effects_ = std::clamp(effects, 0, 100);
+  muted_ = muted;
+  for (const Sound &s : sounds_)
+    for (int i = 0; i < s.copies; ++i)
+      Mix_Volume(s.firstChannel + i, volumeFor(s.music));
 }
 
 } // namespace platform::detail

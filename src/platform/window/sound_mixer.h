@@ -35,6 +35,9 @@ public:
   int play(Handle sound, PlayMode mode, int fromStart);
   int isPlaying(Handle sound) const;
   int stop(Handle sound);
+  // The player's volumes, 0..100: music for the sounds that loop, effects
+  // for the rest; muted, none sounds. Playing sounds change at once.
+  void setVolumes(int music, int effects, bool muted);
   // Starts the sounds played since the last call whose decoding was not
   // done, in the order they were played, once the tick's picture is out.
   // Until then they count as playing, and a stop takes them back. The tick
@@ -51,7 +54,8 @@ private:
     std::shared_ptr<Later<ChunkPtr>> decoding;
     int firstChannel = 0;
     int copies = 1;
-    int next = 0; // the copy the next play call takes
+    int next = 0;       // the copy the next play call takes
+    bool music = false; // last played looping
   };
 
   // A play call kept for startWaiting.
@@ -66,6 +70,8 @@ private:
   int indexOf(Handle sound) const;
   // The sound of a valid index, decoded.
   Sound &decoded(int index);
+  // SDL_mixer's volume (0..128) for a sound of this kind.
+  int volumeFor(bool music) const;
   // Starts a decoded sound on its next copy.
   int start(Sound &s, PlayMode mode);
 
@@ -74,6 +80,9 @@ private:
   std::vector<Sound> sounds_;
   std::vector<Waiting> waiting_;
   Worker &worker_;
+  int music_ = 100;
+  int effects_ = 100;
+  bool muted_ = false;
   bool startAfterPicture_;
 };
 

@@ -2,6 +2,7 @@
 // keyboard and gamepads and SDL_mixer sound, paced by the presentation clock.
 #include "platform/api/platform.h"
 #include "platform/os/muted_stderr.h"
+#include "platform/os/settings_file.h"
 #include "platform/shared/canvas.h"
 #include "platform/shared/drawing_calls.h"
 #include "platform/shared/fonts.h"
@@ -10,9 +11,11 @@
 #include "platform/shared/worker.h"
 #include "platform/window/frame_clock.h"
 #include "platform/window/gamepads.h"
+#include "platform/window/key_bindings.h"
 #include "platform/window/key_state.h"
 #include "platform/window/keys.h"
 #include "platform/window/lost_display.h"
+#include "platform/window/player_settings.h"
 #include "platform/window/sound_mixer.h"
 #include "platform/window/touch_controls.h"
 #include "platform/window/window_display.h"
@@ -83,6 +86,8 @@ struct Session {
   bool closed = false;
   bool minimised = false;
   bool focusLost = false;
+  // The player's pause: no tick runs, as while the focus is away.
+  bool paused = false;
   // Each tick's picture is presented twice with nothing drawn in between;
   // the second upload would only spend a software renderer's time again.
   bool pictureChanged = true;
@@ -96,6 +101,15 @@ struct Session {
   // The program's caption (window_options.h) as last drawn.
   SdlPtr<SDL_Texture> caption;
   const char *captionLine = nullptr;
+  // A short line over the picture after a player's key (the volume, the
+  // pause), until the tick given; null when none.
+  SdlPtr<SDL_Texture> flash;
+  Uint64 flashUntil = 0;
+  // The player's settings as they are now, and whether the window's size
+  // changed since they were last kept.
+  window::PlayerSettings player;
+  bool windowResized = false;
+  bool settingsFailureSaid = false;
   detail::KeyState keys;
   detail::TouchControls touch;
   // Their pictures, loaded when they first show; null without them.
@@ -265,19 +279,158 @@ void copyCanvasToWindow(Session &s) {
   drawTouchControls(s, out);
 }
 
+// The window's own lines, over the picture and never in it: a recording's
+// notice at the picture's foot, the player's key at its top, centred.
 void drawNotice(Session &s) {
-  if (!s.notice)
-    return;
-  int width = 0;
-  int height = 0;
-  SDL_QueryTexture(s.notice.get(), nullptr, nullptr, &width, &height);
   const SDL_Rect picture = output(s).touch.picture;
-  // At the picture's foot, in the scale of the picture.
-  const int w = width * picture.w / kScreenWidth;
-  const int h = height * picture.h / kScreenHeight;
-  const SDL_Rect place{picture.x + picture.w / 100,
-                       picture.y + picture.h - h - picture.h / 100, w, h};
-  SDL_RenderCopy(s.renderer.get(), s.notice.get(), nullptr, &place);
+  const auto scaled = [&picture](SDL_Texture *texture) {
+    int width = 0;
+    int height = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &width, &height);
+    return SDL_Point{width * picture.w / kScreenWidth,
+                     height * picture.h / kScreenHeight};
+  };
+  if (s.notice) {
+    const SDL_Point size = scaled(s.notice.get());
+    const SDL_Rect place{picture.x + picture.w / 100,
+                         picture.y + picture.h - size.y - picture.h / 100,
+                         size.x, size.y};
+    SDL_RenderCopy(s.renderer.get(), s.notice.get(), nullptr, &place);
+  }
+  if (s.flash) {
+    const SDL_Point size = scaled(s.flash.get());
+    const SDL_Rect place{picture.x + (picture.w - size.x) / 2,
+                         picture.y + picture.h / 20, size.x, size.y};
+    SDL_RenderCopy(s.renderer.get(), s.flash.get(), nullptr, &place);
+  }
+}
+
+// The picture again, with the window's lines, at once: the frame loop
+// presents nothing while the game is held.
+void showNow(Session &s) {
+  copyCanvasToWindow(s);
+  drawNotice(s);
+  SDL_RenderPresent(s.renderer.get());
+}
+
+// For a line that appears or goes: the next present draws the picture anew.
+void redrawLater(Session &s) {
+  s.pictureChanged = true;
+  s.shown.forget();
+}
+
+// How long a player's key's line stays, in milliseconds.
+constexpr Uint64 kFlashMilliseconds = 1500;
+
+void flashLine(Session &s, const std::string &line, bool forGood) {
+  const SdlPtr<SDL_Surface> text = detail::renderNotice(line.c_str());
+  s.flash.reset(text
+                    ? SDL_CreateTextureFromSurface(s.renderer.get(), text.get())
+                    : nullptr);
+  s.flashUntil = forGood ? ~Uint64{0} : SDL_GetTicks64() + kFlashMilliseconds;
+  redrawLater(s);
+  if (s.paused)
+    showNow(s);
+}
+
+// Keeps what the player changed; a file that cannot be written is said
+// once, and the change holds for this run.
+void keepSettings(Session &s) {
+  SettingsFile *file = chosenOptions.settingsFile;
+  if (file == nullptr)
+    return;
+  std::string why;
+  if (file->save(why)) {
+    fileSaved(file->path().c_str());
+    return;
+  }
+  if (s.settingsFailureSaid)
+    return;
+  s.settingsFailureSaid = true;
+  std::fprintf(stderr, "seahaul: cannot save the settings to %s: %s\n",
+               file->path().c_str(), why.c_str());
+}
+
+void applyVolumes(Session &s) {
+  if (s.sound)
+    s.sound->setVolumes(s.player.musicVolume, s.player.effectsVolume,
+                        s.player.muted);
+}
+
+void changeVolumes(Session &s, int by) {
+  window::PlayerSettings &p = s.player;
+  p.musicVolume = std::clamp(p.musicVolume + by, 0, 100);
+  p.effectsVolume = std::clamp(p.effectsVolume + by, 0, 100);
+  p.muted = false;
+  applyVolumes(s);
+  flashLine(s,
+            "Music " + std::to_string(p.musicVolume) + "  Effects " +
+                std::to_string(p.effectsVolume),
+            false);
+  if (chosenOptions.settingsFile != nullptr) {
+    window::storeVolumes(p, *chosenOptions.settingsFile);
+    keepSettings(s);
+  }
+}
+
+void toggleMute(Session &s) {
+  s.player.muted = !s.player.muted;
+  applyVolumes(s);
+  flashLine(s,
+            s.player.muted
+                ? "Muted"
+                : "Music " + std::to_string(s.player.musicVolume) +
+                      "  Effects " + std::to_string(s.player.effectsVolume),
+            false);
+  if (chosenOptions.settingsFile != nullptr) {
+    window::storeVolumes(s.player, *chosenOptions.settingsFile);
+    keepSettings(s);
+  }
+}
+
+void togglePause(Session &s) {
+  s.paused = !s.paused;
+  if (s.paused) {
+    flashLine(s, "Paused: press Pause to play on", true);
+    showNow(s);
+  } else {
+    s.flash.reset();
+    redrawLater(s);
+    // Keys pressed while held are not the game's.
+    s.keys.clear();
+  }
+}
+
+// The player's own keys; true when the key was one (it goes no further).
+bool playerKey(Session &s, SDL_Scancode key) {
+  switch (key) {
+  case SDL_SCANCODE_M:
+    toggleMute(s);
+    return true;
+  case SDL_SCANCODE_MINUS:
+  case SDL_SCANCODE_KP_MINUS:
+    changeVolumes(s, -10);
+    return true;
+  case SDL_SCANCODE_EQUALS:
+  case SDL_SCANCODE_KP_PLUS:
+    changeVolumes(s, +10);
+    return true;
+  case SDL_SCANCODE_PAUSE:
+    togglePause(s);
+    return true;
+  default:
+    return false;
+  }
+}
+
+void keepWindow(Session &s) {
+  if (chosenOptions.settingsFile == nullptr)
+    return;
+  const int display = SDL_GetWindowDisplayIndex(s.window.get());
+  if (display >= 0)
+    s.player.display = display;
+  window::storeWindow(s.player, *chosenOptions.settingsFile);
+  keepSettings(s);
 }
 
 // The program's caption, made again only when its line changes.
@@ -361,9 +514,14 @@ void handleEvent(Session &s, const SDL_Event &event) {
     s.touch.hide();
     if (detail::togglesFullscreen(event.key)) {
       detail::toggleFullscreen(s.window.get());
+      s.player.fullscreen =
+          (SDL_GetWindowFlags(s.window.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+      keepWindow(s);
       break;
     }
-    s.keys.pressed(detail::dikFromScancode(event.key.keysym.scancode));
+    if (playerKey(s, event.key.keysym.scancode))
+      break;
+    s.keys.pressed(s.player.keys.gameKeyOf(event.key.keysym.scancode));
     break;
   case SDL_WINDOWEVENT:
     switch (event.window.event) {
@@ -390,6 +548,8 @@ void handleEvent(Session &s, const SDL_Event &event) {
     case SDL_WINDOWEVENT_EXPOSED:
       s.pictureChanged = true;
       s.shown.forget();
+      if (s.paused)
+        showNow(s);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       // Bars and scale change with the size: draw again.
@@ -398,6 +558,14 @@ void handleEvent(Session &s, const SDL_Event &event) {
       detail::matchPointerToWindow(s.window.get());
       // Turned or resized under a finger: the buttons moved away from it.
       s.touch.letGo();
+      if ((SDL_GetWindowFlags(s.window.get()) &
+           (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) == 0) {
+        SDL_GetWindowSize(s.window.get(), &s.player.windowWidth,
+                          &s.player.windowHeight);
+        s.windowResized = true;
+      }
+      if (s.paused)
+        showNow(s);
       break;
 #if defined(__EMSCRIPTEN__)
     // A page in a hidden tab holds still, as a minimised window does.
@@ -412,6 +580,14 @@ void handleEvent(Session &s, const SDL_Event &event) {
     default:
       break;
     }
+    break;
+  case SDL_CONTROLLERBUTTONDOWN:
+    if (event.cbutton.button == SDL_CONTROLLER_BUTTON_GUIDE) {
+      togglePause(s);
+      break;
+    }
+    if (s.pads)
+      s.pads->handle(event, s.keys);
     break;
   default:
     if (gamepadUsed(event))
@@ -462,6 +638,9 @@ int startLibrary() {
 #endif
   if (!s->sound)
     complain("no sound, playing silently", SDL_GetError());
+  s->player = chosenOptions.player;
+  s->keys.useBindings(&s->player.keys);
+  applyVolumes(*s);
 #if defined(__EMSCRIPTEN__)
   if (detail::pageStartedByTouch())
     s->touch.show();
@@ -471,6 +650,8 @@ int startLibrary() {
 }
 
 int endLibrary() {
+  if (running() && session->windowResized)
+    keepWindow(*session);
 #if defined(__EMSCRIPTEN__)
   // The page hears of the first end only: Exit in the menu ends the library
   // and the frame loop ends it again; a game that could not start ends it
@@ -497,6 +678,10 @@ int present() {
   SDL_PumpEvents();
   Session &s = *session;
   updateCaption(s);
+  if (s.flash && SDL_GetTicks64() >= s.flashUntil) {
+    s.flash.reset();
+    redrawLater(s);
+  }
   if (s.touch.takeChanged()) {
     s.pictureChanged = true;
     s.shown.forget();
@@ -535,7 +720,7 @@ int processMessages() {
     s.closed = true;
   // Only an explicit loss of focus stops the game: with no window manager
   // (a bare X server) focus is never announced at all.
-  while (!s.closed && (s.minimised || s.focusLost)) {
+  while (!s.closed && (s.minimised || s.focusLost || s.paused)) {
 #if defined(__EMSCRIPTEN__)
     detail::waitInPage(100);
     while (SDL_PollEvent(&event) != 0)

@@ -60,10 +60,17 @@ SDL_Point canvasForPage(double shownWidth, double shownHeight,
 }
 
 SdlPtr<SDL_Window> openWindow(const window::Options &options) {
+  // The display it was last on, while there is one of that number.
+  const int display = options.player.display < SDL_GetNumVideoDisplays()
+                          ? options.player.display
+                          : 0;
   int scale = 1;
   SDL_Rect usable{};
-  if (options.scale > 1 && SDL_GetDisplayUsableBounds(0, &usable) == 0)
+  const bool knowsDesktop = SDL_GetDisplayUsableBounds(display, &usable) == 0;
+  if (options.scale > 1 && knowsDesktop)
     scale = fittingScale(options.scale, usable.w, usable.h);
+  int width = scale * kScreenWidth;
+  int height = scale * kScreenHeight;
 #if defined(__EMSCRIPTEN__)
   // The page's canvas stays 800 x 600 pixels and the page scales it to the
   // screen, which the browser does once, on the graphics card where there
@@ -73,14 +80,23 @@ SdlPtr<SDL_Window> openWindow(const window::Options &options) {
   // points, which filled one corner of a canvas of finer pixels.
   Uint32 flags = SDL_WINDOW_SHOWN;
 #else
+  // The size it was left at, as far as the desktop still holds it.
+  if (options.player.windowWidth > 0 && options.player.windowHeight > 0) {
+    width = options.player.windowWidth;
+    height = options.player.windowHeight;
+    if (knowsDesktop) {
+      width = std::min(width, usable.w);
+      height = std::min(height, usable.h);
+    }
+  }
   Uint32 flags =
       SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 #endif
   if (options.fullscreen)
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SdlPtr<SDL_Window> window(SDL_CreateWindow(
-      "seahaul", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-      scale * kScreenWidth, scale * kScreenHeight, flags));
+      "seahaul", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+      SDL_WINDOWPOS_CENTERED_DISPLAY(display), width, height, flags));
   if (window)
     matchPointerToWindow(window.get());
   return window;

@@ -2,8 +2,14 @@
 // code linked against the window backend may include this.
 #pragma once
 
+#include "platform/window/player_settings.h"
+
 #include <cstdint>
 #include <string>
+
+namespace platform {
+class SettingsFile;
+}
 
 namespace platform::window {
 
@@ -54,6 +60,12 @@ struct Options {
   KeyWatcher *watcher = nullptr;
   KeySource *source = nullptr;
   Caption *caption = nullptr;
+  // The player's settings for this run, the command line's choices already
+  // in them; the window, sound and keys start from these.
+  PlayerSettings player;
+  // Where what the player changes while playing is kept (not owned); null
+  // when nothing is (tests).
+  SettingsFile *settingsFile = nullptr;
 };
 
 // Takes effect at the next startLibrary.

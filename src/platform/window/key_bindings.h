@@ -1,0 +1,66 @@
+// Which physical key stands for each of the game's actions. A key the player
+// chose enters the key state as the game key of its action, so a tick, a
+// trace and a recording see the game's keys and never the player's layout.
+#pragma once
+
+// Only the scan codes: the program's start includes this, and SDL.h would
+// rename its main on Windows.
+#include <SDL_scancode.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace platform::detail {
+
+enum class Action : std::size_t { Left, Right, Food, Net, Confirm, Back };
+inline constexpr std::size_t kActions = 6;
+
+struct ActionRow {
+  const char *name; // in the settings file
+  int dik;          // the game key it presses
+  SDL_Scancode usual;
+};
+const ActionRow &actionRow(Action action);
+
+class KeyBindings {
+public:
+  enum class Refusal { None, NoSuchKey, Reserved, Taken };
+
+  // Whether `key` could ever be `action`'s: NoSuchKey, Reserved or None.
+  static Refusal refusalOf(Action action, SDL_Scancode key);
+  // Binds `action` to `key`; nothing changes unless None.
+  Refusal bind(Action action, SDL_Scancode key);
+  // Leaves `action` with no key, until bound again.
+  void unbind(Action action) {
+    bound_[static_cast<std::size_t>(action)] = SDL_SCANCODE_UNKNOWN;
+  }
+  SDL_Scancode boundTo(Action action) const {
+    return bound_[static_cast<std::size_t>(action)];
+  }
+
+  // The game key a physical key stands for, 0 for none.
+  int gameKeyOf(SDL_Scancode key) const;
+  // The physical key that holds game key `dik` down, or
+  // SDL_SCANCODE_UNKNOWN.
+  SDL_Scancode physicalKeyOf(int dik) const;
+
+private:
+  std::array<SDL_Scancode, kActions> bound_{
+      SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_W,
+      SDL_SCANCODE_Q,    SDL_SCANCODE_Z,     SDL_SCANCODE_ESCAPE};
+};
+
+// Keys no action may take: the player's own (fullscreen, volume, mute,
+// pause, options) and the game's keys that cannot be moved (the menu's Up
+// and Down, and O, P, G). Escape is only ever Back.
+bool isReservedKey(SDL_Scancode key);
+
+// The key's name in the settings file (SDL's name of the physical key) and
+// back; SDL_SCANCODE_UNKNOWN for a name of no key.
+std::string keyFileName(SDL_Scancode key);
+SDL_Scancode keyFromFileName(const std::string &name);
+// The name the player's layout gives the key, for showing.
+std::string keyLayoutName(SDL_Scancode key);
+
+} // namespace platform::detail

@@ -1,0 +1,44 @@
+// The player's choices for their machine, as kept in the settings file:
+// the sound, the keys, the language of the game's text, and the window.
+// None of them reaches a tick: the keys enter as the game's keys.
+#pragma once
+
+#include "platform/window/key_bindings.h"
+
+#include <cstdio>
+#include <string>
+
+namespace platform {
+class SettingsFile;
+}
+
+namespace platform::window {
+
+struct PlayerSettings {
+  int musicVolume = 100;   // 0..100
+  int effectsVolume = 100; // 0..100
+  bool muted = false;
+  std::string language = "ja"; // "ja" or "en"
+  bool fullscreen = false;
+  int windowWidth = 0; // 0: as the scale makes it
+  int windowHeight = 0;
+  int display = 0;
+  detail::KeyBindings keys;
+};
+
+// What the file holds, value by value; a value that is not one the game
+// takes is left at its default, with one line naming it on `complaints`.
+PlayerSettings readPlayerSettings(const SettingsFile &file,
+                                  std::FILE *complaints);
+
+// The languages the game's text comes in; true for one of them.
+bool isLanguage(const std::string &name);
+
+// Into the file, each a line of its own.
+void storeVolumes(const PlayerSettings &settings, SettingsFile &file);
+void storeBinding(const PlayerSettings &settings, detail::Action action,
+                  SettingsFile &file);
+void storeLanguage(const PlayerSettings &settings, SettingsFile &file);
+void storeWindow(const PlayerSettings &settings, SettingsFile &file);
+
+} // namespace platform::window

@@ -1,0 +1,212 @@
+// The player's own keys in a real (virtual) window: mute, the volume, the
+// pause and the keys they chose for the game's actions, and that the window
+// keeps them in the settings file for the next start. None of them is a
+// game key: what the game reads stays the game's keys.
+#include "platform/api/key_codes.h"
+#include "platform/api/platform.h"
+#include "platform/os/settings_file.h"
+#include "platform/window/player_settings.h"
+#include "platform/window/window_options.h"
+#include "support/scratch_folder.h"
+#include "test_files.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::detail::Action;
+
+// One window at a time on the shared display (see window_test.cpp).
+class TakeTurns {
+public:
+  TakeTurns()
+      : fd_(::open(SEAHAUL_BINARY_DIR "/platform-window-tests.turn",
+                   O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    if (fd_ >= 0)
+      ::flock(fd_, LOCK_EX);
+  }
+  TakeTurns(const TakeTurns &) = delete;
+  TakeTurns &operator=(const TakeTurns &) = delete;
+  ~TakeTurns() {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+
+private:
+  int fd_;
+};
+
+class platformPlayerKeys : public ::testing::Test {
+protected:
+  TakeTurns turn_;
+  support::ScratchFolder folder_;
+  platform::SettingsFile file_;
+
+  void SetUp() override {
+    if (std::getenv("DISPLAY") == nullptr)
+      GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform_test::writeWav("tune.wav", 44100);
+  }
+  void TearDown() override {
+    platform::endLibrary();
+    platform::window::setOptions({});
+  }
+
+  // Starts the window as the program does: the file read, its settings
+  // handed over. Channel 0 loops as music, channel 1 plays an effect.
+  void start() {
+    std::string why;
+    file_.load("settings.ini", why);
+    platform::window::Options options;
+    options.player = platform::window::readPlayerSettings(file_, stderr);
+    options.settingsFile = &file_;
+    platform::window::setOptions(options);
+    ASSERT_EQ(platform::startLibrary(), 0);
+    const platform::Handle music = platform::loadSound("tune.wav", 1);
+    const platform::Handle effect = platform::loadSound("tune.wav", 1);
+    ASSERT_GT(music, 0);
+    ASSERT_GT(effect, 0);
+    platform::playSound(music, platform::PlayMode::Loop, 1);
+    platform::playSound(effect, platform::PlayMode::Background, 1);
+  }
+
+  static void press(SDL_Scancode key) {
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.key.keysym.scancode = key;
+      ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+  }
+
+  // One tick's reading of the keys.
+  static std::array<std::uint8_t, 256> tick() {
+    std::array<std::uint8_t, 256> keys{};
+    EXPECT_EQ(platform::processMessages(), 0);
+    platform::readKeyboard(keys.data());
+    return keys;
+  }
+
+  static int keysDown(const std::array<std::uint8_t, 256> &keys) {
+    return static_cast<int>(std::count(keys.begin(), keys.end(), 1));
+  }
+
+  // The mixer's own volume, 0..128, of the music's and the effect's channel.
+  static std::pair<int, int> volumes() {
+    return {Mix_Volume(0, -1), Mix_Volume(1, -1)};
+  }
+};
+
+TEST_F(platformPlayerKeys, MuteAndVolumeKeysSetTheMixerAndNoGameKey) {
+  platform_test::writeBytes("settings.ini",
+                            "[sound]\nmusic = 50\neffects = 100\n");
+  start();
+  EXPECT_EQ(volumes(), std::make_pair(64, 128));
+  const struct {
+    SDL_Scancode key;
+    int music, effects; // 0..128 as the mixer has them
+  } steps[] = {
+      {SDL_SCANCODE_M, 0, 0},
+      {SDL_SCANCODE_M, 64, 128},
+      {SDL_SCANCODE_MINUS, 51, 115},
+      {SDL_SCANCODE_KP_MINUS, 38, 102},
+      {SDL_SCANCODE_M, 0, 0},
+      // A volume key sounds again, at its new volume.
+      {SDL_SCANCODE_EQUALS, 51, 115},
+      {SDL_SCANCODE_KP_PLUS, 64, 128},
+      {SDL_SCANCODE_KP_PLUS, 76, 128},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(SDL_GetScancodeName(step.key));
+    press(step.key);
+    EXPECT_EQ(keysDown(tick()), 0) << "the player's key reached the game";
+    EXPECT_EQ(volumes(), std::make_pair(step.music, step.effects));
+  }
+  // Kept, and a new start takes them up.
+  platform::endLibrary();
+  const std::string kept = platform_test::readBytes("settings.ini");
+  EXPECT_NE(kept.find("music = 60\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("effects = 100\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("mute = false\n"), std::string::npos) << kept;
+  start();
+  EXPECT_EQ(volumes(), std::make_pair(76, 128));
+  press(SDL_SCANCODE_M);
+  tick();
+  platform::endLibrary();
+  start();
+  EXPECT_EQ(volumes(), std::make_pair(0, 0)) << "muted across a restart";
+}
+
+// Pause/Break and the gamepad's Guide button hold the game as a lost focus
+// does: processMessages returns only once the player resumes, and keys
+// pressed meanwhile never reach the game.
+TEST_F(platformPlayerKeys, PauseHoldsTheTicksUntilResumed) {
+  start();
+  for (const bool fromPad : {false, true}) {
+    SCOPED_TRACE(fromPad ? "Guide" : "Pause");
+    std::atomic<bool> resumed{false};
+    const auto pause = [fromPad] {
+      SDL_Event event{};
+      if (fromPad) {
+        event.type = SDL_CONTROLLERBUTTONDOWN;
+        event.cbutton.button = SDL_CONTROLLER_BUTTON_GUIDE;
+        SDL_PushEvent(&event);
+      } else {
+        press(SDL_SCANCODE_PAUSE);
+      }
+    };
+    pause();
+    std::thread player([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      press(SDL_SCANCODE_G); // while paused: not the game's
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      resumed = true;
+      pause();
+    });
+    const auto keys = tick();
+    EXPECT_TRUE(resumed) << "a tick ran while paused";
+    player.join();
+    EXPECT_EQ(keys[platform::KeyG], 0);
+    EXPECT_EQ(keysDown(tick()), 0);
+  }
+}
+
+TEST_F(platformPlayerKeys, ARemappedKeyStandsForItsGameKeyAndTheOldOneForNone) {
+  platform_test::writeBytes("settings.ini", "[keys]\nnet = A\nfood = Q\n");
+  start();
+  const struct {
+    SDL_Scancode key;
+    int gameKey; // 0: none
+  } cases[] = {
+      {SDL_SCANCODE_A, platform::KeyQ}, // the net
+      {SDL_SCANCODE_Q, platform::KeyW}, // the food
+      {SDL_SCANCODE_W, 0},              // the food's old key
+      {SDL_SCANCODE_Z, platform::KeyZ}, // not moved
+      {SDL_SCANCODE_P, platform::KeyP}, // not movable
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(SDL_GetScancodeName(c.key));
+    press(c.key);
+    const auto keys = tick();
+    EXPECT_EQ(keysDown(keys), c.gameKey != 0 ? 1 : 0);
+    if (c.gameKey != 0) {
+      EXPECT_EQ(keys[static_cast<std::size_t>(c.gameKey)], 1);
+    }
+  }
+}
+
+} // namespace

@@ -1,0 +1,472 @@
+// The player's settings file: what the game takes from each kind of file it
+// may find, and what the file holds after the player changes a setting. And
+// the key bindings those settings make.
+#include "platform/api/key_codes.h"
+#include "platform/os/settings_file.h"
+#include "platform/window/key_bindings.h"
+#include "platform/window/player_settings.h"
+#include "support/scratch_folder.h"
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::SettingsFile;
+using platform::detail::Action;
+using platform::detail::KeyBindings;
+using Found = SettingsFile::Found;
+
+const std::string kPath = "config/seahaul/settings.ini";
+
+void write(const std::string &path, const std::string &text) {
+  if (fs::path(path).has_parent_path())
+    fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string contents(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// What readPlayerSettings says on its stream.
+struct Read {
+  platform::window::PlayerSettings settings;
+  std::string complaints;
+};
+
+Read readSettings(const SettingsFile &file) {
+  std::FILE *to = std::tmpfile();
+  Read read{platform::window::readPlayerSettings(file, to), ""};
+  std::rewind(to);
+  char line[512];
+  while (std::fgets(line, sizeof line, to) != nullptr)
+    read.complaints += line;
+  std::fclose(to);
+  return read;
+}
+
+int lines(const std::string &text) {
+  int count = 0;
+  for (const char c : text)
+    count += c == '\n' ? 1 : 0;
+  return count;
+}
+
+struct Case {
+  const char *name;
+  std::function<void()> lay; // puts down what the game finds at kPath
+  Found found;
+  int complaints; // lines on stderr
+  // What the game then plays with.
+  int music, effects;
+  bool muted;
+  const char *language;
+  SDL_Scancode net;
+  bool saves; // after the player sets the music to 50
+  // What the file holds after that: these lines, or exactly what it held.
+  std::vector<std::string> holds;
+  bool untouched;
+  bool asRootToo = true; // root reads and writes past any permission
+};
+
+const std::string kEveryKey = "[sound]\n"
+                              "music = 30\n"
+                              "effects = 40\n"
+                              "mute = true\n"
+                              "[game]\n"
+                              "language = en\n"
+                              "[window]\n"
+                              "fullscreen = true\n"
+                              "width = 1024\n"
+                              "height = 768\n"
+                              "display = 1\n"
+                              "[keys]\n"
+                              "left = A\n"
+                              "right = D\n"
+                              "food = S\n"
+                              "net = Space\n"
+                              "confirm = Return\n"
+                              "back = Backspace\n";
+
+const Case kCases[] = {
+    {"missing",
+     [] {},
+     Found::Missing,
+     0,
+     100,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     true,
+     {"[sound]", "music = 50"},
+     false},
+    {"empty",
+     [] { write(kPath, ""); },
+     Found::Read,
+     0,
+     100,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     true,
+     {"music = 50"},
+     false},
+    {"every key",
+     [] { write(kPath, kEveryKey); },
+     Found::Read,
+     0,
+     30,
+     40,
+     true,
+     "en",
+     SDL_SCANCODE_SPACE,
+     true,
+     {"music = 50", "effects = 40", "language = en", "display = 1",
+      "net = Space", "back = Backspace"},
+     false},
+    {"unknown lines kept",
+     [] {
+       write(kPath, "; the player's own note\n[sound]\nmusic = 20\n"
+                    "loudness = 11\n[elsewhere]\nx = y\n");
+     },
+     Found::Read,
+     0,
+     20,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     true,
+     {"; the player's own note", "loudness = 11", "[elsewhere]", "x = y",
+      "music = 50"},
+     false},
+    {"bad values",
+     [] {
+       write(kPath, "[sound]\nmusic = loud\neffects = 101\nmute = maybe\n"
+                    "[game]\nlanguage = fr\n[window]\nwidth = -3\n"
+                    "[keys]\nnet = NoSuchKey\nfood = M\nconfirm = Q\n"
+                    "back = Nowhere Key\n");
+     },
+     Found::Read,
+     9,
+     100,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     true,
+     // The sound's values are written as the game uses them; the rest stay.
+     {"music = 50", "effects = 100", "language = fr", "net = NoSuchKey"},
+     false},
+    {"a key given twice: the later",
+     [] { write(kPath, "[sound]\nmusic = 10\nmusic = 20\n"); },
+     Found::Read,
+     0,
+     20,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     true,
+     {"music = 50"},
+     false},
+    {"a link: read, never written through",
+     [] {
+       write("elsewhere.ini", "[sound]\nmusic = 20\n");
+       fs::create_directories(fs::path(kPath).parent_path());
+       fs::create_symlink(fs::absolute("elsewhere.ini"), kPath);
+     },
+     Found::Read,
+     0,
+     20,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     false,
+     {},
+     true},
+    {"a folder in its place",
+     [] { fs::create_directories(kPath); },
+     Found::Refused,
+     0,
+     100,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     false,
+     {},
+     true},
+    {"unreadable",
+     [] {
+       write(kPath, "[sound]\nmusic = 20\n");
+       fs::permissions(kPath, fs::perms::none);
+     },
+     Found::Refused,
+     0,
+     100,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     false,
+     {},
+     true,
+     /*asRootToo=*/false},
+    {"a read-only folder: written in place",
+     [] {
+       write(kPath, "[sound]\nmusic = 20\n");
+       fs::permissions(fs::path(kPath).parent_path(),
+                       fs::perms::owner_read | fs::perms::owner_exec);
+     },
+     Found::Read,
+     0,
+     20,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     true,
+     {"music = 50"},
+     false,
+     /*asRootToo=*/false},
+    {"no folder can be made",
+     [] { write("config/seahaul", "a file where the folder goes"); },
+     Found::Missing,
+     0,
+     100,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     false,
+     {},
+     false},
+    {"1 GB, sparse",
+     [] {
+       write(kPath, "[sound]\nmusic = 20\n");
+       fs::resize_file(kPath, std::uintmax_t{1} << 30);
+     },
+     Found::Refused,
+     0,
+     100,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     false,
+     {},
+     true},
+    {"binary junk",
+     [] {
+       write(kPath, std::string("\x7f"
+                                "ELF\x02\x01\x01\0\0\0[sound]\n",
+                                18));
+     },
+     Found::Refused,
+     0,
+     100,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     false,
+     {},
+     true},
+    {"not UTF-8",
+     [] { write(kPath, "[sound]\nmusic = \xff\xfe 20\n"); },
+     Found::Refused,
+     0,
+     100,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     false,
+     {},
+     true},
+    {"a FIFO",
+     [] {
+       fs::create_directories(fs::path(kPath).parent_path());
+       ASSERT_EQ(::mkfifo(kPath.c_str(), 0644), 0);
+     },
+     Found::Refused,
+     0,
+     100,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     false,
+     {},
+     true},
+};
+
+TEST(platformSettings, WhatEachFileGivesAndHoldsAfterAChange) {
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    const support::ScratchFolder folder;
+    if (!c.asRootToo && ::geteuid() == 0)
+      continue; // permissions do not hold root back
+    c.lay();
+    const auto before = fs::symlink_status(kPath);
+    // The 1 GB file is compared by its size.
+    const bool small =
+        fs::is_regular_file(kPath) && fs::file_size(kPath) < (1 << 20);
+    const std::string held = small ? contents(kPath) : std::string();
+    const auto size = fs::is_regular_file(kPath) ? fs::file_size(kPath) : 0;
+
+    SettingsFile file;
+    std::string why;
+    EXPECT_EQ(file.load(kPath, why), c.found);
+    EXPECT_EQ(why.empty(), c.found != Found::Refused) << why;
+    const Read read = readSettings(file);
+    EXPECT_EQ(lines(read.complaints), c.complaints) << read.complaints;
+    const auto &s = read.settings;
+    EXPECT_EQ(s.musicVolume, c.music);
+    EXPECT_EQ(s.effectsVolume, c.effects);
+    EXPECT_EQ(s.muted, c.muted);
+    EXPECT_EQ(s.language, c.language);
+    EXPECT_EQ(s.keys.boundTo(Action::Net), c.net);
+
+    auto changed = s;
+    changed.musicVolume = 50;
+    platform::window::storeVolumes(changed, file);
+    why.clear();
+    EXPECT_EQ(file.save(why), c.saves) << why;
+    EXPECT_EQ(why.empty(), c.saves) << why;
+    if (fs::exists(before)) {
+      EXPECT_EQ(fs::symlink_status(kPath).type(), before.type());
+    }
+    if (c.untouched && fs::is_regular_file(kPath)) {
+      EXPECT_EQ(fs::file_size(kPath), size);
+      if (small) {
+        EXPECT_EQ(contents(kPath), held);
+      }
+    }
+    if (fs::is_symlink(before)) {
+      EXPECT_EQ(contents("elsewhere.ini"), "[sound]\nmusic = 20\n");
+    }
+    // Never a FIFO: reading it would wait for a writer.
+    const std::string after =
+        small || c.saves ? contents(kPath) : std::string();
+    for (const std::string &line : c.holds)
+      EXPECT_NE(after.find(line + "\n"), std::string::npos) << line << " in:\n"
+                                                            << after;
+    if (c.saves) {
+      // The file read again gives what was set.
+      SettingsFile again;
+      EXPECT_EQ(again.load(kPath, why), Found::Read);
+      EXPECT_EQ(readSettings(again).settings.musicVolume, 50);
+    }
+    if (fs::exists(fs::path(kPath).parent_path()) &&
+        fs::is_directory(fs::path(kPath).parent_path()))
+      fs::permissions(fs::path(kPath).parent_path(), fs::perms::owner_all);
+  }
+}
+
+// Every later save keeps what earlier ones set, and no fresh file is left.
+TEST(platformSettings, SavesInTurnKeepEachOther) {
+  const support::ScratchFolder folder;
+  SettingsFile file;
+  std::string why;
+  ASSERT_EQ(file.load(kPath, why), Found::Missing);
+  file.set("sound", "music", "10");
+  ASSERT_TRUE(file.save(why)) << why;
+  file.set("keys", "net", "A");
+  ASSERT_TRUE(file.save(why)) << why;
+  SettingsFile again;
+  ASSERT_EQ(again.load(kPath, why), Found::Read);
+  EXPECT_EQ(again.value("sound", "music"), "10");
+  EXPECT_EQ(again.value("keys", "net"), "A");
+  int files = 0;
+  for (const auto &entry :
+       fs::directory_iterator(fs::path(kPath).parent_path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1) << "a fresh file left beside it";
+}
+
+TEST(platformSettings, TheFileLivesInTheSystemsPlaceForIt) {
+  const struct {
+    const char *config; // XDG_CONFIG_HOME, null for unset
+    const char *home;
+    const char *path;
+  } cases[] = {
+      {"/x/config", "/home/p", "/x/config/seahaul/settings.ini"},
+      {nullptr, "/home/p", "/home/p/.config/seahaul/settings.ini"},
+      {"relative", "/home/p", "/home/p/.config/seahaul/settings.ini"},
+      {nullptr, nullptr, "settings.ini"},
+  };
+  const std::string config =
+      std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.path);
+    c.config ? setenv("XDG_CONFIG_HOME", c.config, 1)
+             : unsetenv("XDG_CONFIG_HOME");
+    c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
+    EXPECT_EQ(platform::settingsFilePath(), c.path);
+  }
+  config.empty() ? unsetenv("XDG_CONFIG_HOME")
+                 : setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  home.empty() ? unsetenv("HOME") : setenv("HOME", home.c_str(), 1);
+}
+
+TEST(platformSettings, BindingsRefuseWhatTheyMustAndMoveTheGameKeys) {
+  const struct {
+    Action action;
+    SDL_Scancode key;
+    KeyBindings::Refusal refusal;
+  } cases[] = {
+      {Action::Net, SDL_SCANCODE_A, KeyBindings::Refusal::None},
+      {Action::Food, SDL_SCANCODE_M, KeyBindings::Refusal::Reserved},
+      {Action::Food, SDL_SCANCODE_F11, KeyBindings::Refusal::Reserved},
+      {Action::Food, SDL_SCANCODE_PAUSE, KeyBindings::Refusal::Reserved},
+      {Action::Food, SDL_SCANCODE_UP, KeyBindings::Refusal::Reserved},
+      {Action::Confirm, SDL_SCANCODE_ESCAPE, KeyBindings::Refusal::Reserved},
+      {Action::Back, SDL_SCANCODE_ESCAPE, KeyBindings::Refusal::None},
+      {Action::Left, SDL_SCANCODE_W, KeyBindings::Refusal::Taken},
+      {Action::Left, SDL_SCANCODE_UNKNOWN, KeyBindings::Refusal::NoSuchKey},
+      // The net's old key is free once the net moved.
+      {Action::Food, SDL_SCANCODE_Q, KeyBindings::Refusal::None},
+  };
+  KeyBindings keys;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(SDL_GetScancodeName(c.key));
+    EXPECT_EQ(keys.bind(c.action, c.key), c.refusal);
+  }
+  EXPECT_EQ(keys.gameKeyOf(SDL_SCANCODE_A), platform::KeyQ);
+  EXPECT_EQ(keys.gameKeyOf(SDL_SCANCODE_Q), platform::KeyW);
+  EXPECT_EQ(keys.gameKeyOf(SDL_SCANCODE_W), 0) << "food moved away from W";
+  EXPECT_EQ(keys.gameKeyOf(SDL_SCANCODE_P), platform::KeyP);
+  EXPECT_EQ(keys.physicalKeyOf(platform::KeyQ), SDL_SCANCODE_A);
+  EXPECT_EQ(keys.physicalKeyOf(platform::KeyW), SDL_SCANCODE_Q);
+  EXPECT_EQ(keys.physicalKeyOf(platform::KeyG), SDL_SCANCODE_G);
+  EXPECT_EQ(platform::detail::keyFromFileName("Space"), SDL_SCANCODE_SPACE);
+  EXPECT_EQ(platform::detail::keyFromFileName("NoSuchKey"),
+            SDL_SCANCODE_UNKNOWN);
+}
+
+} // namespace
