@@ -423,7 +423,7 @@ void showOptions(Session &s) {
       panel ? SDL_CreateTextureFromSurface(s.renderer.get(), panel.get())
             : nullptr);
   if (s.optionsPanel)
-    SDL_SetTextureAlphaMod(s.optionsPanel.get(), 230);
+    SDL_SetTextureAlphaMod(s.optionsPanel.get(), 240);
   if (s.optionsPanel)
     SDL_SetTextureBlendMode(s.optionsPanel.get(), SDL_BLENDMODE_BLEND);
   showNow(s);
