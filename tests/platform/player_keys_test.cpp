@@ -259,6 +259,30 @@ TEST_F(platformOptionsScreen, ArrowsAndZChangeTheVolumesAndTheyAreKept) {
   EXPECT_NE(kept.find("effects = 0\n"), std::string::npos) << kept;
 }
 
+// A gamepad works the screen as the arrows, Z and Escape do, and its
+// buttons reach the game no more than the keys.
+TEST_F(platformOptionsScreen, TheGamepadWorksItToo) {
+  start();
+  press(SDL_SCANCODE_F1);
+  for (const Uint8 button :
+       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+        SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A,
+        SDL_CONTROLLER_BUTTON_B}) {
+    for (const Uint32 type :
+         {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.cbutton.button = button;
+      ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+  }
+  EXPECT_EQ(keysDown(tick()), 0);
+  // The music was at full already; then mute on.
+  EXPECT_EQ(volumes(), std::make_pair(0, 0));
+  EXPECT_NE(platform_test::readBytes("settings.ini").find("mute = true\n"),
+            std::string::npos);
+}
+
 TEST_F(platformOptionsScreen, ANewNetKeyThrowsTheNetAndTheOldOneNothing) {
   start();
   press(SDL_SCANCODE_F1);
