@@ -30,6 +30,10 @@ import sys
 DRAWING_CALLS = {'drawFormattedText': 3, 'drawTextInFont': 2}  # the text's argument
 DIGITS = '-0123456789'
 SAMPLES_FILE = os.path.join('platform', 'shared', 'fonts.cpp')
+# The table of the game's texts in each language: a drawing call that takes
+# `texts.NAME` can draw any of its strings.
+TEXTS_FILE = os.path.join('shell', 'texts.cpp')
+TABLE_TEXTS = []
 
 
 class Unreadable(Exception):
@@ -146,6 +150,8 @@ def texts_of(expression, at, code, literals, constants):
         if end != lead + len(stripped):
             raise Unreadable('more than a string literal: %s' % stripped)
         return [value]
+    if re.fullmatch(r'texts\.[A-Za-z_]\w*', stripped) and TABLE_TEXTS:
+        return list(TABLE_TEXTS)
     if re.fullmatch(r'[A-Za-z_]\w*', stripped):
         if stripped not in constants:
             raise Unreadable('%s, which is no string constant of this file' % stripped)
@@ -185,8 +191,19 @@ def format_characters(fmt, args, code, literals, constants):
     return chars
 
 
+def table_texts(src):
+    """Every string of the texts table, if there is one."""
+    path = os.path.join(src, TEXTS_FILE)
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding='utf-8') as f:
+        _, literals = code_and_literals(f.read())
+    return [value for value, _ in literals.values()]
+
+
 def drawn_characters(src):
     """Every character the game's drawing calls under src can draw."""
+    TABLE_TEXTS[:] = table_texts(src)
     chars = set()
     for folder, _, files in sorted(os.walk(src)):
         for name in sorted(files):
