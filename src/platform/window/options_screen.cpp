@@ -179,7 +179,7 @@ OptionsScreen::draw(const window::PlayerSettings &settings) const {
       break;
     case kLanguage:
       text += std::string("Language   ") +
-              (settings.language == "en" ? "English" : "日本語") +
+              (settings.language == "en" ? "English" : "Japanese") +
               "   (from the next start)";
       break;
     default: {
