@@ -283,11 +283,11 @@ class Page:
                 self.test.fail('no %s within %s s (last screenshot: %s)' % (what, timeout, shot))
             time.sleep(interval)
 
-    def wait_for(self, judge, timeout, what):
+    def wait_for(self, judge, timeout, what, while_playing=False):
         def check():
             shot = screenshot(self.driver)
             return shot if judge(shot) else None
-        return self.wait(check, timeout, what)
+        return self.wait(check, timeout, what, while_playing=while_playing)
 
     def press(self, *keys, hold=0.15):
         for key in keys:
@@ -569,9 +569,11 @@ class NoWebGL(WebTest):
     def play(self, page, whole_round):
         driver = page.driver
         page.press('z')
-        page.wait_for(ready_showing, 10, 'READY over the sea')
+        # Drawn by the processor, a picture can take long on a crowded
+        # machine: the waits last while the game still presents.
+        page.wait_for(ready_showing, 10, 'READY over the sea', while_playing=True)
         page.wait_for(lambda s: not ready_showing(s) and sea_region(s, EGG_FLOOR).any(),
-                      10, 'the eggs after the READY wave')
+                      10, 'the eggs after the READY wave', while_playing=True)
         for _ in range(30):
             fisher = centre(sea_region(screenshot(driver), FISHER_BAND))[0]
             if 280 <= fisher <= 320:
@@ -597,7 +599,8 @@ class NoWebGL(WebTest):
         if not whole_round:
             return
         gameover = xd.composite(ARGS.repo, 'gameover.png')
-        page.wait_for(lambda s: xd.matching_share(s, gameover) > 0.9, 120, 'the result screen')
+        page.wait_for(lambda s: xd.matching_share(s, gameover) > 0.9, 120, 'the result screen',
+                      while_playing=True)
         time.sleep(0.5)
         result = screenshot(driver)
         inked = xd.differs(xd.box(result, *BEST_LINE), xd.box(gameover, *BEST_LINE)).sum()
