@@ -100,7 +100,7 @@ function(seahaul_web_targets)
     -sGL_PREINITIALIZED_CONTEXT
     # The page starts the game on the player's first click or key, when the
     # browser lets sound play.
-    -sINVOKE_RUN=0 "SHELL:-sEXPORTED_RUNTIME_METHODS=callMain,UTF8ToString,FS"
+    -sINVOKE_RUN=0 "SHELL:-sEXPORTED_RUNTIME_METHODS=callMain,UTF8ToString"
     # What the page asks of the game for share links (src/shell/main.cpp).
     "SHELL:-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_seahaul_score,_seahaul_scene,_seahaul_biggest_haul,_seahaul_seed,_seahaul_share_packed,_seahaul_share_text,_seahaul_unpack,_seahaul_unpack_error"
     -lidbfs.js -sFORCE_FILESYSTEM
