@@ -12,9 +12,6 @@ a new line of text cannot go out without its glyphs:
   platform::drawTextInFont: string literals, named string constants of the
   same file, either side of a ?:, and the %s arguments of a format; a %d
   stands for digits and a minus sign;
-- a member of a table of texts (`texts.best`, from resultTexts() in
-  src/shell/texts.cpp) stands for every string literal of that file, in
-  each language;
 - the characters the platform checks a face for before taking it
   (kJapaneseSamples in src/platform/shared/fonts.cpp): without them the font
   would be passed over;
@@ -33,9 +30,10 @@ import sys
 DRAWING_CALLS = {'drawFormattedText': 3, 'drawTextInFont': 2}  # the text's argument
 DIGITS = '-0123456789'
 SAMPLES_FILE = os.path.join('platform', 'shared', 'fonts.cpp')
+# The table of the game's texts in each language: a drawing call that takes
+# `texts.NAME` can draw any of its strings.
 TEXTS_FILE = os.path.join('shell', 'texts.cpp')
-# Every string literal of TEXTS_FILE, read by drawn_characters.
-table_texts = []
+TABLE_TEXTS = []
 
 
 class Unreadable(Exception):
@@ -152,14 +150,12 @@ def texts_of(expression, at, code, literals, constants):
         if end != lead + len(stripped):
             raise Unreadable('more than a string literal: %s' % stripped)
         return [value]
+    if re.fullmatch(r'texts\.[A-Za-z_]\w*', stripped) and TABLE_TEXTS:
+        return list(TABLE_TEXTS)
     if re.fullmatch(r'[A-Za-z_]\w*', stripped):
         if stripped not in constants:
             raise Unreadable('%s, which is no string constant of this file' % stripped)
         return [constants[stripped]]
-    if re.fullmatch(r'[A-Za-z_]\w*\s*\.\s*[A-Za-z_]\w*', stripped):
-        if not table_texts:
-            raise Unreadable('%s, with no table of texts to read' % stripped)
-        return list(table_texts)
     ternary = re.fullmatch(r'([^?]*)\?([^:]*):(.*)', stripped, re.S)
     if ternary:
         yes_at = lead + ternary.start(2)
@@ -195,13 +191,20 @@ def format_characters(fmt, args, code, literals, constants):
     return chars
 
 
+def table_texts(src):
+    """Every string of the texts table, if there is one."""
+    path = os.path.join(src, TEXTS_FILE)
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding='utf-8') as f:
+        _, literals = code_and_literals(f.read())
+    return [value for value, _ in literals.values()]
+
+
 def drawn_characters(src):
     """Every character the game's drawing calls under src can draw."""
+    TABLE_TEXTS[:] = table_texts(src)
     chars = set()
-    table = os.path.join(src, TEXTS_FILE)
-    if os.path.exists(table):
-        with open(table, encoding='utf-8') as f:
-            table_texts[:] = [value for value, _ in code_and_literals(f.read())[1].values()]
     for folder, _, files in sorted(os.walk(src)):
         for name in sorted(files):
             if not name.endswith(('.cpp', '.h')):
