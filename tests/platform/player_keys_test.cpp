@@ -5,6 +5,7 @@
 #include "platform/api/key_codes.h"
 #include "platform/api/platform.h"
 #include "platform/os/settings_file.h"
+#include "platform/window/options_screen.h"
 #include "platform/window/player_settings.h"
 #include "platform/window/window_options.h"
 #include "support/scratch_folder.h"
@@ -207,6 +208,128 @@ TEST_F(platformPlayerKeys, ARemappedKeyStandsForItsGameKeyAndTheOldOneForNone) {
       EXPECT_EQ(keys[static_cast<std::size_t>(c.gameKey)], 1);
     }
   }
+}
+
+// The options screen (F1) over the running window: it holds the game like
+// the pause, and its keys are its own, never the game's.
+class platformOptionsScreen : public platformPlayerKeys {
+protected:
+  static void pressAll(std::initializer_list<SDL_Scancode> keys) {
+    for (const SDL_Scancode key : keys)
+      press(key);
+  }
+  // Down to the row of the net's key: music, effects, mute, language, then
+  // left, right, food and net.
+  static constexpr int kDownToNet = 7;
+};
+
+TEST_F(platformOptionsScreen, F1HoldsTheTicksUntilClosed) {
+  start();
+  for (const SDL_Scancode closer : {SDL_SCANCODE_F1, SDL_SCANCODE_ESCAPE}) {
+    SCOPED_TRACE(SDL_GetScancodeName(closer));
+    std::atomic<bool> closed{false};
+    press(SDL_SCANCODE_F1);
+    std::thread player([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      pressAll({SDL_SCANCODE_Z, SDL_SCANCODE_LEFT, SDL_SCANCODE_G});
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      closed = true;
+      press(closer);
+    });
+    const auto keys = tick();
+    EXPECT_TRUE(closed) << "a tick ran while the options showed";
+    player.join();
+    EXPECT_EQ(keysDown(keys), 0) << "a key of the options reached the game";
+    EXPECT_EQ(keysDown(tick()), 0);
+  }
+}
+
+TEST_F(platformOptionsScreen, ArrowsAndZChangeTheVolumesAndTheyAreKept) {
+  platform_test::writeBytes("settings.ini",
+                            "[sound]\nmusic = 50\neffects = 100\n");
+  start();
+  // Music up by ten; effects round from full to silent; mute on and off.
+  pressAll({SDL_SCANCODE_F1, SDL_SCANCODE_RIGHT, SDL_SCANCODE_DOWN,
+            SDL_SCANCODE_Z, SDL_SCANCODE_DOWN, SDL_SCANCODE_Z, SDL_SCANCODE_Z,
+            SDL_SCANCODE_ESCAPE});
+  EXPECT_EQ(keysDown(tick()), 0);
+  EXPECT_EQ(volumes(), std::make_pair(76, 0));
+  const std::string kept = platform_test::readBytes("settings.ini");
+  EXPECT_NE(kept.find("music = 60\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("effects = 0\n"), std::string::npos) << kept;
+}
+
+// A gamepad works the screen as the arrows, Z and Escape do, and its
+// buttons reach the game no more than the keys.
+TEST_F(platformOptionsScreen, TheGamepadWorksItToo) {
+  start();
+  press(SDL_SCANCODE_F1);
+  for (const Uint8 button :
+       {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+        SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_A,
+        SDL_CONTROLLER_BUTTON_B}) {
+    for (const Uint32 type :
+         {SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLERBUTTONUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.cbutton.button = button;
+      ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+  }
+  EXPECT_EQ(keysDown(tick()), 0);
+  // The music was at full already; then mute on.
+  EXPECT_EQ(volumes(), std::make_pair(0, 0));
+  EXPECT_NE(platform_test::readBytes("settings.ini").find("mute = true\n"),
+            std::string::npos);
+}
+
+TEST_F(platformOptionsScreen, ANewNetKeyThrowsTheNetAndTheOldOneNothing) {
+  start();
+  press(SDL_SCANCODE_F1);
+  for (int i = 0; i < kDownToNet; ++i)
+    press(SDL_SCANCODE_DOWN);
+  pressAll({SDL_SCANCODE_Z, SDL_SCANCODE_A, SDL_SCANCODE_ESCAPE});
+  EXPECT_EQ(keysDown(tick()), 0) << "the new key reached the game";
+  press(SDL_SCANCODE_A);
+  auto keys = tick();
+  EXPECT_EQ(keysDown(keys), 1);
+  EXPECT_EQ(keys[platform::KeyQ], 1);
+  press(SDL_SCANCODE_Q);
+  EXPECT_EQ(keysDown(tick()), 0);
+  platform::endLibrary();
+  const std::string kept = platform_test::readBytes("settings.ini");
+  EXPECT_NE(kept.find("net = A\n"), std::string::npos) << kept;
+}
+
+// The screen itself: a key another action has, or one kept for the
+// player, is refused in a plain line and nothing changes.
+TEST_F(platformOptionsScreen, ATakenOrReservedKeyIsRefusedWithALine) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  const struct {
+    SDL_Scancode key;
+    const char *line; // part of it
+  } cases[] = {
+      {SDL_SCANCODE_W, "W is already another action's key"},
+      {SDL_SCANCODE_M, "M is kept for the player's own keys"},
+      {SDL_SCANCODE_ESCAPE, "Escape is kept for the player's own keys"},
+      {SDL_SCANCODE_P, "P is kept"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.line);
+    platform::window::PlayerSettings settings;
+    platform::detail::OptionsScreen screen;
+    screen.open();
+    for (int i = 0; i < kDownToNet; ++i)
+      screen.key(SDL_SCANCODE_DOWN, settings);
+    screen.key(SDL_SCANCODE_Z, settings);
+    EXPECT_EQ(screen.key(c.key, settings),
+              platform::detail::OptionsScreen::Change::None);
+    EXPECT_NE(screen.message().find(c.line), std::string::npos)
+        << screen.message();
+    EXPECT_EQ(settings.keys.boundTo(Action::Net), SDL_SCANCODE_Q);
+    EXPECT_TRUE(screen.isOpen());
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/window/key_state.h"
 #include "platform/window/keys.h"
 #include "platform/window/lost_display.h"
+#include "platform/window/options_screen.h"
 #include "platform/window/player_settings.h"
 #include "platform/window/sound_mixer.h"
 #include "platform/window/touch_controls.h"
@@ -110,6 +111,13 @@ struct Session {
   window::PlayerSettings player;
   bool windowResized = false;
   bool settingsFailureSaid = false;
+  // The options screen, its panel as last drawn and where it went in the
+  // window's output. The key that closed it holds the game until released,
+  // so that it never reaches a tick.
+  detail::OptionsScreen options;
+  SdlPtr<SDL_Texture> optionsPanel;
+  SDL_Rect optionsPlace{};
+  SDL_Scancode closingKey = SDL_SCANCODE_UNKNOWN;
   detail::KeyState keys;
   detail::TouchControls touch;
   // Their pictures, loaded when they first show; null without them.
@@ -303,6 +311,14 @@ void drawNotice(Session &s) {
                          picture.y + picture.h / 20, size.x, size.y};
     SDL_RenderCopy(s.renderer.get(), s.flash.get(), nullptr, &place);
   }
+  if (s.options.isOpen() && s.optionsPanel) {
+    const SDL_Point size = scaled(s.optionsPanel.get());
+    s.optionsPlace =
+        SDL_Rect{picture.x + (picture.w - size.x) / 2,
+                 picture.y + (picture.h - size.y) / 2, size.x, size.y};
+    SDL_RenderCopy(s.renderer.get(), s.optionsPanel.get(), nullptr,
+                   &s.optionsPlace);
+  }
 }
 
 // The picture again, with the window's lines, at once: the frame loop
@@ -329,7 +345,7 @@ void flashLine(Session &s, const std::string &line, bool forGood) {
                     : nullptr);
   s.flashUntil = forGood ? ~Uint64{0} : SDL_GetTicks64() + kFlashMilliseconds;
   redrawLater(s);
-  if (s.paused)
+  if (s.paused || s.options.isOpen())
     showNow(s);
 }
 
@@ -401,9 +417,84 @@ void togglePause(Session &s) {
   }
 }
 
+void showOptions(Session &s) {
+  const SdlPtr<SDL_Surface> panel = s.options.draw(s.player);
+  s.optionsPanel.reset(
+      panel ? SDL_CreateTextureFromSurface(s.renderer.get(), panel.get())
+            : nullptr);
+  if (s.optionsPanel)
+    SDL_SetTextureAlphaMod(s.optionsPanel.get(), 240);
+  if (s.optionsPanel)
+    SDL_SetTextureBlendMode(s.optionsPanel.get(), SDL_BLENDMODE_BLEND);
+  showNow(s);
+}
+
+// Applies and keeps what the options screen changed.
+void optionsChanged(Session &s, detail::OptionsScreen::Change change,
+                    SDL_Scancode key) {
+  SettingsFile *file = chosenOptions.settingsFile;
+  switch (change) {
+  case detail::OptionsScreen::Change::Volumes:
+    applyVolumes(s);
+    if (file != nullptr)
+      window::storeVolumes(s.player, *file);
+    break;
+  case detail::OptionsScreen::Change::Language:
+    if (file != nullptr)
+      window::storeLanguage(s.player, *file);
+    break;
+  case detail::OptionsScreen::Change::Binding:
+    if (file != nullptr)
+      window::storeBinding(s.player, s.options.changedAction(), *file);
+    break;
+  case detail::OptionsScreen::Change::Closed:
+    s.optionsPanel.reset();
+    s.closingKey = key;
+    s.keys.clear();
+    redrawLater(s);
+    return;
+  case detail::OptionsScreen::Change::None:
+    break;
+  }
+  if (change != detail::OptionsScreen::Change::None && file != nullptr)
+    keepSettings(s);
+  showOptions(s);
+}
+
+void optionsKey(Session &s, SDL_Scancode key) {
+  optionsChanged(s, s.options.key(key, s.player), key);
+}
+
+// The gamepad on the options screen: the d-pad as the arrows, A as Z and B
+// as Escape.
+SDL_Scancode optionsKeyOfButton(Uint8 button) {
+  switch (button) {
+  case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    return SDL_SCANCODE_UP;
+  case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+    return SDL_SCANCODE_DOWN;
+  case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+    return SDL_SCANCODE_LEFT;
+  case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+    return SDL_SCANCODE_RIGHT;
+  case SDL_CONTROLLER_BUTTON_A:
+    return SDL_SCANCODE_Z;
+  case SDL_CONTROLLER_BUTTON_B:
+  case SDL_CONTROLLER_BUTTON_BACK:
+    return SDL_SCANCODE_ESCAPE;
+  default:
+    return SDL_SCANCODE_UNKNOWN;
+  }
+}
+
 // The player's own keys; true when the key was one (it goes no further).
 bool playerKey(Session &s, SDL_Scancode key) {
   switch (key) {
+  case SDL_SCANCODE_F1:
+    s.options.open();
+    s.keys.clear();
+    showOptions(s);
+    return true;
   case SDL_SCANCODE_M:
     toggleMute(s);
     return true;
@@ -512,6 +603,10 @@ void handleEvent(Session &s, const SDL_Event &event) {
     if (event.key.repeat != 0)
       break;
     s.touch.hide();
+    if (s.options.isOpen()) {
+      optionsKey(s, event.key.keysym.scancode);
+      break;
+    }
     if (detail::togglesFullscreen(event.key)) {
       detail::toggleFullscreen(s.window.get());
       s.player.fullscreen =
@@ -548,7 +643,7 @@ void handleEvent(Session &s, const SDL_Event &event) {
     case SDL_WINDOWEVENT_EXPOSED:
       s.pictureChanged = true;
       s.shown.forget();
-      if (s.paused)
+      if (s.paused || s.options.isOpen())
         showNow(s);
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -564,7 +659,7 @@ void handleEvent(Session &s, const SDL_Event &event) {
                           &s.player.windowHeight);
         s.windowResized = true;
       }
-      if (s.paused)
+      if (s.paused || s.options.isOpen())
         showNow(s);
       break;
 #if defined(__EMSCRIPTEN__)
@@ -581,7 +676,38 @@ void handleEvent(Session &s, const SDL_Event &event) {
       break;
     }
     break;
+  case SDL_MOUSEBUTTONDOWN:
+    if (s.options.isOpen() && event.button.button == SDL_BUTTON_LEFT &&
+        s.optionsPanel && s.optionsPlace.h > 0) {
+      // The click in the window's pixels, where the panel was drawn.
+      int outputWidth = 0;
+      int outputHeight = 0;
+      int windowWidth = 0;
+      int windowHeight = 0;
+      SDL_GetRendererOutputSize(s.renderer.get(), &outputWidth, &outputHeight);
+      SDL_GetWindowSize(s.window.get(), &windowWidth, &windowHeight);
+      const int y = windowHeight > 0
+                        ? event.button.y * outputHeight / windowHeight
+                        : event.button.y;
+      const int x = windowWidth > 0 ? event.button.x * outputWidth / windowWidth
+                                    : event.button.x;
+      if (x >= s.optionsPlace.x && x < s.optionsPlace.x + s.optionsPlace.w) {
+        int panelHeight = 0;
+        SDL_QueryTexture(s.optionsPanel.get(), nullptr, nullptr, nullptr,
+                         &panelHeight);
+        const int row = detail::OptionsScreen::rowAt(
+            (y - s.optionsPlace.y) * panelHeight / s.optionsPlace.h);
+        optionsChanged(s, s.options.click(row, s.player), SDL_SCANCODE_UNKNOWN);
+      }
+    }
+    break;
   case SDL_CONTROLLERBUTTONDOWN:
+    if (s.options.isOpen()) {
+      const SDL_Scancode key = optionsKeyOfButton(event.cbutton.button);
+      if (key != SDL_SCANCODE_UNKNOWN)
+        optionsKey(s, key);
+      break;
+    }
     if (event.cbutton.button == SDL_CONTROLLER_BUTTON_GUIDE) {
       togglePause(s);
       break;
@@ -707,6 +833,15 @@ int present() {
   return 0;
 }
 
+bool closingKeyHeld(Session &s) {
+  if (s.closingKey == SDL_SCANCODE_UNKNOWN)
+    return false;
+  if (SDL_GetKeyboardState(nullptr)[s.closingKey] != 0)
+    return true;
+  s.closingKey = SDL_SCANCODE_UNKNOWN;
+  return false;
+}
+
 int processMessages() {
   if (!running())
     return -1;
@@ -720,7 +855,8 @@ int processMessages() {
     s.closed = true;
   // Only an explicit loss of focus stops the game: with no window manager
   // (a bare X server) focus is never announced at all.
-  while (!s.closed && (s.minimised || s.focusLost || s.paused)) {
+  while (!s.closed && (s.minimised || s.focusLost || s.paused ||
+                       s.options.isOpen() || closingKeyHeld(s))) {
 #if defined(__EMSCRIPTEN__)
     detail::waitInPage(100);
     while (SDL_PollEvent(&event) != 0)

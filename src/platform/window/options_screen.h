@@ -1,0 +1,49 @@
+// The options screen (F1): the volumes, mute, the language and the keys of
+// the game's actions, over the picture. While it is open the game is held,
+// as when paused; its keys are the screen's and never reach the game.
+#pragma once
+
+#include "platform/shared/sdl_ptr.h"
+#include "platform/window/player_settings.h"
+
+#include <SDL_scancode.h>
+
+#include <string>
+
+namespace platform::detail {
+
+class OptionsScreen {
+public:
+  // What a key did to the player's settings, for the window to apply and
+  // keep.
+  enum class Change { None, Volumes, Language, Binding, Closed };
+
+  bool isOpen() const { return open_; }
+  void open();
+  // A key (a gamepad's buttons come as the arrows, Z and Escape).
+  Change key(SDL_Scancode key, window::PlayerSettings &settings);
+  // A click on row `row` (as rowAt gives it) chooses it, as Z would.
+  Change click(int row, window::PlayerSettings &settings);
+  // The action whose key changed last.
+  Action changedAction() const { return changed_; }
+  // The line saying what the last key did (or refused), empty for none.
+  const std::string &message() const { return message_; }
+
+  // The panel as it shows now, in the picture's pixels; null without a
+  // font.
+  SdlPtr<SDL_Surface> draw(const window::PlayerSettings &settings) const;
+  // The row at `y` pixels down a panel draw() made; -1 for none.
+  static int rowAt(int y);
+
+private:
+  Change choose(window::PlayerSettings &settings);
+
+  bool open_ = false;
+  int row_ = 0;
+  // Waiting for the new key of the chosen action.
+  bool binding_ = false;
+  Action changed_ = Action::Left;
+  std::string message_;
+};
+
+} // namespace platform::detail
