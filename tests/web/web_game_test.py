@@ -1663,12 +1663,24 @@ class Settings(WebTest):
             '  addEventListener(kind, e => seahaulKeys.push([e.type, e.key, e.keyCode]));')
         ActionChains(driver).move_by_offset(5, 5).perform()
         gear = driver.find_element(By.ID, 'options')
+        shown_before = screenshot(driver)
         page.wait(lambda: float(gear.value_of_css_property('opacity')) > 0.5, 3, 'the gear')
         gear.click()
         self.assertEqual(driver.execute_script('return seahaulKeys'),
                          [['keydown', 'F1', 112], ['keyup', 'F1', 112]])
         self.assertNotEqual(driver.execute_script('return document.activeElement.id'),
                             'options', 'the gear took the keyboard')
+        # The options screen shows over the title, whose fish no longer swim:
+        # the game is held while it is open.
+        def held_over(before):
+            first = screenshot(driver)
+            time.sleep(1)
+            second = screenshot(driver)
+            return (xd.differs(first, second).sum() == 0 and
+                    xd.differs(first, before).sum() > 5000)
+        page.wait(lambda: held_over(shown_before), 10, 'the options screen over a held game')
+        page.press('\ue00c')  # Escape closes it
+        page.wait_for(title_showing, 5, 'the title again')
 
         # A reload reads it back from the browser's storage before the game
         # starts.
