@@ -135,6 +135,16 @@ class Reader(unittest.TestCase):
                 for c in expected:
                     self.assertIn(c, found)
 
+    def test_follows_the_result_lines_into_their_table(self):
+        # The result screen draws texts.best and the like: every language's
+        # line in src/shell/texts.cpp is there, one planted there too.
+        found = font_subset.characters(SRC)
+        for c in 'ハイスコアならずがんばれ！Keep':
+            self.assertIn(c, found)
+        src = self.planted('\nconstexpr const char *kMore = "鰹";\n',
+                           in_file=os.path.join('shell', 'texts.cpp'))
+        self.assertIn('鰹', font_subset.characters(src))
+
     def test_leaves_out_what_is_not_drawn(self):
         found = font_subset.characters(self.planted(
             '\n// platform::drawTextInFont(1, 2, "鯨", 0, 1);\n'

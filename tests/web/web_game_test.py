@@ -7,7 +7,7 @@ page are judged as the desktop end-to-end tests judge the window's.
     /usr/bin/python3 tests/web/web_game_test.py --zip ZIP --repo REPO --work SCRATCH --bench
 
 GROUP is one of the TestCase classes below (Play, NoWebGL, Missing, Offline,
-TouchPlay, TouchInput, Share), or GROUP.test_method; the common options are
+TouchPlay, TouchInput, Share, Settings), or GROUP.test_method; the common options are
 tests/support/harness.py's. --bench measures instead of testing: what a first
 visit transfers, the times from page load to the start panel (also on a
 throttled link) and from the start key to the first picture and the title,
@@ -1620,6 +1620,126 @@ class Share(WebTest):
         self.assertNoConsoleErrors(page)
 
 
+class Settings(WebTest):
+    """The player's settings on the page: settings.ini in the game's folder,
+    kept in IndexedDB; the page's words in the browser's language and the
+    game's in the file's, or the browser's while the file names none; the
+    gear that opens the game's options."""
+
+    def settings_text(self, page):
+        """The running page's settings.ini, or None."""
+        return page.driver.execute_script(
+            'try { return new TextDecoder().decode(FS.readFile("settings.ini")); }'
+            'catch (e) { return null; }')
+
+    def music(self, page):
+        found = re.search(r'^\s*music\s*=\s*(\d+)', self.settings_text(page) or '', re.M)
+        return None if found is None else int(found.group(1))
+
+    def test_volume_survives_reload_and_gear_sends_f1(self):
+        page = self.page()
+        page.open(self.site.url)
+        page.start()
+        driver = page.driver
+        self.assertIsNone(self.settings_text(page), 'a settings file before any change')
+
+        # The player's volume key: down by 10, saved at once.
+        page.press('-')
+        page.wait(lambda: self.music(page) == 90, 5, 'music at 90 in settings.ini')
+
+        # A key made as the gear makes F1 reaches the game as a real one
+        # does: here the volume's.
+        driver.execute_script(
+            'for (const type of ["keydown", "keyup"]) {'
+            '  const e = new KeyboardEvent(type, {key: "-", code: "Minus", bubbles: true});'
+            '  Object.defineProperty(e, "keyCode", {value: 189});'
+            '  Object.defineProperty(e, "which", {value: 189});'
+            '  document.getElementById("canvas").dispatchEvent(e); }')
+        page.wait(lambda: self.music(page) == 80, 5, 'music at 80 from a made-up key')
+
+        # The gear shows with the full-screen button when the mouse moves,
+        # and hands the game F1 as a key of the window, with the keyCode
+        # this SDL reads, leaving the keyboard with the game.
+        driver.execute_script(
+            'window.seahaulKeys = [];'
+            'for (const kind of ["keydown", "keyup"])'
+            '  addEventListener(kind, e => seahaulKeys.push([e.type, e.key, e.keyCode]));')
+        ActionChains(driver).move_by_offset(5, 5).perform()
+        gear = driver.find_element(By.ID, 'options')
+        shown_before = screenshot(driver)
+        page.wait(lambda: float(gear.value_of_css_property('opacity')) > 0.5, 3, 'the gear')
+        gear.click()
+        self.assertEqual(driver.execute_script('return seahaulKeys'),
+                         [['keydown', 'F1', 112], ['keyup', 'F1', 112]])
+        self.assertNotEqual(driver.execute_script('return document.activeElement.id'),
+                            'options', 'the gear took the keyboard')
+        # The options screen shows over the title, whose fish no longer swim:
+        # the game is held while it is open.
+        def held_over(before):
+            first = screenshot(driver)
+            time.sleep(1)
+            second = screenshot(driver)
+            return (xd.differs(first, second).sum() == 0 and
+                    xd.differs(first, before).sum() > 5000)
+        page.wait(lambda: held_over(shown_before), 10, 'the options screen over a held game')
+        page.press('\ue00c')  # Escape closes it
+        page.wait_for(title_showing, 5, 'the title again')
+
+        # A reload reads it back from the browser's storage before the game
+        # starts.
+        page.open(self.site.url)
+        page.wait(lambda: page.visible('start'), 60, 'start prompt')
+        self.assertEqual(self.music(page), 80)
+        page.start()
+        self.assertEqual(self.music(page), 80)
+        self.assertNoConsoleErrors(page)
+
+    def test_languages_of_page_and_result_lines(self):
+        # The browser's language; a settings file put in before the start;
+        # the page's Play button and the game's lines that follow.
+        cases = [('en-US', None, 'Play', 'en'),
+                 ('ja-JP', None, 'プレイ', 'ja'),
+                 ('fr-FR', None, 'Play', 'en'),
+                 ('ja', '[game]\nlanguage = en\n', 'プレイ', 'en')]
+        gameover = xd.composite(ARGS.repo, 'gameover.png')
+        lines = {}
+        for browser_language, file, play, game in cases:
+            with self.subTest(browser=browser_language, file=file):
+                page = self.page()
+                driver = page.driver
+                agent = driver.execute_script('return navigator.userAgent')
+                driver.execute_cdp_cmd('Emulation.setUserAgentOverride', {
+                    'userAgent': agent, 'acceptLanguage': browser_language})
+                page.open(self.site.url)
+                self.assertEqual(driver.execute_script('return navigator.language'),
+                                 browser_language)
+                page.wait(lambda: page.visible('start'), 60, 'start prompt')
+                self.assertEqual(driver.find_element(By.ID, 'play').text, play)
+                self.assertEqual(driver.execute_script('return document.documentElement.lang'),
+                                 'ja' if play == 'プレイ' else 'en')
+                if file is not None:
+                    driver.execute_script('FS.writeFile("settings.ini", arguments[0])', file)
+                page.start()
+                # Highscore, from the title: the result screen's best line.
+                page.press('\ue015', 'z')
+                shown = page.wait_for(lambda s: xd.matching_share(s, gameover) > 0.9, 10,
+                                      'the Highscore screen')
+                time.sleep(0.5)
+                line = xd.box(screenshot(driver), *BEST_LINE)
+                self.assertGreater(xd.differs(line, xd.box(gameover, *BEST_LINE)).sum(), 100,
+                                   'no best line drawn')
+                lines.setdefault(game, []).append(line)
+                self.assertNoConsoleErrors(page)
+                self.pages.remove(page)
+                page.close()
+        for game, drawn in lines.items():
+            for other in drawn[1:]:
+                self.assertLess(xd.differs(drawn[0], other).sum(), 20,
+                                'two %s lines differ' % game)
+        self.assertGreater(xd.differs(lines['en'][0], lines['ja'][0]).sum(), 100,
+                           'the English line is drawn as the Japanese one')
+
+
 def options(parser):
     parser.add_argument('--zip', required=True, type=harness.path)
     parser.add_argument('--sim', type=harness.path,
@@ -1637,5 +1757,6 @@ def start(args, evidence):
 
 
 if __name__ == '__main__':
-    harness.main([Play, NoWebGL, Missing, Offline, TouchPlay, TouchInput, Share], options,
+    harness.main([Play, NoWebGL, Missing, Offline, TouchPlay, TouchInput, Share, Settings],
+                 options,
                  start)
