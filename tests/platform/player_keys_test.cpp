@@ -9,6 +9,7 @@
 #include "platform/window/player_settings.h"
 #include "platform/window/window_options.h"
 #include "support/scratch_folder.h"
+#include "take_turns.h"
 #include "test_files.h"
 
 #include <SDL.h>
@@ -30,25 +31,7 @@ namespace {
 
 using platform::detail::Action;
 
-// One window at a time on the shared display (see window_test.cpp).
-class TakeTurns {
-public:
-  TakeTurns()
-      : fd_(::open(SEAHAUL_BINARY_DIR "/platform-window-tests.turn",
-                   O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (fd_ >= 0)
-      ::flock(fd_, LOCK_EX);
-  }
-  TakeTurns(const TakeTurns &) = delete;
-  TakeTurns &operator=(const TakeTurns &) = delete;
-  ~TakeTurns() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-
-private:
-  int fd_;
-};
+using platform_test::TakeTurns;
 
 class platformPlayerKeys : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include "platform/window/window_display.h"
 #include "platform/window/window_probe.h"
 #include "support/scratch_folder.h"
+#include "take_turns.h"
 #include "test_files.h"
 
 #include <SDL.h>
@@ -43,28 +44,7 @@ using platform::kNoHandle;
 constexpr int kKeyG = 34;
 constexpr int kPixels = 800 * 600;
 
-// On a bare X server (no window manager) a newly shown window takes the
-// keyboard focus and nobody hands it back; the window that lost it then
-// waits for its focus, as the game must. Window tests that CTest runs side
-// by side therefore take turns, one window at a time.
-class TakeTurns {
-public:
-  TakeTurns()
-      : fd_(::open(SEAHAUL_BINARY_DIR "/platform-window-tests.turn",
-                   O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
-    if (fd_ >= 0)
-      ::flock(fd_, LOCK_EX);
-  }
-  TakeTurns(const TakeTurns &) = delete;
-  TakeTurns &operator=(const TakeTurns &) = delete;
-  ~TakeTurns() {
-    if (fd_ >= 0)
-      ::close(fd_);
-  }
-
-private:
-  int fd_;
-};
+using platform_test::TakeTurns;
 
 class platformWindow : public ::testing::Test {
 protected:
