@@ -303,6 +303,32 @@ class Page:
             self.driver.find_element(By.ID, 'play')).click().perform()
         return self.wait_for(title_showing, 30, 'title screen')
 
+    def walk_near_300(self):
+        """Short steps, looking after each (a busy machine may hold a key
+        down longer than asked), until the fisher stands near x = 300."""
+        for _ in range(30):
+            fisher = centre(sea_region(screenshot(self.driver), FISHER_BAND))[0]
+            if 280 <= fisher <= 320:
+                break
+            self.press('\ue012' if fisher > 320 else '\ue014', hold=0.08)  # left / right
+        self.test.assertTrue(280 <= fisher <= 320, 'the fisher is at %d, not near 300' % fisher)
+        return fisher
+
+    def throw_net(self, fisher):
+        """P drops an egg under the fisher's reach and Q throws the net: the
+        watched box's first changed row in every picture from the throw
+        until the net is back out of the sea."""
+        self.watch_box(round(fisher) - 80, round(fisher) + 80)
+        self.press('p', 'q')
+
+        def net_back_up():
+            tops = self.watched_tops()
+            thrown = next((i for i, t in enumerate(tops) if t is not None and t < 100), None)
+            tops = [] if thrown is None else tops[thrown:]
+            return tops if len(tops) > 40 and tops[-1] is None else None
+
+        return self.wait(net_back_up, 10, 'the net back up')
+
     def watch_box(self, left, right):
         """Watches the open sea between columns left and right in every picture
         from now on (see seahaulWatchBox)."""
@@ -455,27 +481,13 @@ class Play(WebTest):
         # reach, and Q throws the net, which sinks, hauls it in and rises.
         # Short steps, looking after each: a busy machine may hold a key
         # down longer than asked.
-        for _ in range(30):
-            fisher = centre(sea_region(screenshot(driver), FISHER_BAND))[0]
-            if 280 <= fisher <= 320:
-                break
-            page.press('\ue012' if fisher > 320 else '\ue014', hold=0.08)  # left / right
-        self.assertTrue(280 <= fisher <= 320, 'the fisher is at %d, not near 300' % fisher)
+        fisher = page.walk_near_300()
         # The net's top edge, in every picture from the throw on: it goes
         # down for about a second, then back up and out of the sea. (Before
         # the net shows, the box holds only the egg, far below where the net
         # comes in; the egg stays below the net until it is caught.) Whether
         # it was over the egg shows in the best score at the end.
-        page.watch_box(round(fisher) - 80, round(fisher) + 80)
-        page.press('p', 'q')
-
-        def net_back_up():
-            tops = page.watched_tops()
-            thrown = next((i for i, t in enumerate(tops) if t is not None and t < 100), None)
-            tops = [] if thrown is None else tops[thrown:]
-            return tops if len(tops) > 40 and tops[-1] is None else None
-
-        tops = page.wait(net_back_up, 10, 'the net back up')
+        tops = page.throw_net(fisher)
         seen = [t for t in tops if t is not None]
         deepest = seen.index(max(seen))
         self.assertGreater(seen[deepest] - seen[0], 250,
@@ -574,24 +586,10 @@ class NoWebGL(WebTest):
         page.wait_for(ready_showing, 10, 'READY over the sea', while_playing=True)
         page.wait_for(lambda s: not ready_showing(s) and sea_region(s, EGG_FLOOR).any(),
                       10, 'the eggs after the READY wave', while_playing=True)
-        for _ in range(30):
-            fisher = centre(sea_region(screenshot(driver), FISHER_BAND))[0]
-            if 280 <= fisher <= 320:
-                break
-            page.press('\ue012' if fisher > 320 else '\ue014', hold=0.08)  # left / right
-        self.assertTrue(280 <= fisher <= 320, 'the fisher is at %d, not near 300' % fisher)
+        fisher = page.walk_near_300()
         # Every picture of the net's way down and up, as the 2D canvas gets
         # it.
-        page.watch_box(round(fisher) - 80, round(fisher) + 80)
-        page.press('p', 'q')
-
-        def net_back_up():
-            tops = page.watched_tops()
-            thrown = next((i for i, t in enumerate(tops) if t is not None and t < 100), None)
-            tops = [] if thrown is None else tops[thrown:]
-            return tops if len(tops) > 40 and tops[-1] is None else None
-
-        seen = [t for t in page.wait(net_back_up, 10, 'the net back up') if t is not None]
+        seen = [t for t in page.throw_net(fisher) if t is not None]
         deepest = seen.index(max(seen))
         self.assertGreater(seen[deepest] - seen[0], 250, 'the net does not sink: %s' % seen)
         self.assertEqual(seen[:deepest + 1], sorted(seen[:deepest + 1]),

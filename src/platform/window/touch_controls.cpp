@@ -27,12 +27,12 @@ constexpr double kTallReach = 1.5;
 
 int at(double v) { return static_cast<int>(std::lround(v)); }
 
-SDL_Rect square(double cx, double cy, double side) {
-  return {at(cx - side / 2), at(cy - side / 2), at(side), at(side)};
-}
-
 SDL_Rect box(double cx, double cy, double width, double height) {
   return {at(cx - width / 2), at(cy - height / 2), at(width), at(height)};
+}
+
+SDL_Rect square(double cx, double cy, double side) {
+  return box(cx, cy, side, side);
 }
 
 void place(TouchLayout &layout, TouchButton button, double cx, double cy,
