@@ -353,10 +353,10 @@ def pellet():
 # --- the touch controls -------------------------------------------------------
 
 # One sheet, one tile each, in the order the window cuts them: walk left, walk
-# right, food, net, back to the title. The window scales them to a thumb's
-# size on any screen, so they are drawn large.
+# right, food, net, back to the title, the options' gear. The window scales
+# them to a thumb's size on any screen, so they are drawn large.
 TOUCH_TILE = 160
-TOUCH_BUTTONS = ('left', 'right', 'food', 'net', 'back')
+TOUCH_BUTTONS = ('left', 'right', 'food', 'net', 'back', 'options')
 
 
 def _touch_disc(c, x, y, r, stops, rope):
@@ -387,6 +387,17 @@ def _arrow(x, y, s, flip):
     return pts([(x + d * px * s, y + py * s) for px, py in shape])
 
 
+def _cog(x, y, s, teeth=8):
+    """A cog wheel's outline of radius s, its teeth square-cut."""
+    p = []
+    for k in range(teeth):
+        a = 2 * math.pi * k / teeth
+        for da, rr in ((-0.42, 0.74), (-0.26, 1.0), (0.26, 1.0), (0.42, 0.74)):
+            b = a + da * 2 * math.pi / teeth
+            p.append((x + s * rr * math.cos(b), y + s * rr * math.sin(b)))
+    return pts(p)
+
+
 def touch_controls():
     t = TOUCH_TILE
     c = Canvas(t * len(TOUCH_BUTTONS), t)
@@ -404,6 +415,9 @@ def touch_controls():
                 gear.pellet(c, x + px, y + py, scale=s)
         elif name == 'net':
             gear.net_open(c, x, y + 1, scale=0.76)
+        elif name == 'options':
+            _touch_glyph(c, _cog(x, y, r * 0.5), 3.0)
+            c.poly(ellipse(x, y, r * 0.17, r * 0.17), '#17668f', outline=INK, width=3.0)
         else:
             # a hook-shaped arrow turning back, towards the title
             bend = np.concatenate([pts([(x + r * 0.42, y + r * 0.42), (x + r * 0.42, y - r * 0.02)]),

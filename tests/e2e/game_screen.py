@@ -36,7 +36,7 @@ def ready_showing(shot, repo):
     return white.sum() > 150
 
 
-TOUCH_BUTTONS = ('left', 'right', 'food', 'net', 'back')
+TOUCH_BUTTONS = ('left', 'right', 'food', 'net', 'back', 'options')
 
 
 def _runs(indices):
@@ -53,8 +53,8 @@ def touch_buttons(shot, picture):
     """The touch controls the window draws on the black around the picture
     (left, top, right, bottom in the shot's pixels), by name: the centre and
     size of each. They stand in one row, the walking pair left of food and
-    net, and the back button alone in a corner above them. None when they
-    are not all there."""
+    net, and above them the gear and the back button in the two top corners.
+    None when they are not all there."""
     lit = shot.max(axis=2) > 40
     # The picture, and the pixel or two its scaled edge blurs into.
     left, top, right, bottom = picture
@@ -62,7 +62,7 @@ def touch_buttons(shot, picture):
     found = {}
     for y0, y1 in _runs(np.nonzero(lit.any(axis=1))[0]):
         blobs = _runs(np.nonzero(lit[y0:y1 + 1].any(axis=0))[0])
-        names = TOUCH_BUTTONS[:4] if len(blobs) == 4 else ('back',) if len(blobs) == 1 else ()
+        names = TOUCH_BUTTONS[:4] if len(blobs) == 4 else ('options', 'back') if len(blobs) == 2 else ()
         for name, (x0, x1) in zip(names, blobs):
             found[name] = ((x0 + x1) / 2, (y0 + y1) / 2, x1 - x0 + 1, y1 - y0 + 1)
     return found if len(found) == len(TOUCH_BUTTONS) else None

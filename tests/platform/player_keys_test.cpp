@@ -7,6 +7,7 @@
 #include "platform/os/settings_file.h"
 #include "platform/window/options_screen.h"
 #include "platform/window/player_settings.h"
+#include "platform/window/touch_controls.h"
 #include "platform/window/window_options.h"
 #include "support/scratch_folder.h"
 #include "take_turns.h"
@@ -282,6 +283,75 @@ TEST_F(platformOptionsScreen, ANewNetKeyThrowsTheNetAndTheOldOneNothing) {
   platform::endLibrary();
   const std::string kept = platform_test::readBytes("settings.ini");
   EXPECT_NE(kept.find("net = A\n"), std::string::npos) << kept;
+}
+
+// A player with no keyboard: the gear among the touch controls opens the
+// screen, a tap or a click on a row chooses it, and the gear or back closes
+// it. No tap there becomes a key of the game, and a touch SDL also reports
+// as the mouse counts once.
+TEST_F(platformOptionsScreen, TouchAndTheMouseWorkItToo) {
+  platform_test::writeBytes("settings.ini",
+                            "[sound]\nmusic = 50\neffects = 70\n");
+  start();
+  // The test's window is 800 x 600: the buttons over the picture's corners,
+  // the panel in its middle.
+  const platform::detail::TouchLayout layout =
+      platform::detail::layOutTouch(800, 600, 1.0);
+  const auto button = [&layout](platform::detail::TouchButton b) {
+    const SDL_Rect &r = layout.reach[static_cast<std::size_t>(b)];
+    return SDL_Point{r.x + r.w / 2, r.y + r.h / 2};
+  };
+  using Screen = platform::detail::OptionsScreen;
+  const auto row = [](int r) {
+    return SDL_Point{400, (600 - Screen::size().y) / 2 + Screen::rowMiddle(r)};
+  };
+  const auto tap = [](SDL_Point at) {
+    for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.tfinger.touchId = 3;
+      event.tfinger.fingerId = 1;
+      event.tfinger.x = (static_cast<float>(at.x) + 0.5f) / 800.0f;
+      event.tfinger.y = (static_cast<float>(at.y) + 0.5f) / 600.0f;
+      ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+  };
+  const auto click = [](SDL_Point at, Uint32 mouse) {
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+      SDL_Event event{};
+      event.type = type;
+      event.button.which = mouse;
+      event.button.button = SDL_BUTTON_LEFT;
+      event.button.x = at.x;
+      event.button.y = at.y;
+      ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+  };
+  using platform::detail::TouchButton;
+  tap({400, 300}); // brings the buttons
+  tap(button(TouchButton::Options));
+  tap(row(0));                      // music up by ten
+  click(row(1), 0);                 // effects up by ten
+  click(row(2), SDL_TOUCH_MOUSEID); // a touch as the mouse: not again
+  tap(row(kDownToNet));             // the net's key awaited...
+  tap(row(0));                      // ...and kept: no key to press here
+  tap(button(TouchButton::Back));
+  EXPECT_EQ(keysDown(tick()), 0);
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(keysDown(tick()), 0) << "a tap became the menu's keys";
+  EXPECT_EQ(volumes(), std::make_pair(76, 102));
+  // The gear closes it as it opens it.
+  tap(button(TouchButton::Options));
+  tap(row(2)); // mute
+  tap(button(TouchButton::Options));
+  EXPECT_EQ(keysDown(tick()), 0);
+  EXPECT_EQ(volumes(), std::make_pair(0, 0));
+  platform::endLibrary();
+  const std::string kept = platform_test::readBytes("settings.ini");
+  EXPECT_NE(kept.find("music = 60\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("effects = 80\n"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("mute = true\n"), std::string::npos) << kept;
+  EXPECT_EQ(kept.find("net ="), std::string::npos) << kept;
 }
 
 // The screen itself: a key another action has, or one kept for the

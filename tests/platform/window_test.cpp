@@ -1,5 +1,6 @@
 // The window backend on a real (virtual) display: what the window shows, the
 // keyboard latch, closing, focus, the single-instance lock and sound.
+#include "platform/api/key_codes.h"
 #include "platform/api/platform.h"
 #include "platform/os/instance_lock.h"
 #include "platform/window/gamepads.h"
@@ -594,7 +595,8 @@ TEST(platformTouchLayout, ButtonsGoBesideThePictureWhereThereIsRoom) {
         EXPECT_FALSE(overlaps(reach, menu));
       } else {
         EXPECT_FALSE(overlaps(reach, l.picture));
-        if (b != static_cast<int>(TouchButton::Back)) {
+        if (b != static_cast<int>(TouchButton::Back) &&
+            b != static_cast<int>(TouchButton::Options)) {
           EXPECT_GE(drawn.w, 52 * c.ppp * 0.78 - 1) << "thumb-sized";
         }
       }
@@ -609,6 +611,15 @@ TEST(platformTouchLayout, ButtonsGoBesideThePictureWhereThereIsRoom) {
     EXPECT_LT(x(TouchButton::Left), x(TouchButton::Right));
     EXPECT_LT(x(TouchButton::Right), x(TouchButton::Food));
     EXPECT_LT(x(TouchButton::Food), x(TouchButton::Net));
+    // The gear and back in the top corners, above the thumbs' buttons.
+    const SDL_Rect &gear =
+        l.drawn[static_cast<std::size_t>(TouchButton::Options)];
+    const SDL_Rect &back = l.drawn[static_cast<std::size_t>(TouchButton::Back)];
+    EXPECT_LT(gear.x + gear.w, c.width / 2);
+    EXPECT_GT(back.x, c.width / 2);
+    EXPECT_EQ(gear.y, back.y);
+    EXPECT_LE(gear.y + gear.h,
+              l.drawn[static_cast<std::size_t>(TouchButton::Left)].y);
   }
 }
 
@@ -685,6 +696,43 @@ TEST(platformTouchControls, FingersOutsideTheWindowDoNothing) {
   std::uint8_t read[256];
   keys.read(platform::detail::KeyArray{}, read);
   EXPECT_EQ(std::count(read, read + 256, 1), 0) << "nothing latched";
+}
+
+// The gear asks for the options when a finger lands on it, and holds no
+// key: not landing, not slid onto, not lifted.
+TEST(platformTouchControls, TheGearAsksForTheOptionsAndHoldsNoKey) {
+  platform::detail::TouchControls touch;
+  platform::detail::KeyState keys;
+  const TouchLayout layout = layOutTouch(1200, 600, 1.0);
+  const auto at = [&layout](TouchButton b) {
+    const SDL_Rect &r = layout.reach[static_cast<std::size_t>(b)];
+    return SDL_FPoint{(static_cast<float>(r.x) + r.w / 2.0f) / 1200.0f,
+                      (static_cast<float>(r.y) + r.h / 2.0f) / 600.0f};
+  };
+  const auto finger = [&](Uint32 type, SDL_FPoint where) {
+    SDL_TouchFingerEvent event{};
+    event.type = type;
+    event.touchId = 3;
+    event.fingerId = 1;
+    event.x = where.x;
+    event.y = where.y;
+    return touch.finger(event, layout, 1200, 600, keys);
+  };
+  const SDL_FPoint gear = at(TouchButton::Options);
+  EXPECT_FALSE(finger(SDL_FINGERDOWN, gear)) << "the first touch only shows";
+  finger(SDL_FINGERUP, gear);
+  EXPECT_TRUE(finger(SDL_FINGERDOWN, gear));
+  EXPECT_EQ(touch.readTick(), platform::detail::KeyArray{});
+  EXPECT_FALSE(finger(SDL_FINGERUP, gear));
+  // Slid from the net onto the gear: the net let go of, nothing asked.
+  EXPECT_FALSE(finger(SDL_FINGERDOWN, at(TouchButton::Net)));
+  EXPECT_FALSE(finger(SDL_FINGERMOTION, gear));
+  EXPECT_FALSE(touch.holds(TouchButton::Net));
+  EXPECT_EQ(touch.readTick(), platform::detail::KeyArray{});
+  std::uint8_t read[256];
+  keys.read(platform::detail::KeyArray{}, read);
+  EXPECT_EQ(std::count(read, read + 256, 1), 1) << "the net's tap alone";
+  EXPECT_EQ(read[platform::KeyQ], 1);
 }
 
 // The buttons in the test's 800 x 600 window, and fingers put there.

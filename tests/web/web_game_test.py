@@ -1193,7 +1193,7 @@ class TouchInput(TouchTest):
         # Touches on the bars away from the buttons do nothing (the sea is
         # quiet: nothing fed, no net thrown yet).
         width, height = SIDEWAYS
-        for at in ((20, 20), (80, height - 10), (width - 20, height - 10), (width - 90, 120)):
+        for at in ((20, 150), (80, height - 10), (width - 20, height - 10), (width - 90, 120)):
             page.tap(at)
         self.assertStopsWalking(page, 'walking after taps on the bars')
         self.assertLess(sum(page.look()['sea']), 30, 'a tap on a bar dropped food or threw the net')
@@ -1201,7 +1201,7 @@ class TouchInput(TouchTest):
         # Ten fingers at once, on the buttons (all but back), the bars and
         # the picture.
         spots = [buttons[b] for b in ('left', 'right', 'food', 'net')] + [
-            (5, 5), (width - 5, height - 5), (80, 60), (width - 80, 60),
+            (5, 150), (width - 5, height - 5), (80, 90), (width - 80, 90),
             page.on_picture(200, 300), page.on_picture(600, 300)]
         page.touch('touchStart', *enumerate(spots, 1))
         time.sleep(0.3)
@@ -1232,6 +1232,43 @@ class TouchInput(TouchTest):
         # The round still plays, and back goes to the title.
         page.hold('back', 0.05)
         page.wait_picture(title_showing, 5, 'the title after back')
+        self.assertNoConsoleErrors(page)
+
+    def test_the_gear_opens_the_options(self):
+        """The gear among the buttons opens the options screen over a held
+        game; a tap on a row changes it once (the touch SDL also reports as
+        the mouse does not count again), and the gear closes it with no tap
+        left over for the title's menu."""
+        page = self.phone(SIDEWAYS)
+
+        def title_moves():
+            # The title's fish swim while the game runs.
+            first = screenshot(page.driver)
+            time.sleep(0.7)
+            return xd.differs(first, screenshot(page.driver)).sum() > 500
+
+        def music():
+            text = page.driver.execute_script(
+                'try { return new TextDecoder().decode(FS.readFile("settings.ini")); }'
+                'catch (e) { return ""; }')
+            found = re.search(r'^\s*music\s*=\s*(\d+)', text, re.M)
+            return None if found is None else int(found.group(1))
+
+        page.tap(page.buttons['options'])
+        page.wait(lambda: not title_moves(), 5, 'the game held under the options')
+        # The panel (560 x 364 of the picture's pixels) in the picture's
+        # middle, its rows 28 high under a heading: the music's row first.
+        music_row = page.on_picture(400, (600 - 364) // 2 + 28 + 14)
+        page.tap(music_row)  # from full, round to silent
+        page.tap(music_row)  # and up by ten
+        page.wait(lambda: music() == 10, 5, 'music at 10 after two taps')
+        page.keep_screenshot('options-by-touch')
+        self.assertFalse(title_moves(), 'the game ran under the options')
+        page.tap(page.buttons['options'])
+        page.wait(title_moves, 5, 'the game running again')
+        time.sleep(1)
+        self.assertTrue(title_showing(page.picture()), 'a tap on the options reached the menu')
+        self.assertEqual(music(), 10)
         self.assertNoConsoleErrors(page)
 
 

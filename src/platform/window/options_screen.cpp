@@ -112,10 +112,21 @@ OptionsScreen::Change OptionsScreen::key(SDL_Scancode key,
 
 OptionsScreen::Change OptionsScreen::click(int row,
                                            window::PlayerSettings &settings) {
-  if (row < 0 || row >= kRows || binding_)
+  if (binding_) {
+    binding_ = false;
+    message_ = "Key left as it was";
+    return Change::None;
+  }
+  if (row < 0 || row >= kRows)
     return Change::None;
   row_ = row;
   return choose(settings);
+}
+
+OptionsScreen::Change OptionsScreen::close() {
+  open_ = false;
+  binding_ = false;
+  return Change::Closed;
 }
 
 OptionsScreen::Change OptionsScreen::choose(window::PlayerSettings &settings) {
@@ -147,8 +158,8 @@ OptionsScreen::Change OptionsScreen::choose(window::PlayerSettings &settings) {
   }
 }
 
-SdlPtr<SDL_Surface>
-OptionsScreen::draw(const window::PlayerSettings &settings) const {
+SdlPtr<SDL_Surface> OptionsScreen::draw(const window::PlayerSettings &settings,
+                                        bool byTouch) const {
   SdlPtr<SDL_Surface> panel(SDL_CreateRGBSurfaceWithFormat(
       0, kPanelWidth, kPanelHeight, 32, SDL_PIXELFORMAT_RGB888));
   if (!panel)
@@ -164,7 +175,8 @@ OptionsScreen::draw(const window::PlayerSettings &settings) const {
                    shown->h};
     SDL_BlitSurface(shown.get(), nullptr, panel.get(), &place);
   };
-  line(0, "Options   Arrows, Z: choose   Esc, F1: close");
+  line(0, byTouch ? "Options   Tap a row to change it   Gear: close"
+                  : "Options   Arrows, Z: choose   Esc, F1: close");
   for (int row = 0; row < kRows; ++row) {
     std::string text = row == row_ ? "> " : "   ";
     switch (row) {
@@ -203,6 +215,12 @@ OptionsScreen::draw(const window::PlayerSettings &settings) const {
 int OptionsScreen::rowAt(int y) {
   const int row = y / kPitch - 1;
   return y >= 0 && row >= 0 && row < kRows ? row : -1;
+}
+
+SDL_Point OptionsScreen::size() { return {kPanelWidth, kPanelHeight}; }
+
+int OptionsScreen::rowMiddle(int row) {
+  return (row + 1) * kPitch + kPitch / 2;
 }
 
 } // namespace platform::detail

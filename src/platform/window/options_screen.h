@@ -6,6 +6,7 @@
 #include "platform/shared/sdl_ptr.h"
 #include "platform/window/player_settings.h"
 
+#include <SDL_rect.h>
 #include <SDL_scancode.h>
 
 #include <string>
@@ -22,18 +23,26 @@ public:
   void open();
   // A key (a gamepad's buttons come as the arrows, Z and Escape).
   Change key(SDL_Scancode key, window::PlayerSettings &settings);
-  // A click on row `row` (as rowAt gives it) chooses it, as Z would.
+  // A click or a tap on row `row` (as rowAt gives it) chooses it, as Z
+  // would. While a new key is awaited it keeps the old one instead: a
+  // player on a touch screen has no key to press.
   Change click(int row, window::PlayerSettings &settings);
+  // Closed at once, a key awaited or not (the touch controls' gear).
+  Change close();
   // The action whose key changed last.
   Action changedAction() const { return changed_; }
   // The line saying what the last key did (or refused), empty for none.
   const std::string &message() const { return message_; }
 
   // The panel as it shows now, in the picture's pixels; null without a
-  // font.
-  SdlPtr<SDL_Surface> draw(const window::PlayerSettings &settings) const;
+  // font. `byTouch`: its heading tells how to work it by touch.
+  SdlPtr<SDL_Surface> draw(const window::PlayerSettings &settings,
+                           bool byTouch) const;
   // The row at `y` pixels down a panel draw() made; -1 for none.
   static int rowAt(int y);
+  // The panel's size, and the middle of row `row` in pixels down it.
+  static SDL_Point size();
+  static int rowMiddle(int row);
 
 private:
   Change choose(window::PlayerSettings &settings);

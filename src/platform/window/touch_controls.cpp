@@ -11,13 +11,17 @@ namespace platform::detail {
 
 namespace {
 
-constexpr std::uint8_t kButtonKeys[kTouchButtons] = {KeyLeft, KeyRight, KeyW,
-                                                     KeyQ, KeyEscape};
+// The gear holds none: it is no game key.
+constexpr std::uint8_t kButtonKeys[kTouchButtons] = {KeyLeft, KeyRight,  KeyW,
+                                                     KeyQ,    KeyEscape, 0};
+
+bool holdsAKey(int button) { return button >= 0 && kButtonKeys[button] != 0; }
 
 // Sizes in the window's points. A walking or throwing button is a thumb's
 // width, never less than kLeast; its reach is taller than wide beside and
-// below the picture, where thumbs wander up and down. The back button is
-// smaller and out of the thumbs' way, in the top right corner.
+// below the picture, where thumbs wander up and down. The back button and
+// the gear are smaller and out of the thumbs' way, in the top corners:
+// back on the right, the gear on the left.
 constexpr double kCell = 84.0;
 constexpr double kLeast = 52.0;
 constexpr double kBack = 56.0;
@@ -38,9 +42,10 @@ SDL_Rect square(double cx, double cy, double side) {
 void place(TouchLayout &layout, TouchButton button, double cx, double cy,
            double cell, double reachHeight) {
   const auto i = static_cast<std::size_t>(button);
-  const bool back = button == TouchButton::Back;
+  const bool corner =
+      button == TouchButton::Back || button == TouchButton::Options;
   layout.drawn[i] =
-      square(cx, cy, cell * (back ? kBackDrawnShare : kDrawnShare));
+      square(cx, cy, cell * (corner ? kBackDrawnShare : kDrawnShare));
   layout.reach[i] = box(cx, cy, cell, reachHeight);
 }
 
@@ -88,6 +93,7 @@ TouchLayout layOutTouch(int outputWidth, int outputHeight,
     pair(layout, TouchButton::Food, TouchButton::Net,
          right + (width - right - 2 * cell) / 2, cy, cell, reach);
     place(layout, TouchButton::Back, width - back / 2, back / 2, back, back);
+    place(layout, TouchButton::Options, back / 2, back / 2, back, back);
     return layout;
   }
 
@@ -109,6 +115,7 @@ TouchLayout layOutTouch(int outputWidth, int outputHeight,
          cy, cell, reach);
     place(layout, TouchButton::Back, width - back / 2, top + back / 2, back,
           back);
+    place(layout, TouchButton::Options, back / 2, top + back / 2, back, back);
     return layout;
   }
 
@@ -123,6 +130,8 @@ TouchLayout layOutTouch(int outputWidth, int outputHeight,
   pair(layout, TouchButton::Food, TouchButton::Net,
        picture.x + picture.w - margin - 2 * over, cy, over, over);
   place(layout, TouchButton::Back, picture.x + picture.w - overBack / 2,
+        picture.y + overBack / 2, overBack, overBack);
+  place(layout, TouchButton::Options, picture.x + overBack / 2,
         picture.y + overBack / 2, overBack, overBack);
   return layout;
 }
@@ -189,12 +198,8 @@ void TouchControls::choose(int item) {
   nextStep_ = 0;
 }
 
-void TouchControls::finger(const SDL_TouchFingerEvent &event,
-                           const TouchLayout &layout, int outputWidth,
-                           int outputHeight, KeyState &keys) {
-  // SDL may report the mouse as a finger too; it is no finger here.
-  if (event.touchId == SDL_MOUSE_TOUCHID)
-    return;
+SDL_Point fingerPoint(const SDL_TouchFingerEvent &event, int outputWidth,
+                      int outputHeight) {
   // 0 to 1 across the window; a little beyond it for a finger that slid
   // off, and anything at all from a driver gone wrong.
   const auto pixel = [](float share, int size) {
@@ -203,12 +208,27 @@ void TouchControls::finger(const SDL_TouchFingerEvent &event,
                                   static_cast<float>(size))
                : -1;
   };
-  const SDL_Point point{pixel(event.x, outputWidth),
-                        pixel(event.y, outputHeight)};
-  int button = kNothing;
+  return {pixel(event.x, outputWidth), pixel(event.y, outputHeight)};
+}
+
+int touchButtonAt(const TouchLayout &layout, SDL_Point point) {
+  int button = -1;
   for (int b = 0; b < kTouchButtons; ++b)
     if (SDL_PointInRect(&point, &layout.reach[static_cast<std::size_t>(b)]))
       button = b;
+  return button;
+}
+
+bool TouchControls::finger(const SDL_TouchFingerEvent &event,
+                           const TouchLayout &layout, int outputWidth,
+                           int outputHeight, KeyState &keys) {
+  // SDL may report the mouse as a finger too; it is no finger here.
+  if (event.touchId == SDL_MOUSE_TOUCHID)
+    return false;
+  const SDL_Point point = fingerPoint(event, outputWidth, outputHeight);
+  const int at = touchButtonAt(layout, point);
+  // A finger on the gear holds nothing, as one on no button.
+  const int button = holdsAKey(at) ? at : kNothing;
   Finger *f = find(event.touchId, event.fingerId);
 
   switch (event.type) {
@@ -218,7 +238,7 @@ void TouchControls::finger(const SDL_TouchFingerEvent &event,
         changed_ = true;
       *f = Finger{};
     }
-    return;
+    return false;
   case SDL_FINGERDOWN:
     // Down again without having lifted: its lift was lost on the way.
     if (f != nullptr && f->on >= 0)
@@ -230,10 +250,15 @@ void TouchControls::finger(const SDL_TouchFingerEvent &event,
     // using them.
     if (!shown_) {
       show();
-      return;
+      return false;
+    }
+    if (at == static_cast<int>(TouchButton::Options)) {
+      if (f != nullptr)
+        f->on = kNothing;
+      return true;
     }
     if (f == nullptr)
-      return;
+      return false;
     if (button >= 0) {
       f->on = button;
       keys.pressed(kButtonKeys[button]);
@@ -244,23 +269,23 @@ void TouchControls::finger(const SDL_TouchFingerEvent &event,
           (point.x - layout.picture.x) * kScreenWidth / layout.picture.w,
           (point.y - layout.picture.y) * kScreenHeight / layout.picture.h));
     }
-    return;
+    return false;
   case SDL_FINGERMOTION:
     if (!shown_)
-      return;
+      return false;
     // A finger let go of while down takes hold again where it is now.
     if (f == nullptr)
       f = track(event.touchId, event.fingerId);
     // A tap on the picture stays a tap, wherever the finger slides.
     if (f == nullptr || f->on == kTapped || f->on == button)
-      return;
+      return false;
     f->on = button;
     if (button >= 0)
       keys.pressed(kButtonKeys[button]);
     changed_ = true;
-    return;
+    return false;
   default:
-    return;
+    return false;
   }
 }
 

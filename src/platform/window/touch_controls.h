@@ -6,6 +6,9 @@
 //   food, net               W, Q
 //   back to the title       Escape
 //
+// and one more that holds no key: the gear, which opens the options screen
+// for a player with no keyboard. It is the window's, like F1.
+//
 // They show once a finger lands and go when a key or a gamepad is used.
 //
 // A finger on the picture itself chooses from the title's menu: the item
@@ -26,8 +29,8 @@
 
 namespace platform::detail {
 
-enum class TouchButton { Left, Right, Food, Net, Back };
-inline constexpr int kTouchButtons = 5;
+enum class TouchButton { Left, Right, Food, Net, Back, Options };
+inline constexpr int kTouchButtons = 6;
 
 // Where the picture and the buttons go in the window's output, in pixels.
 struct TouchLayout {
@@ -59,8 +62,9 @@ public:
 
   // A finger landing, moving or lifting, with the buttons laid out as they
   // are now in an output of the given size. A press latches into keys, so a
-  // tap between two ticks counts for one.
-  void finger(const SDL_TouchFingerEvent &event, const TouchLayout &layout,
+  // tap between two ticks counts for one. True when a finger landed on the
+  // gear: the window opens its options.
+  bool finger(const SDL_TouchFingerEvent &event, const TouchLayout &layout,
               int outputWidth, int outputHeight, KeyState &keys);
   // Every finger is forgotten and holds nothing more (the window turned,
   // lost its focus, or hid); one still down takes hold again as it moves.
@@ -98,6 +102,14 @@ private:
   bool shown_ = false;
   bool changed_ = false;
 };
+
+// Where a finger is in an output of the given size, in its pixels; far
+// outside it for a place no window has.
+SDL_Point fingerPoint(const SDL_TouchFingerEvent &event, int outputWidth,
+                      int outputHeight);
+
+// The button whose reach holds `point`, or -1.
+int touchButtonAt(const TouchLayout &layout, SDL_Point point);
 
 // The buttons from their picture sheet (Image/touch.png, a square tile
 // each), or plain squares without one.

@@ -418,7 +418,7 @@ void togglePause(Session &s) {
 }
 
 void showOptions(Session &s) {
-  const SdlPtr<SDL_Surface> panel = s.options.draw(s.player);
+  const SdlPtr<SDL_Surface> panel = s.options.draw(s.player, s.touch.shown());
   s.optionsPanel.reset(
       panel ? SDL_CreateTextureFromSurface(s.renderer.get(), panel.get())
             : nullptr);
@@ -487,13 +487,49 @@ SDL_Scancode optionsKeyOfButton(Uint8 button) {
   }
 }
 
+void openOptions(Session &s) {
+  s.options.open();
+  s.keys.clear();
+  // Fingers on the buttons hold nothing while it shows.
+  s.touch.letGo();
+  showOptions(s);
+}
+
+// The options screen's row at a point of the window's output, or -1.
+int optionsRowAt(const Session &s, SDL_Point at) {
+  if (!s.optionsPanel || s.optionsPlace.h <= 0 ||
+      !SDL_PointInRect(&at, &s.optionsPlace))
+    return -1;
+  int panelHeight = 0;
+  SDL_QueryTexture(s.optionsPanel.get(), nullptr, nullptr, nullptr,
+                   &panelHeight);
+  return detail::OptionsScreen::rowAt((at.y - s.optionsPlace.y) * panelHeight /
+                                      s.optionsPlace.h);
+}
+
+// A finger on the options screen: a tap on a row chooses it, and the gear
+// or the back button closes the screen, holding no key.
+void optionsFinger(Session &s, const SDL_TouchFingerEvent &event) {
+  if (event.type != SDL_FINGERDOWN || event.touchId == SDL_MOUSE_TOUCHID)
+    return;
+  const Output out = output(s);
+  const SDL_Point at = detail::fingerPoint(event, out.width, out.height);
+  const int button = detail::touchButtonAt(out.touch, at);
+  if (button == static_cast<int>(detail::TouchButton::Options) ||
+      button == static_cast<int>(detail::TouchButton::Back)) {
+    optionsChanged(s, s.options.close(), SDL_SCANCODE_UNKNOWN);
+    return;
+  }
+  const int row = optionsRowAt(s, at);
+  if (row >= 0)
+    optionsChanged(s, s.options.click(row, s.player), SDL_SCANCODE_UNKNOWN);
+}
+
 // The player's own keys; true when the key was one (it goes no further).
 bool playerKey(Session &s, SDL_Scancode key) {
   switch (key) {
   case SDL_SCANCODE_F1:
-    s.options.open();
-    s.keys.clear();
-    showOptions(s);
+    openOptions(s);
     return true;
   case SDL_SCANCODE_M:
     toggleMute(s);
@@ -593,8 +629,13 @@ void handleEvent(Session &s, const SDL_Event &event) {
   case SDL_FINGERDOWN:
   case SDL_FINGERMOTION:
   case SDL_FINGERUP: {
+    if (s.options.isOpen()) {
+      optionsFinger(s, event.tfinger);
+      break;
+    }
     const Output out = output(s);
-    s.touch.finger(event.tfinger, out.touch, out.width, out.height, s.keys);
+    if (s.touch.finger(event.tfinger, out.touch, out.width, out.height, s.keys))
+      openOptions(s);
     break;
   }
   case SDL_KEYDOWN:
@@ -677,8 +718,9 @@ void handleEvent(Session &s, const SDL_Event &event) {
     }
     break;
   case SDL_MOUSEBUTTONDOWN:
+    // A touch SDL also reports as the mouse was taken as a finger.
     if (s.options.isOpen() && event.button.button == SDL_BUTTON_LEFT &&
-        s.optionsPanel && s.optionsPlace.h > 0) {
+        event.button.which != SDL_TOUCH_MOUSEID) {
       // The click in the window's pixels, where the panel was drawn.
       int outputWidth = 0;
       int outputHeight = 0;
@@ -686,19 +728,14 @@ void handleEvent(Session &s, const SDL_Event &event) {
       int windowHeight = 0;
       SDL_GetRendererOutputSize(s.renderer.get(), &outputWidth, &outputHeight);
       SDL_GetWindowSize(s.window.get(), &windowWidth, &windowHeight);
-      const int y = windowHeight > 0
-                        ? event.button.y * outputHeight / windowHeight
-                        : event.button.y;
-      const int x = windowWidth > 0 ? event.button.x * outputWidth / windowWidth
-                                    : event.button.x;
-      if (x >= s.optionsPlace.x && x < s.optionsPlace.x + s.optionsPlace.w) {
-        int panelHeight = 0;
-        SDL_QueryTexture(s.optionsPanel.get(), nullptr, nullptr, nullptr,
-                         &panelHeight);
-        const int row = detail::OptionsScreen::rowAt(
-            (y - s.optionsPlace.y) * panelHeight / s.optionsPlace.h);
+      const SDL_Point at{
+          windowWidth > 0 ? event.button.x * outputWidth / windowWidth
+                          : event.button.x,
+          windowHeight > 0 ? event.button.y * outputHeight / windowHeight
+                           : event.button.y};
+      const int row = optionsRowAt(s, at);
+      if (row >= 0)
         optionsChanged(s, s.options.click(row, s.player), SDL_SCANCODE_UNKNOWN);
-      }
     }
     break;
   case SDL_CONTROLLERBUTTONDOWN:
