@@ -303,7 +303,8 @@ TEST_F(platformOptionsScreen, TouchAndTheMouseWorkItToo) {
   };
   using Screen = platform::detail::OptionsScreen;
   const auto row = [](int r) {
-    return SDL_Point{400, (600 - Screen::size().y) / 2 + Screen::rowMiddle(r)};
+    return SDL_Point{400, (600 - Screen::size(true).y) / 2 +
+                              Screen::rowMiddle(r, true)};
   };
   const auto tap = [](SDL_Point at) {
     for (const Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {

@@ -655,6 +655,42 @@ TEST(platformTouchLayout, ThePagesCanvasLeavesTheButtonsTheirRoom) {
   }
 }
 
+// The options screen's panel over the picture at its scale; under an
+// upright picture, in the strip below the gear and back, larger, where it
+// has the room.
+TEST(platformTouchLayout, ThePanelGoesWhereItIsLargestAndClearOfTheCorners) {
+  const SDL_Point panel{560, 520};
+  struct Case {
+    int width, height;
+    double ppp;
+    bool inStrip;
+  } const cases[] = {
+      {800, 1731, 2.05, true},  // a phone upright, in the page
+      {780, 1688, 2.0, true},   // the same on a desktop touch screen
+      {1298, 600, 1.54, false}, // sideways: the bars are too narrow
+      {1200, 600, 1.0, false},  {800, 600, 1.0, false},
+      {600, 800, 1.0, false}, // upright, but the strip is too low
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const TouchLayout l = layOutTouch(c.width, c.height, c.ppp);
+    const SDL_Rect got =
+        platform::detail::placePanel(l, panel, c.width, c.height);
+    EXPECT_TRUE(inside(got, SDL_Rect{0, 0, c.width, c.height}));
+    const double atPicture = l.picture.w / 800.0;
+    if (c.inStrip) {
+      EXPECT_FALSE(overlaps(got, l.picture));
+      for (const TouchButton corner : {TouchButton::Options, TouchButton::Back})
+        EXPECT_FALSE(overlaps(got, l.reach[static_cast<std::size_t>(corner)]));
+      EXPECT_GT(got.w, panel.x * atPicture * 1.2) << "no larger";
+    } else {
+      EXPECT_NEAR(got.w, panel.x * atPicture, 1);
+      EXPECT_NEAR(got.x + got.w / 2, l.picture.x + l.picture.w / 2, 1);
+      EXPECT_NEAR(got.y + got.h / 2, l.picture.y + l.picture.h / 2, 1);
+    }
+  }
+}
+
 TEST(platformTouchLayout, ATapOnThePictureChoosesTheMenuItemUnderIt) {
   struct Case {
     int x, y, item;

@@ -1256,16 +1256,27 @@ class TouchInput(TouchTest):
 
         page.tap(page.buttons['options'])
         page.wait(lambda: not title_moves(), 5, 'the game held under the options')
-        # The panel (560 x 364 of the picture's pixels) in the picture's
-        # middle, its rows 28 high under a heading: the music's row first.
-        music_row = page.on_picture(400, (600 - 364) // 2 + 28 + 14)
+        # The panel (560 x 520 of the picture's pixels for a finger) in the
+        # picture's middle, its rows 40 high under a heading: the music's
+        # row first.
+        music_row = page.on_picture(400, (600 - 520) // 2 + 40 + 20)
         page.tap(music_row)  # from full, round to silent
         page.tap(music_row)  # and up by ten
         page.wait(lambda: music() == 10, 5, 'music at 10 after two taps')
         page.keep_screenshot('options-by-touch')
+        # Only the gear and back show meanwhile: the others do nothing.
+        self.assertIsNone(page.find_buttons(), 'walking buttons under the options')
+        # Held upright, the panel sits larger in the strip under the picture;
+        # the canvas takes each new shape while the game is held.
+        page.turn(UPRIGHT)
+        time.sleep(1.5)
+        page.keep_screenshot('options-by-touch-upright')
+        page.turn(SIDEWAYS)
+        time.sleep(1.5)
         self.assertFalse(title_moves(), 'the game ran under the options')
-        page.tap(page.buttons['options'])
+        page.tap(page.buttons['options'])  # where it was before the turns
         page.wait(title_moves, 5, 'the game running again')
+        page.wait(page.find_buttons, 5, 'all the buttons again')
         time.sleep(1)
         self.assertTrue(title_showing(page.picture()), 'a tap on the options reached the menu')
         self.assertEqual(music(), 10)

@@ -21,11 +21,15 @@ constexpr int kFirstAction = 4;
 constexpr int kRows = kFirstAction + static_cast<int>(kActions);
 
 // The panel, in the picture's pixels: a title line, the rows, and a line
-// for what a key did.
+// for what a key did. For a finger the rows are further apart, so that a
+// tap on a phone's small screen finds the row it meant.
+constexpr int kLines = kRows + 3;
 constexpr int kPitch = 28;
+constexpr int kTouchPitch = 40;
 constexpr int kPanelWidth = 560;
-constexpr int kPanelHeight = kPitch * (kRows + 3);
 constexpr int kMargin = 16;
+
+int pitch(bool byTouch) { return byTouch ? kTouchPitch : kPitch; }
 
 constexpr const char *kActionNames[kActions] = {"Left", "Right",   "Food",
                                                 "Net",  "Confirm", "Back"};
@@ -161,7 +165,7 @@ OptionsScreen::Change OptionsScreen::choose(window::PlayerSettings &settings) {
 SdlPtr<SDL_Surface> OptionsScreen::draw(const window::PlayerSettings &settings,
                                         bool byTouch) const {
   SdlPtr<SDL_Surface> panel(SDL_CreateRGBSurfaceWithFormat(
-      0, kPanelWidth, kPanelHeight, 32, SDL_PIXELFORMAT_RGB888));
+      0, kPanelWidth, kLines * pitch(byTouch), 32, SDL_PIXELFORMAT_RGB888));
   if (!panel)
     return nullptr;
   SDL_FillRect(panel.get(), nullptr, SDL_MapRGB(panel->format, 0, 0, 0));
@@ -171,7 +175,8 @@ SdlPtr<SDL_Surface> OptionsScreen::draw(const window::PlayerSettings &settings,
     if (!shown)
       return;
     anyLine = true;
-    SDL_Rect place{kMargin, at * kPitch + (kPitch - shown->h) / 2, shown->w,
+    const int step = pitch(byTouch);
+    SDL_Rect place{kMargin, at * step + (step - shown->h) / 2, shown->w,
                    shown->h};
     SDL_BlitSurface(shown.get(), nullptr, panel.get(), &place);
   };
@@ -212,15 +217,19 @@ SdlPtr<SDL_Surface> OptionsScreen::draw(const window::PlayerSettings &settings,
   return anyLine ? std::move(panel) : nullptr;
 }
 
-int OptionsScreen::rowAt(int y) {
-  const int row = y / kPitch - 1;
-  return y >= 0 && row >= 0 && row < kRows ? row : -1;
+int OptionsScreen::rowAt(int y, int panelHeight) {
+  if (y < 0 || panelHeight <= 0)
+    return -1;
+  const int row = y * kLines / panelHeight - 1;
+  return row >= 0 && row < kRows ? row : -1;
 }
 
-SDL_Point OptionsScreen::size() { return {kPanelWidth, kPanelHeight}; }
+SDL_Point OptionsScreen::size(bool byTouch) {
+  return {kPanelWidth, kLines * pitch(byTouch)};
+}
 
-int OptionsScreen::rowMiddle(int row) {
-  return (row + 1) * kPitch + kPitch / 2;
+int OptionsScreen::rowMiddle(int row, bool byTouch) {
+  return (row + 1) * pitch(byTouch) + pitch(byTouch) / 2;
 }
 
 } // namespace platform::detail

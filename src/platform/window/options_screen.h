@@ -38,11 +38,13 @@ public:
   // font. `byTouch`: its heading tells how to work it by touch.
   SdlPtr<SDL_Surface> draw(const window::PlayerSettings &settings,
                            bool byTouch) const;
-  // The row at `y` pixels down a panel draw() made; -1 for none.
-  static int rowAt(int y);
-  // The panel's size, and the middle of row `row` in pixels down it.
-  static SDL_Point size();
-  static int rowMiddle(int row);
+  // The row at `y` pixels down a panel draw() made `panelHeight` pixels
+  // high (or one scaled to that height); -1 for none.
+  static int rowAt(int y, int panelHeight);
+  // The panel's size as draw() makes it, and the middle of row `row` in
+  // pixels down it.
+  static SDL_Point size(bool byTouch);
+  static int rowMiddle(int row, bool byTouch);
 
 private:
   Change choose(window::PlayerSettings &settings);

@@ -136,6 +136,32 @@ TouchLayout layOutTouch(int outputWidth, int outputHeight,
   return layout;
 }
 
+SDL_Rect placePanel(const TouchLayout &layout, SDL_Point panel, int outputWidth,
+                    int outputHeight) {
+  const SDL_Rect &picture = layout.picture;
+  if (panel.x <= 0 || panel.y <= 0)
+    return {picture.x, picture.y, 0, 0};
+  const double atPicture = static_cast<double>(picture.w) / kScreenWidth;
+  if (layout.room == TouchLayout::Room::Below) {
+    const SDL_Rect &gear =
+        layout.reach[static_cast<std::size_t>(TouchButton::Options)];
+    const double top = gear.y + gear.h;
+    const double room = outputHeight - top;
+    const double scale =
+        std::min(outputWidth * 0.96 / panel.x, room * 0.96 / panel.y);
+    if (scale > atPicture) {
+      const double width = panel.x * scale;
+      return {at((outputWidth - width) / 2), at(top + room * 0.02), at(width),
+              at(panel.y * scale)};
+    }
+  }
+  const double width = panel.x * atPicture;
+  const double height =
+      panel.y * static_cast<double>(picture.h) / kScreenHeight;
+  return {at(picture.x + (picture.w - width) / 2),
+          at(picture.y + (picture.h - height) / 2), at(width), at(height)};
+}
+
 int menuItemAt(int x, int y) {
   if (x < kMenuLeft || x >= kMenuRight || y < kMenuTop || y >= kMenuBottom)
     return 0;
@@ -315,7 +341,8 @@ bool TouchControls::takeChanged() {
 }
 
 void drawTouchControls(SDL_Renderer *renderer, SDL_Texture *sheet,
-                       const TouchLayout &layout, const TouchControls &touch) {
+                       const TouchLayout &layout, const TouchControls &touch,
+                       bool cornersOnly) {
   int tile = 0;
   if (sheet != nullptr) {
     int width = 0;
@@ -327,6 +354,9 @@ void drawTouchControls(SDL_Renderer *renderer, SDL_Texture *sheet,
   const bool faint = layout.room == TouchLayout::Room::Over;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   for (int b = 0; b < kTouchButtons; ++b) {
+    if (cornersOnly && b != static_cast<int>(TouchButton::Back) &&
+        b != static_cast<int>(TouchButton::Options))
+      continue;
     const bool held = touch.holds(static_cast<TouchButton>(b));
     SDL_Rect place = layout.drawn[static_cast<std::size_t>(b)];
     // Pressed in, a little smaller and darker.

@@ -49,6 +49,13 @@ struct TouchLayout {
 TouchLayout layOutTouch(int outputWidth, int outputHeight,
                         double pixelsPerPoint);
 
+// Where a panel `panel` pixels large goes over the window's output (the
+// options screen's): over the picture, at its scale; but with the buttons
+// under an upright picture, in the strip below the gear and back, as wide
+// as the screen allows, so that its rows are larger for a finger.
+SDL_Rect placePanel(const TouchLayout &layout, SDL_Point panel, int outputWidth,
+                    int outputHeight);
+
 // The title's menu item (0 Start, 1 Highscore, 2 Exit) that a tap at (x, y)
 // of the 800 x 600 picture chooses: the one drawn there, or Start.
 int menuItemAt(int x, int y);
@@ -112,8 +119,10 @@ SDL_Point fingerPoint(const SDL_TouchFingerEvent &event, int outputWidth,
 int touchButtonAt(const TouchLayout &layout, SDL_Point point);
 
 // The buttons from their picture sheet (Image/touch.png, a square tile
-// each), or plain squares without one.
+// each), or plain squares without one. `cornersOnly`: only the gear and
+// back, the two that work while the options screen shows.
 void drawTouchControls(SDL_Renderer *renderer, SDL_Texture *sheet,
-                       const TouchLayout &layout, const TouchControls &touch);
+                       const TouchLayout &layout, const TouchControls &touch,
+                       bool cornersOnly);
 
 } // namespace platform::detail

@@ -239,22 +239,24 @@ Output output(const Session &s) {
 #if defined(__EMSCRIPTEN__)
 // The page gives the canvas the screen's shape with the touch controls and
 // the picture's own shape without them; a phone turned, or the controls
-// come or go, and the canvas follows before the next picture.
-void fitCanvasToPage(Session &s) {
+// come or go, and the canvas follows before the next picture. True when it
+// took a new size.
+bool fitCanvasToPage(Session &s) {
   double width = 0;
   double height = 0;
   if (!detail::canvasSizeOnPage(width, height))
-    return;
+    return false;
   const SDL_Point wanted =
       detail::canvasForPage(width, height, s.touch.shown());
   int now = 0;
   int nowHeight = 0;
   SDL_GetWindowSize(s.window.get(), &now, &nowHeight);
   if (wanted.x == now && wanted.y == nowHeight)
-    return;
+    return false;
   SDL_SetWindowSize(s.window.get(), wanted.x, wanted.y);
   s.pictureChanged = true;
   s.shown.forget();
+  return true;
 }
 #endif
 
@@ -274,7 +276,7 @@ void drawTouchControls(Session &s, const Output &out) {
     }
   }
   detail::drawTouchControls(s.renderer.get(), s.touchArt.get(), out.touch,
-                            s.touch);
+                            s.touch, s.options.isOpen());
 }
 
 // Puts the canvas into the window's back buffer (not yet on screen), with
@@ -290,7 +292,8 @@ void copyCanvasToWindow(Session &s) {
 // The window's own lines, over the picture and never in it: a recording's
 // notice at the picture's foot, the player's key at its top, centred.
 void drawNotice(Session &s) {
-  const SDL_Rect picture = output(s).touch.picture;
+  const Output out = output(s);
+  const SDL_Rect picture = out.touch.picture;
   const auto scaled = [&picture](SDL_Texture *texture) {
     int width = 0;
     int height = 0;
@@ -312,10 +315,11 @@ void drawNotice(Session &s) {
     SDL_RenderCopy(s.renderer.get(), s.flash.get(), nullptr, &place);
   }
   if (s.options.isOpen() && s.optionsPanel) {
-    const SDL_Point size = scaled(s.optionsPanel.get());
+    SDL_Point panel{};
+    SDL_QueryTexture(s.optionsPanel.get(), nullptr, nullptr, &panel.x,
+                     &panel.y);
     s.optionsPlace =
-        SDL_Rect{picture.x + (picture.w - size.x) / 2,
-                 picture.y + (picture.h - size.y) / 2, size.x, size.y};
+        detail::placePanel(out.touch, panel, out.width, out.height);
     SDL_RenderCopy(s.renderer.get(), s.optionsPanel.get(), nullptr,
                    &s.optionsPlace);
   }
@@ -497,13 +501,9 @@ void openOptions(Session &s) {
 
 // The options screen's row at a point of the window's output, or -1.
 int optionsRowAt(const Session &s, SDL_Point at) {
-  if (!s.optionsPanel || s.optionsPlace.h <= 0 ||
-      !SDL_PointInRect(&at, &s.optionsPlace))
+  if (!s.optionsPanel || !SDL_PointInRect(&at, &s.optionsPlace))
     return -1;
-  int panelHeight = 0;
-  SDL_QueryTexture(s.optionsPanel.get(), nullptr, nullptr, nullptr,
-                   &panelHeight);
-  return detail::OptionsScreen::rowAt((at.y - s.optionsPlace.y) * panelHeight /
+  return detail::OptionsScreen::rowAt(at.y - s.optionsPlace.y,
                                       s.optionsPlace.h);
 }
 
@@ -898,6 +898,10 @@ int processMessages() {
     detail::waitInPage(100);
     while (SDL_PollEvent(&event) != 0)
       handleEvent(s, event);
+    // A phone turned while the game is held gets the new shape at once,
+    // with the options or the pause's line over it.
+    if (!s.minimised && fitCanvasToPage(s))
+      showNow(s);
 #else
     if (SDL_WaitEventTimeout(&event, 100) != 0) {
       handleEvent(s, event);
