@@ -12,6 +12,22 @@ fail() {
 # shellcheck source=../../scripts/apt.sh
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/apt.sh"
 
+# Another build of seahaul-sim must play as the Linux one: the key scripts
+# given and three seeds (4:1, a best score of 1 that any round with points
+# beats), their traces and "HiScore.dat" byte for byte.
+# Usage: replays_as_linux DATA LINUX_SIM OTHER_SIM [REPLAY...]
+replays_as_linux() {
+  local data=$1 linux_sim=$2 other_sim=$3 replay
+  shift 3
+  local replays=()
+  for replay in "$@"; do
+    replays+=(--replay "$replay")
+  done
+  "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/compare-traces.sh" \
+    --data "$data" --ticks 3000 --seeds "1 4 20240611 4:1" "${replays[@]}" \
+    "$linux_sim" "$other_sim" 0
+}
+
 # Starts an X server of our own on a free display number, so the screenshots
 # never catch another test's window. Sets DISPLAY and XVFB_PID.
 start_xvfb() {

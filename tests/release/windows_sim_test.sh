@@ -6,7 +6,6 @@
 # Usage: windows_sim_test.sh LINUX_SIM ZIP REPLAY...
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-repo=$(cd "$(dirname "$0")/../.." && pwd)
 
 linux_sim=$(readlink -f "$1")
 zip=$2
@@ -35,11 +34,5 @@ exec wine "$data/seahaul-sim.exe" "\$@"
 WRAPPER
 chmod +x "$work/seahaul-sim"
 
-replays=()
-for replay in "$@"; do
-  replays+=(--replay "$replay")
-done
-# A best score of 1 (seed 4) that any round with points beats.
-"$repo/scripts/compare-traces.sh" --data "$data" --ticks 3000 \
-  --seeds "1 4 20240611 4:1" "${replays[@]}" "$linux_sim" "$work/seahaul-sim" 0 ||
+replays_as_linux "$data" "$linux_sim" "$work/seahaul-sim" "$@" ||
   fail "the Windows simulator does not replay as the Linux one does"

@@ -33,12 +33,5 @@ exec node "$web_sim" "\$@"
 WRAPPER
 chmod +x "$work/seahaul-sim"
 
-replays=()
-for replay in "$@"; do
-  replays+=(--replay "$replay")
-done
-# A best score of 1 (seed 4) that any round with points beats.
-"$here/../../scripts/compare-traces.sh" --data "$data" --ticks 3000 \
-  --seeds "1 4 20240611 4:1" "${replays[@]}" \
-  "$linux_sim" "$work/seahaul-sim" 0 ||
+replays_as_linux "$data" "$linux_sim" "$work/seahaul-sim" "$@" ||
   fail "the WebAssembly simulator does not replay as the Linux one does"

@@ -514,7 +514,9 @@ void optionsFinger(Session &s, const SDL_TouchFingerEvent &event) {
     return;
   const Output out = output(s);
   const SDL_Point at = detail::fingerPoint(event, out.width, out.height);
-  const int button = detail::touchButtonAt(out.touch, at);
+  // Opened by F1, the buttons may not show: then there is none to tap.
+  const int button =
+      s.touch.shown() ? detail::touchButtonAt(out.touch, at) : -1;
   if (button == static_cast<int>(detail::TouchButton::Options) ||
       button == static_cast<int>(detail::TouchButton::Back)) {
     optionsChanged(s, s.options.close(), SDL_SCANCODE_UNKNOWN);
