@@ -1235,17 +1235,16 @@ class TouchInput(TouchTest):
         self.assertNoConsoleErrors(page)
 
     def test_the_gear_opens_the_options(self):
-        """The gear among the buttons opens the options screen over a held
-        game; a tap on a row changes it once (the touch SDL also reports as
-        the mouse does not count again), and the gear closes it with no tap
-        left over for the title's menu."""
+        """The gear among the buttons opens the options screen; a tap on a
+        row changes it once (the touch SDL also reports as the mouse does
+        not count again); the gear or back closes it, and no tap on it
+        reaches the game. A round is held while it shows."""
         page = self.phone(SIDEWAYS)
 
-        def title_moves():
-            # The title's fish swim while the game runs.
-            first = screenshot(page.driver)
-            time.sleep(0.7)
-            return xd.differs(first, screenshot(page.driver)).sum() > 500
+        def pictures_over(seconds):
+            before = page.pictures()
+            time.sleep(seconds)
+            return page.pictures() - before
 
         def music():
             text = page.driver.execute_script(
@@ -1254,8 +1253,9 @@ class TouchInput(TouchTest):
             found = re.search(r'^\s*music\s*=\s*(\d+)', text, re.M)
             return None if found is None else int(found.group(1))
 
-        page.tap(page.buttons['options'])
-        page.wait(lambda: not title_moves(), 5, 'the game held under the options')
+        # Over the title (a still picture).
+        gear = page.buttons['options']
+        page.tap(gear)
         # The panel (560 x 520 of the picture's pixels for a finger) in the
         # picture's middle, its rows 40 high under a heading: the music's
         # row first.
@@ -1273,13 +1273,22 @@ class TouchInput(TouchTest):
         page.keep_screenshot('options-by-touch-upright')
         page.turn(SIDEWAYS)
         time.sleep(1.5)
-        self.assertFalse(title_moves(), 'the game ran under the options')
-        page.tap(page.buttons['options'])  # where it was before the turns
-        page.wait(title_moves, 5, 'the game running again')
+        page.tap(gear)  # where it was before the turns
         page.wait(page.find_buttons, 5, 'all the buttons again')
-        time.sleep(1)
+        # A tap left over for the menu would start a round within a few ticks.
+        time.sleep(1.5)
         self.assertTrue(title_showing(page.picture()), 'a tap on the options reached the menu')
         self.assertEqual(music(), 10)
+
+        # Over a round, which holds still until back closes the screen, and
+        # goes on: back there is not the game's Escape.
+        self.start_round(page)
+        page.tap(gear)
+        page.wait(lambda: pictures_over(1) == 0, 5, 'the round held under the options')
+        page.tap(page.buttons['back'])
+        page.wait(lambda: pictures_over(0.5) > 3, 5, 'the round going on')
+        time.sleep(1)
+        self.assertFalse(title_showing(page.picture()), 'back on the options left the round')
         self.assertNoConsoleErrors(page)
 
 
@@ -1719,8 +1728,9 @@ class Settings(WebTest):
                          [['keydown', 'F1', 112], ['keyup', 'F1', 112]])
         self.assertNotEqual(driver.execute_script('return document.activeElement.id'),
                             'options', 'the gear took the keyboard')
-        # The options screen shows over the title, whose fish no longer swim:
-        # the game is held while it is open.
+        # The options screen shows, and stays, over the title. (The title is
+        # a still picture; that a round is held under the options is
+        # TouchInput's and platformOptionsScreen's to show.)
         def held_over(before):
             first = screenshot(driver)
             time.sleep(1)
