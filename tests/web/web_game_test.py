@@ -1405,11 +1405,11 @@ def bench_touch_walking(site, size):
         for seconds in (1, 4, 4, 4, 4, 4):
             time.sleep(seconds)
             # The other finger lands before the first lifts: no tick without
-            # a walking button.
+            # a walking button. (A touchEnd names the fingers that lift.)
             other = 3 - finger
             page.touch('touchStart', (finger, page.buttons[held]),
                        (other, page.buttons[side[held]]))
-            page.touch('touchEnd', (other, page.buttons[side[held]]))
+            page.touch('touchEnd', (finger, page.buttons[held]))
             finger, held = other, side[held]
         times = page.driver.execute_script('return window.seahaulPictures')[stamps:]
         page.touch('touchEnd')
