@@ -16,6 +16,7 @@ import creatures  # noqa: E402
 import gear  # noqa: E402
 import scenes  # noqa: E402
 from canvas import Canvas, save  # noqa: E402
+from PIL import Image  # noqa: E402
 
 
 def strip(draw, tile_w, tile_h, count=4, across=None, **kw):
@@ -57,6 +58,12 @@ PICTURES = [
 ]
 
 
+# Sheets whose flat colours and round edges lose nothing to a palette of 256
+# colours, at a third of the bytes: every byte counts on a phone's first
+# visit to the page.
+PALETTED = {'touch.png'}
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', 'Image')
     os.makedirs(out, exist_ok=True)
@@ -64,7 +71,10 @@ def main():
     for name, make, alpha in PICTURES:
         if only and name not in only:
             continue
-        save(make().image(alpha=alpha), os.path.join(out, name))
+        image = make().image(alpha=alpha)
+        if name in PALETTED:
+            image = image.quantize(256, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.FLOYDSTEINBERG)
+        save(image, os.path.join(out, name))
         print('  drew', name)
 
 

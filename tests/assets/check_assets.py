@@ -85,8 +85,8 @@ SHEETS = [
     ('same_senpai2.png', (768, 96), (192, 96)),
     ('ami.png', (256, 128), (128, 128)),
     ('player2.png', (576, 192), (96, 96)),
-    # the window's touch controls: left, right, food, net, back
-    ('touch.png', (800, 160), (160, 160)),
+    # the window's touch controls: left, right, food, net, back, the gear
+    ('touch.png', (960, 160), (160, 160)),
 ]
 BACKDROPS = ['back.png', 'title.png', 'gameover.png']
 # Free sizes, bounded by the layout: buttons sit 50 px apart from x = 280,
@@ -114,7 +114,10 @@ class Pictures(unittest.TestCase):
                 im = image(name)
                 self.assertEqual(im.format, 'PNG', f'{name} is not a PNG')
                 self.assertEqual(im.size, size, f'{name} must be {size[0]}x{size[1]}')
-                self.assertIn('A', im.getbands(), f'{name} needs an alpha channel')
+                # An alpha channel, or a palette with an alpha for each colour.
+                self.assertTrue('A' in im.getbands() or
+                                (im.mode == 'P' and 'transparency' in im.info),
+                                f'{name} needs an alpha channel')
                 for i, t in enumerate(tiles(im, tw, th)):
                     a = t[..., 3]
                     self.assertGreater((a > 128).sum(), tw * th // 40, f'{name} tile {i} is (nearly) empty')
@@ -141,7 +144,10 @@ class Pictures(unittest.TestCase):
                 self.assertEqual(im.format, 'PNG')
                 self.assertTrue(smallest[0] <= im.width <= largest[0] and smallest[1] <= im.height <= largest[1],
                                 f'{name} is {im.width}x{im.height}, expected between {smallest} and {largest}')
-                self.assertIn('A', im.getbands(), f'{name} needs an alpha channel')
+                # An alpha channel, or a palette with an alpha for each colour.
+                self.assertTrue('A' in im.getbands() or
+                                (im.mode == 'P' and 'transparency' in im.info),
+                                f'{name} needs an alpha channel')
                 a = np.asarray(im.convert('RGBA'))[..., 3]
                 self.assertGreater((a > 128).mean(), 0.15, f'{name} is (nearly) invisible')
                 self.assertLess((a > 0).mean(), 1.0, f'{name} has no transparent pixels at all')
