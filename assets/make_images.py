@@ -58,10 +58,12 @@ PICTURES = [
 ]
 
 
-# Sheets whose flat colours and round edges lose nothing to a palette of 256
-# colours, at a third of the bytes: every byte counts on a phone's first
-# visit to the page.
-PALETTED = {'touch.png'}
+# Sheets whose flat colours and round edges lose nothing to the eye in a
+# palette of 256 colours, at a third of the bytes: every byte counts on a
+# phone's first visit to the page. (The backdrops' long gradients would
+# band; the cursor and the pellet are too small to gain.)
+PALETTED = {'egg2.png', 'loligyo2.png', 'maguro2.png', 'same_senpai2.png', 'ami.png', 'player2.png',
+            'start.png', 'highscore.png', 'exit.png', 'touch.png'}
 
 
 def main():
