@@ -57,11 +57,16 @@ async function checked(response, name) {
 
 // The file from the server: first as the browser's HTTP cache has it (a
 // revalidation, mostly answered with "not modified"), then, if that copy is
-// stale, straight from the server.
+// stale, straight from the server. The page is asked for first by the
+// address the player opened, which the HTTP cache holds already: its second
+// name would download it again on every first visit.
 async function download(name) {
-  for (const mode of ['no-cache', 'reload']) {
-    const response = await checked(await fetch(urlOf(name), {cache: mode}), name);
-    if (response) return response;
+  const urls = name === 'index.html' ? [SCOPE.href, urlOf(name)] : [urlOf(name)];
+  for (const url of urls) {
+    for (const mode of ['no-cache', 'reload']) {
+      const response = await checked(await fetch(url, {cache: mode}), name);
+      if (response) return response;
+    }
   }
   return null;
 }
