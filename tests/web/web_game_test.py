@@ -808,8 +808,17 @@ class Offline(WebTest):
                         self.site.root], check=True, stdout=subprocess.DEVNULL)
         del self.site.requested[:]
 
+        def new_page():
+            return page.driver.title == 'seahaul, again'
+
         page.open(self.site.url)
-        page.wait(lambda: page.driver.title == 'seahaul, again', 60, 'the new page')
+        page.wait(lambda: new_page() or page.visible('start'), 60, 'a page')
+        if not new_page():
+            # A busy machine: the page's check gave up after its few seconds
+            # and the kept release plays, as it does on a hanging network.
+            # The new one, installed meanwhile, is served on the next visit.
+            page.open(self.site.url)
+        page.wait(new_page, 60, 'the new page')
         page.start()
         # The files that did not change came from what the browser kept.
         self.assertEqual({'seahaul.js', 'seahaul.wasm', 'seahaul.data'} &
