@@ -42,8 +42,7 @@ SDL_Rect square(double cx, double cy, double side) {
 void place(TouchLayout &layout, TouchButton button, double cx, double cy,
            double cell, double reachHeight) {
   const auto i = static_cast<std::size_t>(button);
-  const bool corner =
-      button == TouchButton::Back || button == TouchButton::Options;
+  const bool corner = inCorner(static_cast<int>(button));
   layout.drawn[i] =
       square(cx, cy, cell * (corner ? kBackDrawnShare : kDrawnShare));
   layout.reach[i] = box(cx, cy, cell, reachHeight);
@@ -354,8 +353,7 @@ void drawTouchControls(SDL_Renderer *renderer, SDL_Texture *sheet,
   const bool faint = layout.room == TouchLayout::Room::Over;
   SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
   for (int b = 0; b < kTouchButtons; ++b) {
-    if (cornersOnly && b != static_cast<int>(TouchButton::Back) &&
-        b != static_cast<int>(TouchButton::Options))
+    if (cornersOnly && !inCorner(b))
       continue;
     const bool held = touch.holds(static_cast<TouchButton>(b));
     SDL_Rect place = layout.drawn[static_cast<std::size_t>(b)];

@@ -32,6 +32,13 @@ namespace platform::detail {
 enum class TouchButton { Left, Right, Food, Net, Back, Options };
 inline constexpr int kTouchButtons = 6;
 
+// Back and the gear: small, in the top corners, and the two that still work
+// while the options screen shows.
+inline constexpr bool inCorner(int button) {
+  return button == static_cast<int>(TouchButton::Back) ||
+         button == static_cast<int>(TouchButton::Options);
+}
+
 // Where the picture and the buttons go in the window's output, in pixels.
 struct TouchLayout {
   // Beside: in the bars left and right of the picture (a wide screen).

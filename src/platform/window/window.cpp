@@ -517,8 +517,7 @@ void optionsFinger(Session &s, const SDL_TouchFingerEvent &event) {
   // Opened by F1, the buttons may not show: then there is none to tap.
   const int button =
       s.touch.shown() ? detail::touchButtonAt(out.touch, at) : -1;
-  if (button == static_cast<int>(detail::TouchButton::Options) ||
-      button == static_cast<int>(detail::TouchButton::Back)) {
+  if (detail::inCorner(button)) {
     optionsChanged(s, s.options.close(), SDL_SCANCODE_UNKNOWN);
     return;
   }
