@@ -14,6 +14,7 @@ GROUP.test_method; the options are tests/support/harness.py's.
 import base64
 import json
 import os
+import random
 import subprocess
 import sys
 import time
@@ -56,16 +57,21 @@ def sea_region(shot, region):
     return game_screen.sea_region(shot, region, ARGS.repo)
 
 
-def blobs_along_x(mask):
-    """Runs of columns that hold any marked pixel: (first, last) pairs."""
-    columns = np.nonzero(mask.any(axis=0))[0]
-    runs = []
-    for c in columns:
-        if runs and c == runs[-1][1] + 1:
-            runs[-1][1] = c
-        else:
-            runs.append([c, c])
-    return [tuple(r) for r in runs]
+def below(shot, y):
+    """Whether what is in the open sea has its middle below y."""
+    middle = centre(sea_region(shot, OPEN_SEA), OPEN_SEA[:2])
+    return middle is not None and middle[1] > y
+
+
+def ready_eggs(seed):
+    """Where the round of this seed lays its ten eggs once READY is over, by
+    the simulator: the places do not depend on how long the title showed."""
+    run = subprocess.run([ARGS.sim, '--seed', str(seed), '--ticks', '12', '-'],
+                         input='5 down Z\n7 up Z\n', capture_output=True, text=True,
+                         cwd=xd.scratch_dir(os.path.join(ARGS.work, f'eggs-{seed}'), ARGS.repo),
+                         check=True, timeout=120)
+    last = json.loads(run.stdout.splitlines()[-1])
+    return sorted(fish[2] for fish in last['fish'] if fish[1])
 
 
 def reference_frames(name, hiscore, script, tick):
@@ -209,27 +215,42 @@ class TitleMenu(GameTest):
 
 class Play(GameTest):
     def test_round_start_and_the_fishers_keys(self):
-        game = self.start()
+        # A seed of the test's own, said when the test fails, so that the
+        # eggs it found are known and the run can be made again.
+        seed = random.randrange(1 << 31)
+        game = self.start(args=('--seed', str(seed)))
         self.wait_title(game, 0)
         shot = self.start_round(game)
 
-        floor = sea_region(shot, EGG_FLOOR)
-        runs = blobs_along_x(floor)
-        # Ten eggs 30 px wide, at x 100..700: overlapping eggs merge into one
-        # run, so the runs bound the count from below only.
-        self.assertTrue(1 <= len(runs) <= 10, runs)
-        self.assertGreaterEqual(runs[0][0], 100 - 16)
-        self.assertLessEqual(runs[-1][1], 700 + 16)
-        self.assertLessEqual(sum(-(-(b - a + 1) // 32) for a, b in runs), 10, runs)
+        # Counting runs of lit columns miscounts: an egg's soft edge can leave
+        # a column of it as faint as the sea floor, splitting one egg in two.
+        # So each egg is looked for where the simulator lays it, in its tile.
+        eggs = ready_eggs(seed)
+        self.assertEqual(len(eggs), 10, eggs)
+        self.assertTrue(all(100 <= x <= 700 for x in eggs), eggs)
+        lit = sea_region(shot, EGG_FLOOR).any(axis=0)
+        tiles = np.zeros_like(lit)
+        for x in eggs:
+            self.assertTrue(lit[x - 16:x + 16].any(), f'no egg at x {x} (seed {seed}, eggs {eggs})')
+            tiles[x - 16:x + 16] = True
+        self.assertFalse((lit & ~tiles).any(),
+                         f'something on the floor at x {np.nonzero(lit & ~tiles)[0]} '
+                         f'beside the eggs (seed {seed}, eggs {eggs})')
         self.assertFalse(sea_region(shot, OPEN_SEA).any(), 'something in the open sea')
 
         fisher_before = self.fisher_x(shot)
         self.assertAlmostEqual(fisher_before, 400, delta=12)
 
-        # Right walks the fisher right, 5 px a tick.
-        game.hold('Right', 0.5)
-        time.sleep(0.2)
-        fisher_x = self.fisher_x(game.screenshot())
+        # Right walks the fisher right, 5 px a tick. A busy machine runs
+        # fewer ticks in a given time, so the key is held until he has gone
+        # some way, and he is looked at once he stands still.
+        self.server.xdotool('keydown', 'Right')
+        try:
+            game.wait_for(lambda s: self.fisher_x(s) - fisher_before > 30, 10,
+                          'the fisher walking right')
+        finally:
+            self.server.xdotool('keyup', 'Right')
+        fisher_x = self.standing_fisher_x(game)
         self.assertGreater(fisher_x - fisher_before, 30)
 
         # Q throws the net below the fisher; it sinks.
@@ -237,9 +258,7 @@ class Play(GameTest):
         first = game.wait_for(lambda s: sea_region(s, OPEN_SEA).sum() > 500, 3, 'the net')
         net = centre(sea_region(first, OPEN_SEA), OPEN_SEA[:2])
         self.assertAlmostEqual(net[0], fisher_x, delta=10)
-        time.sleep(0.3)
-        later = centre(sea_region(game.screenshot(), OPEN_SEA), OPEN_SEA[:2])
-        self.assertGreater(later[1], net[1] + 20, 'the net does not sink')
+        game.wait_for(lambda s: below(s, net[1] + 20), 3, 'the net sinking')
         # Down to y 500 and back up: 75 ticks.
         game.wait_for(lambda s: not sea_region(s, OPEN_SEA).any(), 6, 'the net back up')
 
@@ -250,9 +269,7 @@ class Play(GameTest):
         self.assertLess(pellet.sum(), 12 * 12 + 1, 'more than one pellet')
         at = centre(pellet, OPEN_SEA[:2])
         self.assertAlmostEqual(at[0], fisher_x, delta=8)
-        time.sleep(0.3)
-        later = centre(sea_region(game.screenshot(), OPEN_SEA), OPEN_SEA[:2])
-        self.assertGreater(later[1], at[1] + 20, 'the pellet does not fall')
+        game.wait_for(lambda s: below(s, at[1] + 20), 3, 'the pellet falling')
 
         # Escape leaves the round; G jumps back into it.
         game.press('Escape')
@@ -270,6 +287,18 @@ class Play(GameTest):
 
     def fisher_x(self, shot):
         return fisher_centre(shot)
+
+    def standing_fisher_x(self, game):
+        """Where the fisher stands once three looks in a row find him in the
+        same place (within half his 5 px step: his frames move the middle of
+        his pixels a little): a key let go may still be walking him on a late
+        tick."""
+        seen = []
+        while len(seen) < 3 or max(seen[-3:]) - min(seen[-3:]) > 2.5:
+            self.assertLess(len(seen), 100, f'the fisher never stands still: {seen}')
+            seen.append(self.fisher_x(game.screenshot()))
+            time.sleep(0.1)
+        return seen[-1]
 
 
 class FullRound(GameTest):

@@ -39,10 +39,12 @@ def ready_showing(shot, repo):
 TOUCH_BUTTONS = ('left', 'right', 'food', 'net', 'back', 'options')
 
 
-def _runs(indices):
+def _runs(indices, gap=0):
+    """Runs of consecutive indices as [first, last]; with gap, runs that
+    fewer than gap + 1 missing indices part are one."""
     runs = []
     for i in indices:
-        if runs and i == runs[-1][1] + 1:
+        if runs and i <= runs[-1][1] + 1 + gap:
             runs[-1][1] = i
         else:
             runs.append([i, i])
@@ -80,8 +82,10 @@ def look_at(picture, repo):
 
 def _blobs(counts, least=1):
     """Runs of columns with something in them, at least `least` wide: their
-    middles."""
-    return [(a + b) / 2 for a, b in _runs(np.nonzero(np.asarray(counts))[0]) if b - a + 1 >= least]
+    middles. A sprite's soft edge can leave a column of it as faint as the
+    sea behind, so a gap of two columns does not part a run."""
+    return [(a + b) / 2 for a, b in _runs(np.nonzero(np.asarray(counts))[0], gap=2)
+            if b - a + 1 >= least]
 
 
 def haul_by_buttons(look, hold, seconds=80):
