@@ -39,6 +39,10 @@ void fileSaved(const char *path) {
       path);
 }
 
+void fileNotSaved(const char *path, const char *why) {
+  EM_ASM({ fileNotSaved(UTF8ToString($0), UTF8ToString($1)); }, path, why);
+}
+
 namespace detail {
 
 void tellPageGameEnded(bool played) {
