@@ -155,7 +155,7 @@ def content_security_policy():
     """The policy the page is served with, as HACKING.md writes it for any
     server of the page ("The browser build")."""
     with open(os.path.join(ARGS.repo, 'HACKING.md'), encoding='utf-8') as f:
-        return re.search(r'^    Content-Security-Policy: (.+)$', f.read(), re.M).group(1)
+        return re.search(r'^ *Content-Security-Policy: (.+)$', f.read(), re.M).group(1)
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):

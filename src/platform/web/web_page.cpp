@@ -1,4 +1,4 @@
-// The window backend's side of the web page (web/index.html, web/pre.js):
+// The window backend's side of the web page (web/page/, web/pre.js):
 // saved files go to the browser's storage, and the end of the game is
 // announced so the page can say so.
 //

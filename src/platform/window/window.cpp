@@ -529,7 +529,7 @@ void optionsFinger(Session &s, const SDL_TouchFingerEvent &event) {
 }
 
 // The page's gear, pressed between frames: what the window's own gear does.
-void takeGearPress(Session &s) {
+void takePageGear(Session &s) {
   if (!window::takeGearPress())
     return;
   if (s.options.isOpen())
@@ -899,7 +899,7 @@ int processMessages() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0)
     handleEvent(s, event);
-  takeGearPress(s);
+  takePageGear(s);
   if (chosenOptions.source != nullptr &&
       s.reads + 1 >= chosenOptions.source->endTick())
     s.closed = true;
@@ -911,7 +911,7 @@ int processMessages() {
     detail::waitInPage(100);
     while (SDL_PollEvent(&event) != 0)
       handleEvent(s, event);
-    takeGearPress(s);
+    takePageGear(s);
     // A phone turned while the game is held gets the new shape at once,
     // with the options or the pause's line over it.
     if (!s.minimised && fitCanvasToPage(s))
