@@ -1307,12 +1307,15 @@ class TouchInput(TouchTest):
         left, top, right, bottom = page.place()
         shown = Image.fromarray(np.ascontiguousarray(shot[top:bottom, left:right]))
         shown = np.asarray(shown.resize((800, 600), Image.BILINEAR), dtype=int)
-        # The rows of the picture where the screen shows more than the game
-        # drew: the caption's.
-        drawn_over = (np.abs(shown - page.picture().astype(int)).max(axis=2) > 60).sum(axis=1)
-        rows = np.nonzero(drawn_over > 10)[0]
-        self.assertGreater(len(rows), 5, 'no caption over the picture')
-        self.assertLess(rows.max(), 600 // 8, 'the caption is not at the picture\'s head')
+        # The rows of the picture's middle columns (the fish swim and the net
+        # hangs beside them) where the screen shows more than the game drew:
+        # the caption's, at the head; none at the foot, where the head of a
+        # picture centred on this screen would put it.
+        middle = (slice(None), slice(300, 500))
+        drawn_over = np.abs(shown[middle] - page.picture()[middle].astype(int)).max(axis=2) > 60
+        rows = drawn_over.sum(axis=1) > 10
+        self.assertGreater(rows[:75].sum(), 5, 'no caption at the picture\'s head')
+        self.assertEqual(rows[525:].sum(), 0, 'a caption at the picture\'s foot')
         self.assertNoConsoleErrors(page)
 
     def test_the_gear_opens_the_options(self):
