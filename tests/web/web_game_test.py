@@ -684,7 +684,9 @@ class Missing(WebTest):
         page.wait(lambda: page.visible('start'), 60, 'start prompt')
         ActionChains(page.driver).move_to_element(
             page.driver.find_element(By.ID, 'start')).click().perform()
-        self.assertIn('Reloading the page', self.problem_text(page))
+        said = self.problem_text(page)
+        self.assertIn('Reloading the page', said)
+        self.assertNotIn('..', said)
         self.assertFalse(page.visible('canvas'))
 
     def problem_text(self, page):
