@@ -551,9 +551,10 @@ class Play(WebTest):
         self.assertGreater(tops[-1], tops[0] + 50, 'the pellet does not fall: %s' % tops)
 
         # The round runs out its 90 s; the haul is a new best score, saved.
+        # A crowded machine runs the round's clock slower than the wall's.
         gameover = xd.composite(ARGS.repo, 'gameover.png')
         result = page.wait_for(lambda s: xd.matching_share(s, gameover) > 0.9, 120,
-                               'the result screen')
+                               'the result screen', while_playing=True)
         time.sleep(0.5)
         result = screenshot(driver)
         # The result lines are Japanese, drawn with the font the page packs.
