@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 using Clock = std::chrono::steady_clock;
@@ -44,14 +45,28 @@ Clock::time_point lastPresent{};
 // wraps it).
 Clock::time_point libraryStarted{};
 Clock::time_point filesLoaded{};
+double libraryCpu = 0;
+double filesCpu = 0;
+double firstPresentCpu = 0;
 
 double ms(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// A picture the window put on the screen: when, and a hash of its pixels.
+// The CPU time the game's thread has used, in ms: under a busy machine's
+// load the wall clock stretches, this much less.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 +
+         static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A picture the window put on the screen: when, the game's thread's CPU time
+// then, and a hash of its pixels.
 struct Shown {
   Clock::time_point at;
+  double cpu;
   std::uint64_t hash;
 };
 std::vector<Shown> shown;
@@ -83,7 +98,7 @@ extern "C" void __wrap_SDL_RenderPresent(SDL_Renderer *renderer) {
       hash = hashOf(pixels);
   }
   if (shown.size() < shown.capacity())
-    shown.push_back(Shown{Clock::now(), hash});
+    shown.push_back(Shown{Clock::now(), threadCpuMs(), hash});
   __real_SDL_RenderPresent(renderer);
 }
 
@@ -92,6 +107,7 @@ extern "C" int __real__ZN8platform12startLibraryEv();
 extern "C" int __wrap__ZN8platform12startLibraryEv() {
   const int result = __real__ZN8platform12startLibraryEv();
   libraryStarted = Clock::now();
+  libraryCpu = threadCpuMs();
   return result;
 }
 
@@ -100,8 +116,10 @@ extern "C" int __real__ZN8platform7presentEv();
 extern "C" int __wrap__ZN8platform7presentEv() {
   const int result = __real__ZN8platform7presentEv();
   const auto now = Clock::now();
-  if (firstPresent == Clock::time_point{})
+  if (firstPresent == Clock::time_point{}) {
     firstPresent = now;
+    firstPresentCpu = threadCpuMs();
+  }
   lastPresent = now;
   if (recording && presents.size() < presents.capacity())
     presents.push_back(now);
@@ -159,6 +177,7 @@ int startup(long long launchedNs) {
   shown.reserve(1000);
   startGame();
   filesLoaded = Clock::now();
+  filesCpu = threadCpuMs();
   // A second and a half of the title, still after its first picture.
   for (int tick = 0; tick < 45; ++tick)
     if (!runTick())
@@ -177,6 +196,9 @@ int startup(long long launchedNs) {
               "title tick begun %.1f ms\n",
               ms(inMain - launched), ms(libraryStarted - launched),
               ms(filesLoaded - launched), ms(firstPresent - launched));
+  std::printf("CPU of the game's thread: library %.1f ms, files %.1f ms, "
+              "title tick begun %.1f ms, title %.1f ms\n",
+              libraryCpu, filesCpu, firstPresentCpu, shown[title].cpu);
   endGame();
   return 0;
 }

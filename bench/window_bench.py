@@ -5,10 +5,11 @@ in play and peak memory, each beside a bare SDL2 program that shows a new
 800 x 600 picture 30 times a second, measured in the same run.
 
     /usr/bin/python3 bench/window_bench.py BUILD_DIR [PACING_SECONDS]
-    /usr/bin/python3 bench/window_bench.py BUILD_DIR --startup LAUNCHES
+    /usr/bin/python3 bench/window_bench.py BUILD_DIR --startup LAUNCHES [OTHER_BUILD_DIR]
 
 The second form takes only the start-up figures, over more launches, and
-prints each one.
+prints each one; with OTHER_BUILD_DIR, that build's game is launched in the
+same turns, so that two builds compare like with like on a busy machine.
 
 Sound goes to SDL's dummy device, which mixes in real time as a sound card
 would, so the mixing is in the CPU figures on any machine.
@@ -66,24 +67,38 @@ def load_average():
     return float(open('/proc/loadavg').read().split()[0])
 
 
-def startup_ms(server, game, floor, folder, launches=STARTUPS, each=False):
+def startup_ms(server, game, floor, folder, launches=STARTUPS, each=False, other=None):
     """Medians over a few launches of each, the game and the bare program taken
-    in turn, so that a change in the machine's load falls on both."""
-    games, floors, loads = [], [], []
+    in turn (and another build's game, if given), so that a change in the
+    machine's load falls on all."""
+    games, floors, others, loads = [], [], [], []
     for _ in range(launches):
         loads.append(load_average())
         games.append(launch_ms(server, game, folder))
         floors.append(launch_ms(server, floor, folder)['first'])
+        if other:
+            others.append(launch_ms(server, other, folder))
         if each:
-            g = games[-1]
-            print(f'  load {loads[-1]:.1f}: seahaul title {g["title"]:.0f} ms '
-                  f'(first present {g["first"]:.0f}, {g["before"]} before it; main '
-                  f'{g["main"]:.0f}, library {g["library"]:.0f}, files {g["files"]:.0f}, '
-                  f'title tick {g["title tick begun"]:.0f}), bare SDL2 {floors[-1]:.0f} ms, '
-                  f'ratio {g["title"] / floors[-1]:.2f}')
-    median = {key: statistics.median(g[key] for g in games) for key in games[0]}
-    return median, statistics.median(floors), (min(loads), max(loads)), \
-        statistics.median(g['title'] / f for g, f in zip(games, floors))
+            line = f'  load {loads[-1]:.1f}: bare SDL2 {floors[-1]:.0f} ms'
+            for name, g in (('seahaul', games[-1]), ('other', others[-1] if other else None)):
+                if g:
+                    line += (f'; {name} title {g["title"]:.0f} ms, ratio '
+                             f'{g["title"] / floors[-1]:.2f} (first present {g["first"]:.0f}, '
+                             f'{g["before"]} before it; main {g["main"]:.0f}, library '
+                             f'{g["library"]:.0f}, files {g["files"]:.0f}, title tick '
+                             f'{g["title tick begun"]:.0f})')
+            print(line, flush=True)
+
+    def medians(runs):
+        if not runs:
+            return None, None
+        return ({key: statistics.median(g[key] for g in runs) for key in runs[0]},
+                statistics.median(g['title'] / f for g, f in zip(runs, floors)))
+
+    game_median, ratio = medians(games)
+    other_median, other_ratio = medians(others)
+    return game_median, statistics.median(floors), (min(loads), max(loads)), ratio, \
+        other_median, other_ratio
 
 
 def idle_figures(server, command, folder, play=False):
@@ -108,20 +123,21 @@ def idle_figures(server, command, folder, play=False):
     return (cpu1 - cpu0) / (t1 - t0), (x1 - x0) / (t1 - t0), peak
 
 
-def startup_only(frame_bench, minimal, launches):
+def startup_only(frame_bench, minimal, launches, other_bench=None):
     with tempfile.TemporaryDirectory(prefix='seahaul-bench-') as folder:
         xd.scratch_dir(folder, REPO)
         with xd.XServer(folder) as server:
             print(f'start-up, {launches} launches of each in turn:')
-            game, floor, loads, ratio = startup_ms(
+            game, floor, loads, ratio, other, other_ratio = startup_ms(
                 server, [frame_bench, 'startup'], [minimal, 'startup'], folder,
-                launches, each=True)
-            print(f'medians (load average {loads[0]:.1f}-{loads[1]:.1f}): seahaul title '
-                  f'{game["title"]:.0f} ms (first present {game["first"]:.0f}; main '
-                  f'{game["main"]:.0f}, library {game["library"]:.0f}, files '
-                  f'{game["files"]:.0f}, title tick {game["title tick begun"]:.0f}), '
-                  f'bare SDL2 {floor:.0f} ms; ratio of medians {game["title"] / floor:.2f}, '
-                  f'median of ratios {ratio:.2f}')
+                launches, each=True, other=[other_bench, 'startup'] if other_bench else None)
+            print(f'medians (load average {loads[0]:.1f}-{loads[1]:.1f}): bare SDL2 {floor:.0f} ms')
+            for name, g, r in (('seahaul', game, ratio), ('other', other, other_ratio)):
+                if g:
+                    print(f'  {name}: title {g["title"]:.0f} ms (first present {g["first"]:.0f}; '
+                          f'main {g["main"]:.0f}, library {g["library"]:.0f}, files '
+                          f'{g["files"]:.0f}, title tick {g["title tick begun"]:.0f}); ratio of '
+                          f'medians {g["title"] / floor:.2f}, median of ratios {r:.2f}')
 
 
 def main():
@@ -130,7 +146,9 @@ def main():
     frame_bench = os.path.join(build, 'bench', 'seahaul-frame-bench')
     minimal = os.path.join(build, 'bench', 'minimal_sdl')
     if len(sys.argv) > 3 and sys.argv[2] == '--startup':
-        startup_only(frame_bench, minimal, int(sys.argv[3]))
+        other = os.path.join(os.path.abspath(sys.argv[4]), 'bench', 'seahaul-frame-bench') \
+            if len(sys.argv) > 4 else None
+        startup_only(frame_bench, minimal, int(sys.argv[3]), other)
         return
     pacing_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 30.0
     with tempfile.TemporaryDirectory(prefix='seahaul-bench-') as folder:
@@ -144,7 +162,7 @@ def main():
                                  timeout=pacing_seconds + 60)
             print('  ' + run.stdout.strip().replace('\n', '\n  '))
 
-            game, floor, loads, _ = startup_ms(
+            game, floor, loads, *_ = startup_ms(
                 server, [frame_bench, 'startup'], [minimal, 'startup'], folder)
             print(f'start-up to the finished title (median of {STARTUPS}, launched in turn, '
                   f'load average {loads[0]:.1f}-{loads[1]:.1f}): '

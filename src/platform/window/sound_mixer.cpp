@@ -50,6 +50,7 @@ void MixerSound::startVoice(int voice, Mix_Chunk &sound, long long from,
   Voice &v = voices_[static_cast<std::size_t>(voice)];
   Mix_HaltChannel(voice);
   forgetLate(v);
+  v.started = true;
   v.music = loop;
   Mix_Volume(voice, volumeFor(loop));
   Mix_Chunk *chunk = &sound;
@@ -72,8 +73,12 @@ void MixerSound::startVoice(int voice, Mix_Chunk &sound, long long from,
 }
 
 void MixerSound::stopVoice(int voice) {
+  Voice &v = voices_[static_cast<std::size_t>(voice)];
+  if (!v.started)
+    return;
   Mix_HaltChannel(voice);
-  forgetLate(voices_[static_cast<std::size_t>(voice)]);
+  forgetLate(v);
+  v.started = false;
 }
 
 int MixerSound::volumeFor(bool music) const {

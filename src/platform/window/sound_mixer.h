@@ -55,6 +55,11 @@ private:
   // A mixer channel.
   struct Voice {
     bool music = false; // playing a loop
+    // Started since the last halt. SDL_mixer holds its lock while it
+    // decodes a tune (on the worker), so the game's thread leaves a channel
+    // that never sounded alone: a play before the decoding is done would
+    // otherwise wait for it after all.
+    bool started = false;
     // What a sound started late plays: a view of its rest, or for a loop a
     // copy turned round to begin there, so that it still loops whole.
     ChunkPtr late;
