@@ -129,6 +129,18 @@ void Sounds::presented(bool decodeWaiting) {
   ++clock_;
   if (waiting_ == 0)
     return;
+  // SDL_mixer holds its lock while it decodes a file, and starting a sound
+  // takes that lock: where the worker decodes, the sounds that wait start
+  // only once it has decoded every sound, so that no picture waits for it.
+  if (!decodeWaiting) {
+    bool decoding = false;
+    for (Sound &s : sounds_) {
+      takeDecoded(s, false);
+      decoding = decoding || s.decoding != nullptr;
+    }
+    if (decoding)
+      return;
+  }
   for (Sound &s : sounds_) {
     takeDecoded(s, decodeWaiting &&
                        std::any_of(s.copy.begin(), s.copy.end(),

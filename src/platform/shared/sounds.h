@@ -61,11 +61,11 @@ public:
 
   // A picture is out: the clock moves on by one presentation. A sound played
   // before its decoding was done counts as playing and never holds a
-  // picture back; it starts at the first presentation that finds it
-  // decoded, at the place where it would be by then, so that it stays in
-  // time with the ticks. One that would be over by then never starts. With
-  // `decodeWaiting` (where nothing decodes beside the game: the page) the
-  // waiting ones decode here, after the picture.
+  // picture back; it starts at the first presentation that finds it (and,
+  // where a worker decodes, every sound) decoded, at the place where it
+  // would be by then, so that it stays in time with the ticks. One that would
+  // be over by then never starts. With `decodeWaiting` (where nothing decodes
+  // beside the game: the page) the waiting ones decode here, after the picture.
   void presented(bool decodeWaiting);
 
 private:
