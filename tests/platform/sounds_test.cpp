@@ -19,6 +19,15 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+// SDL's start-up asks D-Bus about the session where there is one (under
+// xvfb-run, say) and leaves that library's buffer behind, as in
+// sound_mixer_test.cpp.
+extern "C" const char *__lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+#endif
+
 namespace {
 
 using platform::Handle;
