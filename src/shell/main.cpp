@@ -6,7 +6,7 @@
 #include "platform/os/settings_file.h"
 #include "platform/os/standard_streams.h"
 #include "platform/os/written_file.h"
-#include "platform/window/window_options.h"
+#include "platform/window/window_config.h"
 #include "replay/key_recording.h"
 #include "replay/link_reader.h"
 #include "replay/script.h"
@@ -45,7 +45,9 @@ class RecordingWatcher final : public platform::window::KeyWatcher {
 public:
   explicit RecordingWatcher(replay::KeyRecorder &recorder)
       : recorder_(recorder) {}
-  void read(const std::uint8_t keys[256]) override { recorder_.read(keys); }
+  void read(const std::uint8_t keys[platform::kKeyCount]) override {
+    recorder_.read(keys);
+  }
   void closed() override { recorder_.closed(); }
   std::string notice() const override {
     if (!recorder_.failed())
@@ -63,7 +65,8 @@ private:
 class RecordingSource final : public platform::window::KeySource {
 public:
   explicit RecordingSource(replay::KeyPlayer &player) : player_(player) {}
-  void read(std::uint32_t tick, std::uint8_t keys[256]) override {
+  void read(std::uint32_t tick,
+            std::uint8_t keys[platform::kKeyCount]) override {
     player_.read(tick, keys);
   }
   std::uint32_t endTick() const override { return player_.endTick(); }
@@ -77,7 +80,7 @@ class SeaCaption final : public platform::window::Caption {
 public:
   explicit SeaCaption(std::string line) : line_(std::move(line)) {}
   const char *line() const override {
-    return game.Scene == SceneResult ? line_.c_str() : nullptr;
+    return game.scene == SceneResult ? line_.c_str() : nullptr;
   }
 
 private:
@@ -156,7 +159,7 @@ struct RoundWatch {
 
 void watchTick() {
   ++roundWatch.ticks;
-  if (game.Scene == SceneRoundStart)
+  if (game.scene == SceneRoundStart)
     roundWatch.biggestHaul = 0;
   if (game.net.haul > roundWatch.biggestHaul)
     roundWatch.biggestHaul = game.net.haul;
@@ -185,7 +188,7 @@ bool recordingSoFar(replay::ScriptHeader &header,
 extern "C" {
 
 int seahaul_score() { return game.score; }
-int seahaul_scene() { return game.Scene; }
+int seahaul_scene() { return game.scene; }
 int seahaul_biggest_haul() { return roundWatch.biggestHaul; }
 std::uint32_t seahaul_seed() { return roundWatch.seed; }
 
@@ -329,14 +332,14 @@ int run(int argc, const char *const *argv) {
   if (line.scaleGiven)
     settings.windowWidth = settings.windowHeight = 0;
   chooseLanguage(settings.language);
-  platform::window::setOptions(
+  platform::window::configure(
       {line.fullscreen || settings.fullscreen, line.scale,
        watcher ? &*watcher : nullptr, source ? &*source : nullptr,
        caption ? &*caption : nullptr, settings, &settingsFile});
   platform::seedRandom(game.random, seed);
 
-  // The game as runGame plays it, with the recording's header written once
-  // start-up has read the best score.
+  // The game: start-up, the loop until it ends, the end; the recording's
+  // header is written once start-up has read the best score.
   const bool started = startGame();
   if (started && recorder)
     recorder->header(seed, game.hiScore);
