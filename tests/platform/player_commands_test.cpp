@@ -63,11 +63,13 @@ TEST(platformPlayerCommands, EachKeyGivesOneCommandAndNoActionTakesIt) {
     if (row.key != SDL_SCANCODE_UNKNOWN) {
       EXPECT_TRUE(keys.insert({row.key, row.withAlt}).second)
           << SDL_GetScancodeName(row.key) << " gives two commands";
-      if (!row.withAlt)
+      if (!row.withAlt) {
         EXPECT_TRUE(isReservedKey(row.key)) << SDL_GetScancodeName(row.key);
+      }
     }
-    if (row.button != SDL_CONTROLLER_BUTTON_INVALID)
+    if (row.button != SDL_CONTROLLER_BUTTON_INVALID) {
       EXPECT_TRUE(buttons.insert(row.button).second);
+    }
   }
   // Alt+Enter keeps both Alt keys from the actions, but not Enter.
   EXPECT_TRUE(isPlayerKey(SDL_SCANCODE_LALT));
