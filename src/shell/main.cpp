@@ -6,7 +6,7 @@
 #include "platform/os/settings_file.h"
 #include "platform/os/standard_streams.h"
 #include "platform/os/written_file.h"
-#include "platform/window/window_options.h"
+#include "platform/window/window_config.h"
 #include "replay/key_recording.h"
 #include "replay/link_reader.h"
 #include "replay/script.h"
@@ -46,7 +46,9 @@ class RecordingWatcher final : public platform::window::KeyWatcher {
 public:
   explicit RecordingWatcher(replay::KeyRecorder &recorder)
       : recorder_(recorder) {}
-  void read(const std::uint8_t keys[256]) override { recorder_.read(keys); }
+  void read(const std::uint8_t keys[platform::kKeyCount]) override {
+    recorder_.read(keys);
+  }
   void closed() override { recorder_.closed(); }
   std::string notice() const override {
     if (!recorder_.failed())
@@ -64,7 +66,8 @@ private:
 class RecordingSource final : public platform::window::KeySource {
 public:
   explicit RecordingSource(replay::KeyPlayer &player) : player_(player) {}
-  void read(std::uint32_t tick, std::uint8_t keys[256]) override {
+  void read(std::uint32_t tick,
+            std::uint8_t keys[platform::kKeyCount]) override {
     player_.read(tick, keys);
   }
   std::uint32_t endTick() const override { return player_.endTick(); }
@@ -78,7 +81,7 @@ class SeaCaption final : public platform::window::Caption {
 public:
   explicit SeaCaption(std::string line) : line_(std::move(line)) {}
   const char *line() const override {
-    return game.Scene == SceneResult ? line_.c_str() : nullptr;
+    return game.scene == SceneResult ? line_.c_str() : nullptr;
   }
 
 private:
@@ -241,14 +244,14 @@ int run(int argc, const char *const *argv) {
   if (line.scaleGiven)
     settings.windowWidth = settings.windowHeight = 0;
   chooseLanguage(settings.language);
-  platform::window::setOptions(
+  platform::window::configure(
       {line.fullscreen || settings.fullscreen, line.scale,
        watcher ? &*watcher : nullptr, source ? &*source : nullptr,
        caption ? &*caption : nullptr, settings, &settingsFile});
   platform::seedRandom(game.random, seed);
 
-  // The game as runGame plays it, with the recording's header written once
-  // start-up has read the best score.
+  // The game: start-up, the loop until it ends, the end; the recording's
+  // header is written once start-up has read the best score.
   const bool started = startGame();
   if (started && recorder)
     recorder->header(seed, game.hiScore);

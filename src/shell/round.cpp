@@ -10,7 +10,7 @@
 void startRound() {
   clearFishPool();
   resetFisher();
-  game.Scene = ScenePlay;
+  game.scene = ScenePlay;
   game.roundClock = 0;
   game.readyPending = 1;
   platform::stopSound(assets.titleMusic);
@@ -24,5 +24,5 @@ void endRound() {
     (void)saveHiScore(game.hiScore);
   }
   platform::stopSound(assets.playMusic);
-  game.Scene = SceneResult;
+  game.scene = SceneResult;
 }

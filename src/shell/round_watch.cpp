@@ -6,7 +6,7 @@ RoundWatch roundWatch;
 
 void watchTick() {
   ++roundWatch.ticks;
-  if (game.Scene == SceneRoundStart)
+  if (game.scene == SceneRoundStart)
     roundWatch.biggestHaul = 0;
   if (game.net.haul > roundWatch.biggestHaul)
     roundWatch.biggestHaul = game.net.haul;
