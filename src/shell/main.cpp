@@ -40,12 +40,29 @@ struct FileCloser {
 const char *const kOwnFiles[] = {"HiScore.dat", platform::kLockFileName,
                                  nullptr};
 
-// A recording being made, as the window sees it.
+// A recording being made, as the window sees it. A recording of the sea of
+// the day holds one round alone, which the board can check and anyone can
+// watch by itself: every round of that sea starts from its seed, so the
+// recording starts afresh at each return to the title, at its first tick
+// with no key held. A fresh game starts there with no key held, so the
+// round replays the same from a fresh start (the cursor may stand lower
+// there, but the Z that starts the round is on Start either way).
 class RecordingWatcher final : public platform::window::KeyWatcher {
 public:
   explicit RecordingWatcher(replay::KeyRecorder &recorder)
       : recorder_(recorder) {}
-  void read(const std::uint8_t keys[256]) override { recorder_.read(keys); }
+  void read(const std::uint8_t keys[256]) override {
+    if (game.seaOfTheDay != 0 && game.Scene == SceneTitle &&
+        game.previousScene != SceneTitle && game.previousScene != -1)
+      afreshPending_ = true;
+    if (game.Scene != SceneTitle)
+      afreshPending_ = false;
+    if (afreshPending_ && noKeyHeld(keys)) {
+      afreshPending_ = false;
+      recorder_.startAfresh(game.seaOfTheDay, game.hiScore);
+    }
+    recorder_.read(keys);
+  }
   void closed() override { recorder_.closed(); }
   std::string notice() const override {
     if (!recorder_.failed())
@@ -56,7 +73,15 @@ public:
   }
 
 private:
+  static bool noKeyHeld(const std::uint8_t keys[256]) {
+    for (int k = 0; k < 256; ++k)
+      if (keys[k] != 0)
+        return false;
+    return true;
+  }
+
   replay::KeyRecorder &recorder_;
+  bool afreshPending_ = false;
 };
 
 // A recording played, as the window sees it.
@@ -147,7 +172,7 @@ int printHelp() {
 // read; the page never changes a tick.
 struct RoundWatch {
   std::uint32_t seed = 0;
-  std::uint32_t ticks = 0;
+  const replay::KeyRecorder *recorder = nullptr;
   std::int32_t biggestHaul = 0;
   const char *recordPath = nullptr;
   std::string shared; // the last answer, kept for the page to read
@@ -155,7 +180,6 @@ struct RoundWatch {
 } roundWatch;
 
 void watchTick() {
-  ++roundWatch.ticks;
   if (game.Scene == SceneRoundStart)
     roundWatch.biggestHaul = 0;
   if (game.net.haul > roundWatch.biggestHaul)
@@ -165,7 +189,7 @@ void watchTick() {
 // The recording so far, closed where it stands, or false.
 bool recordingSoFar(replay::ScriptHeader &header,
                     std::vector<replay::Event> &events) {
-  if (roundWatch.recordPath == nullptr)
+  if (roundWatch.recordPath == nullptr || roundWatch.recorder == nullptr)
     return false;
   std::string why;
   const std::unique_ptr<std::FILE, FileCloser> in(
@@ -176,7 +200,8 @@ bool recordingSoFar(replay::ScriptHeader &header,
           in.get(), "the recording", header, roundWatch.error,
           [&events](const replay::Event &e) { events.push_back(e); }))
     return false;
-  events.push_back({roundWatch.ticks + 1, replay::Action::Close, 0});
+  events.push_back(
+      {roundWatch.recorder->reads() + 1, replay::Action::Close, 0});
   return true;
 }
 
@@ -334,6 +359,8 @@ int run(int argc, const char *const *argv) {
        watcher ? &*watcher : nullptr, source ? &*source : nullptr,
        caption ? &*caption : nullptr, settings, &settingsFile});
   platform::seedRandom(game.random, seed);
+  if (dateOfSeed(seed))
+    game.seaOfTheDay = seed;
 
   // The game as runGame plays it, with the recording's header written once
   // start-up has read the best score.
@@ -341,6 +368,7 @@ int run(int argc, const char *const *argv) {
   if (started && recorder)
     recorder->header(seed, game.hiScore);
   roundWatch.recordPath = line.record;
+  roundWatch.recorder = recorder ? &*recorder : nullptr;
   roundWatch.seed = seed;
   while (runTick())
     watchTick();
