@@ -409,7 +409,14 @@ private:
         Site::choose(*file, req.get_header_value("Accept-Encoding"));
     if (chosen.encoding != nullptr)
       res.set_header("Content-Encoding", chosen.encoding);
-    res.set_content(*chosen.body, file->type.c_str());
+    // Given as a provider of known length, which the library sends as it is:
+    // a body it would compress again on its own.
+    const std::string *body = chosen.body;
+    res.set_content_provider(
+        body->size(), file->type.c_str(),
+        [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+          return sink.write(body->data() + offset, length);
+        });
   }
 
   const ServeOptions &options_;
