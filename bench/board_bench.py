@@ -13,6 +13,7 @@ import os
 import pathlib
 import random
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -72,6 +73,13 @@ def main():
     board_test.REPO = pathlib.Path(args.repo).resolve()
     board_test.BUILD = pathlib.Path(args.build).resolve()
     work = tempfile.mkdtemp(prefix="board-bench-")
+    try:
+        measure(args, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def measure(args, work):
     board_test.make_rounds(work)
     print("load average before:", open("/proc/loadavg").read().split()[:3])
     # The cost of one check over the rounds the tests play, and a busier one.

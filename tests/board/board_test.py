@@ -70,6 +70,7 @@ class Board:
             if "serving on" in text:
                 break
             if self.process.poll() is not None:
+                self.forget_log()
                 raise AssertionError("seahaul-board did not start:\n" + text)
             time.sleep(0.02)
 
@@ -77,10 +78,16 @@ class Board:
         if self.process.poll() is None:
             self.process.terminate()
             self.process.wait(timeout=30)
+        self.forget_log()
 
     def kill(self):
         self.process.send_signal(signal.SIGKILL)
         self.process.wait(timeout=30)
+        self.forget_log()
+
+    def forget_log(self):
+        self.log.close()
+        pathlib.Path(self.log.name).unlink(missing_ok=True)
 
     def request(self, method, path, body=None, headers=None):
         """(status, headers, decoded JSON or raw bytes)."""
