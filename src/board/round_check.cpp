@@ -131,6 +131,7 @@ RoundResult RoundChecker::play(const replay::ScriptHeader &header,
     for (; next < events.size() && events[next].tick == tick; ++next)
       headless::setKey(events[next].scanCode,
                        events[next].action == replay::Action::Down);
+    headless::resetPresentCount();
     if (!runTick()) {
       // Exit on the title ends the game's library; the next check starts
       // it again.

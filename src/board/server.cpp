@@ -412,11 +412,11 @@ private:
     // Given as a provider of known length, which the library sends as it is:
     // a body it would compress again on its own.
     const std::string *body = chosen.body;
-    res.set_content_provider(
-        body->size(), file->type.c_str(),
-        [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
-          return sink.write(body->data() + offset, length);
-        });
+    res.set_content_provider(body->size(), file->type.c_str(),
+                             [body](std::size_t offset, std::size_t length,
+                                    httplib::DataSink &sink) {
+                               return sink.write(body->data() + offset, length);
+                             });
   }
 
   const ServeOptions &options_;

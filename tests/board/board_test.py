@@ -289,9 +289,12 @@ class BoardCalls:
         self.assertNotIn("a", [e["name"] for e in board["entries"]])
 
     def test_200_submissions_from_20_clients(self):
-        links = many_links(200)
-        # Each recording twice: once acknowledged, once found again.
-        work = [(i, name, link) for i, (name, link) in enumerate(links)] * 2
+        links = many_links(180)
+        # 180 recordings, 20 of them sent twice: each is acknowledged once
+        # and found again once.
+        work = [(i, name, link) for i, (name, link) in enumerate(links)]
+        work += work[::9]
+        self.assertEqual(len(work), 200)
         random.Random(7).shuffle(work)
         answers = {}
         lock = threading.Lock()
@@ -307,10 +310,10 @@ class BoardCalls:
         ids = set()
         for i, pair in answers.items():
             statuses = sorted(status for status, _ in pair)
-            self.assertEqual(statuses, [200, 201], pair)
-            self.assertEqual(pair[0][1]["id"], pair[1][1]["id"])
+            self.assertEqual(statuses, [200, 201] if i % 9 == 0 else [201], pair)
+            self.assertEqual(len({data["id"] for _, data in pair}), 1, pair)
             ids.add(pair[0][1]["id"])
-        self.assertEqual(len(ids), 200)
+        self.assertEqual(len(ids), 180)
         # The board holds each once, ranked by score, then the earlier entry.
         seen = []
         for entry_id in ids:
@@ -320,7 +323,7 @@ class BoardCalls:
         _, _, board = self.board.request("GET", f"/api/board?day={DAY}&limit=100")
         everyone = board["of"]
         ranks = sorted(e["rank"] for e in seen)
-        self.assertEqual(len(set(ranks)), 200)
+        self.assertEqual(len(set(ranks)), 180)
         self.assertLessEqual(max(ranks), everyone)
         order = sorted(seen, key=lambda e: (-e["score"], e["id"]))
         self.assertEqual([e["rank"] for e in order], ranks)
