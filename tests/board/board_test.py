@@ -91,8 +91,10 @@ class Board:
 
     def request(self, method, path, body=None, headers=None):
         """(status, headers, decoded JSON or raw bytes)."""
+        # Checks take turns in the server: with 20 clients on a busy machine
+        # (or under the sanitizers) the last in line waits for the 19 before.
         connection = http.client.HTTPConnection("127.0.0.1", self.port,
-                                                timeout=60)
+                                                timeout=900)
         try:
             connection.request(method, path, body=body, headers=headers or {})
             response = connection.getresponse()
@@ -519,8 +521,10 @@ class Operating(unittest.TestCase):
         done = subprocess.run(command, capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
         self.assertIn("1000 entries played again, 0 would change", done.stdout)
-        # A score the rules would no longer give is named.
+        # A score the rules would no longer give is named (on a board cut to
+        # 20 entries, to play fewer rounds again).
         with sqlite3.connect(self.db) as db:
+            db.execute("DELETE FROM entries WHERE id > 20")
             db.execute("UPDATE entries SET score = score + 100 WHERE id = 17")
         done = subprocess.run(command, capture_output=True, text=True)
         self.assertEqual(done.returncode, 1)
