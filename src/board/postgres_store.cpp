@@ -144,6 +144,19 @@ public:
     });
   }
 
+  std::optional<Entry> findRecording(const std::string &hash) override {
+    return withConnection([&](pqxx::connection &c) -> std::optional<Entry> {
+      pqxx::read_transaction w(c);
+      const pqxx::result r =
+          w.exec_params(std::string("SELECT ") + kColumns +
+                            " FROM entries WHERE recording_hash = $1",
+                        hash);
+      if (r.empty())
+        return std::nullopt;
+      return entryOf(r[0]);
+    });
+  }
+
   void rankOf(const Entry &entry, std::int64_t &rank,
               std::int64_t &of) override {
     withConnection([&](pqxx::connection &c) {

@@ -300,6 +300,19 @@ private:
       refuse(res, 422, closed);
       return;
     }
+    // A recording on the board already was played when it came: a page
+    // that sends a round again gets its entry without a second play.
+    const std::string packed = replay::packRecording(header, events);
+    const std::string hash = recordingHash(packed);
+    if (const std::optional<Entry> known = store_.findRecording(hash)) {
+      if (claimed != known->score)
+        refuse(res, 422,
+               "the recording scores " + withCommas(known->score) + ", not " +
+                   withCommas(claimed));
+      else
+        answerEntry(res, *known, false);
+      return;
+    }
     const RoundResult result = checker_.play(header, events);
     if (!result.accepted) {
       refuse(res, 422, result.reason);
@@ -311,17 +324,21 @@ private:
                  withCommas(claimed));
       return;
     }
-    const std::string packed = replay::packRecording(header, events);
     Entry entry;
     entry.day = day;
     entry.name = *name;
     entry.score = result.score;
     entry.biggestHaul = result.biggestHaul;
     entry.recording = replay::deflateForLink(packed);
-    entry.recordingHash = recordingHash(packed);
+    entry.recordingHash = hash;
     entry.receivedMs = nowMs();
     bool stored = false;
-    const Entry kept = store_.add(entry, stored);
+    answerEntry(res, store_.add(entry, stored), stored);
+  }
+
+  // 201 for a round stored now; 200 and the earlier entry for one stored
+  // before (by this request's twin, perhaps, a moment ago).
+  void answerEntry(httplib::Response &res, const Entry &kept, bool stored) {
     if (kept.removed) {
       refuse(res, 422, "this round was taken off the board");
       return;

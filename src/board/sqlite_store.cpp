@@ -163,6 +163,17 @@ public:
     return entryOf(s);
   }
 
+  std::optional<Entry> findRecording(const std::string &hash) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    Statement s(db_, (std::string("SELECT ") + kColumns +
+                      " FROM entries WHERE recording_hash = ?")
+                         .c_str());
+    s.bind(1, hash);
+    if (!s.step())
+      return std::nullopt;
+    return entryOf(s);
+  }
+
   void rankOf(const Entry &entry, std::int64_t &rank,
               std::int64_t &of) override {
     const std::lock_guard<std::mutex> hold(lock_);

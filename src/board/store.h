@@ -48,6 +48,8 @@ public:
   // The day's board from the best down, removed entries left out.
   virtual std::vector<Entry> top(const std::string &day, int limit) = 0;
   virtual std::optional<Entry> find(std::int64_t id) = 0;
+  // The entry of this recording (removed or not), if it was stored.
+  virtual std::optional<Entry> findRecording(const std::string &hash) = 0;
   // The entry's rank on its day's board and how many are on it.
   virtual void rankOf(const Entry &entry, std::int64_t &rank,
                       std::int64_t &of) = 0;
