@@ -333,7 +333,8 @@ private:
     entry.recordingHash = hash;
     entry.receivedMs = nowMs();
     bool stored = false;
-    answerEntry(res, store_.add(entry, stored), stored);
+    const Entry kept = store_.add(entry, stored);
+    answerEntry(res, kept, stored);
   }
 
   // 201 for a round stored now; 200 and the earlier entry for one stored
