@@ -41,12 +41,27 @@ struct FileCloser {
 const char *const kOwnFiles[] = {"HiScore.dat", platform::kLockFileName,
                                  nullptr};
 
-// A recording being made, as the window sees it.
+// A recording being made, as the window sees it. A recording of the sea of
+// the day holds one round alone, which the board can check and anyone can
+// watch by itself: every round of that sea starts from its seed, so the
+// recording starts afresh at each return to the title, at its first tick
+// with no key held. A fresh game starts there with no key held, so the
+// round replays the same from a fresh start (the cursor may stand lower
+// there, but the Z that starts the round is on Start either way).
 class RecordingWatcher final : public platform::window::KeyWatcher {
 public:
   explicit RecordingWatcher(replay::KeyRecorder &recorder)
       : recorder_(recorder) {}
   void read(const std::uint8_t keys[platform::kKeyCount]) override {
+    if (game.seaOfTheDay != 0 && game.scene == SceneTitle &&
+        game.previousScene != SceneTitle && game.previousScene != -1)
+      afreshPending_ = true;
+    if (game.scene != SceneTitle)
+      afreshPending_ = false;
+    if (afreshPending_ && noKeyHeld(keys)) {
+      afreshPending_ = false;
+      recorder_.startAfresh(game.seaOfTheDay, game.hiScore);
+    }
     recorder_.read(keys);
   }
   void closed() override { recorder_.closed(); }
@@ -59,7 +74,15 @@ public:
   }
 
 private:
+  static bool noKeyHeld(const std::uint8_t keys[platform::kKeyCount]) {
+    for (int k = 0; k < platform::kKeyCount; ++k)
+      if (keys[k] != 0)
+        return false;
+    return true;
+  }
+
   replay::KeyRecorder &recorder_;
+  bool afreshPending_ = false;
 };
 
 // A recording played, as the window sees it.
@@ -249,6 +272,8 @@ int run(int argc, const char *const *argv) {
        watcher ? &*watcher : nullptr, source ? &*source : nullptr,
        caption ? &*caption : nullptr, settings, &settingsFile});
   platform::seedRandom(game.random, seed);
+  if (dateOfSeed(seed))
+    game.seaOfTheDay = seed;
 
   // The game: start-up, the loop until it ends, the end; the recording's
   // header is written once start-up has read the best score.
@@ -256,6 +281,7 @@ int run(int argc, const char *const *argv) {
   if (started && recorder)
     recorder->header(seed, game.hiScore);
   roundWatch.recordPath = line.record;
+  roundWatch.recorder = recorder ? &*recorder : nullptr;
   roundWatch.seed = seed;
   while (runTick())
     watchTick();

@@ -5,7 +5,6 @@
 RoundWatch roundWatch;
 
 void watchTick() {
-  ++roundWatch.ticks;
   if (game.scene == SceneRoundStart)
     roundWatch.biggestHaul = 0;
   if (game.net.haul > roundWatch.biggestHaul)

@@ -43,11 +43,12 @@ std::vector<Place> placesOf(const Record &record, const Member &...members) {
 std::vector<Place> declared(const GameState &s) {
   const auto &[scene, previousScene, input, menuSelection, hiScore,
                roundEndFoundNewBest, verdictNewBest, roundClock, readyPending,
-               fishPool, player, score, net, foodRing, nextFood, random] = s;
+               fishPool, player, score, net, foodRing, nextFood, random,
+               seaOfTheDay] = s;
   return placesOf(s, scene, previousScene, input, menuSelection, hiScore,
                   roundEndFoundNewBest, verdictNewBest, roundClock,
                   readyPending, fishPool, player, score, net, foodRing,
-                  nextFood, random);
+                  nextFood, random, seaOfTheDay);
 }
 
 std::vector<Place> declared(const TickInput &t) {
