@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 GAME_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libfontconfig-dev libx11-dev libsimpleini-dev zlib1g-dev fonts-vlgothic
+  libfontconfig-dev libx11-dev zlib1g-dev fonts-vlgothic
 )
 # Working on it: the tests' and benchmarks' libraries, a virtual display and
 # the tools that drive and look at it, and what checks the pictures and sounds.

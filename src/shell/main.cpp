@@ -15,6 +15,7 @@
 #include "shell/daily_sea.h"
 #include "shell/frame_loop.h"
 #include "shell/hiscore_file.h"
+#include "shell/own_files.h"
 #include "shell/start_up.h"
 #include "shell/texts.h"
 
@@ -35,10 +36,6 @@ namespace {
 struct FileCloser {
   void operator()(std::FILE *f) const { std::fclose(f); }
 };
-
-// The files of the game's own that a recording must never be written over.
-const char *const kOwnFiles[] = {"HiScore.dat", platform::kLockFileName,
-                                 nullptr};
 
 // A recording being made, as the window sees it.
 class RecordingWatcher final : public platform::window::KeyWatcher {
@@ -275,13 +272,14 @@ int run(int argc, const char *const *argv) {
     seed = *line.seed;
   // Both files are dealt with before any window opens.
   std::unique_ptr<std::FILE, FileCloser> recordFile;
+  bool recordCreated = false;
   std::optional<replay::KeyRecorder> recorder;
   const std::string recordName =
       line.record != nullptr ? replay::quoteField(line.record, 200) : "";
   if (line.record != nullptr) {
     std::string why;
-    recordFile.reset(
-        platform::openFileToWrite(line.record, line.force, kOwnFiles, why));
+    recordFile.reset(platform::openFileToWrite(
+        line.record, line.force, gameOwnFiles(), why, &recordCreated));
     if (!recordFile) {
       std::fprintf(stderr, "seahaul: cannot record to %s: %s\n",
                    recordName.c_str(), why.c_str());
@@ -347,6 +345,10 @@ int run(int argc, const char *const *argv) {
   endGame();
 
   int status = started ? 0 : 1;
+  // A recording of a game that never started holds nothing; one the game
+  // made goes again.
+  if (recorder && !started && recordCreated)
+    platform::removeIfStill(line.record, recordFile.get());
   if (recorder) {
     const bool closed = std::fclose(recordFile.release()) == 0;
     if (recorder->failed() || !closed) {
@@ -382,5 +384,6 @@ static int guarded(int argc, const char *const *argv) {
 
 int main(int argc, char **argv) {
   platform::holdClosedStandardStreams();
+  platform::letWritesFail();
   return guarded(argc, argv);
 }

@@ -3,7 +3,12 @@
 #include "platform/api/key_codes.h"
 #include "platform/window/keys.h"
 
+#include "platform/os/settings_file.h"
+
 #include <SDL.h>
+
+#include <charconv>
+#include <string_view>
 
 namespace platform::detail {
 
@@ -29,6 +34,9 @@ constexpr SDL_Scancode kReserved[] = {
     // Alt+Enter is fullscreen; Enter alone would be taken for it half the
     // time.
     SDL_SCANCODE_LALT, SDL_SCANCODE_RALT};
+
+// A key stored by its number: "Scancode 100".
+constexpr std::string_view kScancodePrefix = "Scancode ";
 
 int actionOfGameKey(int dik) {
   for (std::size_t a = 0; a < kActions; ++a)
@@ -91,9 +99,29 @@ SDL_Scancode KeyBindings::physicalKeyOf(int dik) const {
   return key;
 }
 
-std::string keyFileName(SDL_Scancode key) { return SDL_GetScancodeName(key); }
+std::string keyFileName(SDL_Scancode key) {
+  const std::string name = SDL_GetScancodeName(key);
+  if (!name.empty() && SettingsFile::readsBack(name) &&
+      SDL_GetScancodeFromName(name.c_str()) == key)
+    return name;
+  // SDL names some keys not at all (the ISO key beside the left Shift, the
+  // Japanese ones) or as a comment would start ("Keypad #"): those go by
+  // their number.
+  return std::string(kScancodePrefix) + std::to_string(static_cast<int>(key));
+}
 
 SDL_Scancode keyFromFileName(const std::string &name) {
+  if (name.compare(0, kScancodePrefix.size(), kScancodePrefix) == 0) {
+    const std::string number = name.substr(kScancodePrefix.size());
+    int code = 0;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), code);
+    return error == std::errc{} && end == number.data() + number.size() &&
+                   !number.empty() && code > SDL_SCANCODE_UNKNOWN &&
+                   code < SDL_NUM_SCANCODES
+               ? static_cast<SDL_Scancode>(code)
+               : SDL_SCANCODE_UNKNOWN;
+  }
   return name.empty() ? SDL_SCANCODE_UNKNOWN
                       : SDL_GetScancodeFromName(name.c_str());
 }

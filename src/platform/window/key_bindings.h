@@ -56,8 +56,9 @@ private:
 // and Down, and O, P, G). Escape is only ever Back.
 bool isReservedKey(SDL_Scancode key);
 
-// The key's name in the settings file (SDL's name of the physical key) and
-// back; SDL_SCANCODE_UNKNOWN for a name of no key.
+// The key's name in the settings file (SDL's name of the physical key, or
+// "Scancode N" for a key whose name would not read back) and back;
+// SDL_SCANCODE_UNKNOWN for a name of no key.
 std::string keyFileName(SDL_Scancode key);
 SDL_Scancode keyFromFileName(const std::string &name);
 // The name the player's layout gives the key, for showing.

@@ -9,16 +9,20 @@ namespace platform::window {
 
 namespace {
 
+// Quoted and cut: the value is the player's, and may hold anything.
+std::string shown(const std::string &value) {
+  std::string text;
+  for (const char c : value.substr(0, 40))
+    text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+  return text;
+}
+
 void complain(std::FILE *to, const char *section, const char *key,
               const std::string &value, const char *wanted) {
   if (to == nullptr)
     return;
-  // Quoted and cut: the value is the player's, and may hold anything.
-  std::string shown;
-  for (const char c : value.substr(0, 40))
-    shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
   std::fprintf(to, "seahaul: settings: ignoring [%s] %s = \"%s\" (wanted %s)\n",
-               section, key, shown.c_str(), wanted);
+               section, key, shown(value).c_str(), wanted);
 }
 
 std::optional<int> whole(const std::string &text, int least, int most) {
@@ -97,10 +101,33 @@ void readKeys(const SettingsFile &file, std::FILE *complaints,
       complain(complaints, "keys", detail::actionRow(action).name, *texts[a],
                kBindingFaults[static_cast<int>(refusal)]);
   }
-  for (std::size_t a = 0; a < detail::kActions; ++a) {
-    const auto action = static_cast<detail::Action>(a);
-    if (keys.boundTo(action) == SDL_SCANCODE_UNKNOWN)
-      (void)keys.bind(action, detail::actionRow(action).usual);
+  // Every action ends with a key. One the file left without any takes back
+  // its usual key, and a binding of the file that holds that key gives way
+  // (its action then does the same), so that at worst the usual keys hold.
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (std::size_t a = 0; a < detail::kActions; ++a) {
+      const auto action = static_cast<detail::Action>(a);
+      if (keys.boundTo(action) != SDL_SCANCODE_UNKNOWN)
+        continue;
+      const SDL_Scancode usual = detail::actionRow(action).usual;
+      for (std::size_t b = 0; b < detail::kActions; ++b) {
+        const auto holder = static_cast<detail::Action>(b);
+        if (b == a || keys.boundTo(holder) != usual)
+          continue;
+        if (complaints != nullptr)
+          std::fprintf(complaints,
+                       "seahaul: settings: ignoring [keys] %s = \"%s\" (%s "
+                       "has no other key), so %s keeps its usual key\n",
+                       detail::actionRow(holder).name,
+                       shown(texts[b].value_or("")).c_str(),
+                       detail::actionRow(action).name,
+                       detail::actionRow(holder).name);
+        keys.unbind(holder);
+      }
+      (void)keys.bind(action, usual);
+      moved = true;
+    }
   }
 }
 
@@ -135,29 +162,52 @@ PlayerSettings readPlayerSettings(const SettingsFile &file,
   return s;
 }
 
+namespace {
+
+// A value goes into the file where it differs from what the file gives the
+// game, a missing line giving the default: another copy of the game may
+// have changed the others, and they stay as it left them.
+void keep(SettingsFile &file, const char *section, const char *key,
+          const std::string &value, const std::string &usual) {
+  if (file.value(section, key) || value != usual)
+    file.set(section, key, value);
+}
+
+const char *yesNoText(bool value) { return value ? "true" : "false"; }
+
+} // namespace
+
 void storeVolumes(const PlayerSettings &settings, SettingsFile &file) {
-  file.set("sound", "music", std::to_string(settings.musicVolume));
-  file.set("sound", "effects", std::to_string(settings.effectsVolume));
-  file.set("sound", "mute", settings.muted ? "true" : "false");
+  const PlayerSettings usual;
+  keep(file, "sound", "music", std::to_string(settings.musicVolume),
+       std::to_string(usual.musicVolume));
+  keep(file, "sound", "effects", std::to_string(settings.effectsVolume),
+       std::to_string(usual.effectsVolume));
+  keep(file, "sound", "mute", yesNoText(settings.muted),
+       yesNoText(usual.muted));
 }
 
 void storeBinding(const PlayerSettings &settings, detail::Action action,
                   SettingsFile &file) {
-  file.set("keys", detail::actionRow(action).name,
-           detail::keyFileName(settings.keys.boundTo(action)));
+  keep(file, "keys", detail::actionRow(action).name,
+       detail::keyFileName(settings.keys.boundTo(action)),
+       detail::keyFileName(detail::actionRow(action).usual));
 }
 
 void storeLanguage(const PlayerSettings &settings, SettingsFile &file) {
-  file.set("game", "language", settings.language);
+  keep(file, "game", "language", settings.language, PlayerSettings{}.language);
 }
 
 void storeWindow(const PlayerSettings &settings, SettingsFile &file) {
-  file.set("window", "fullscreen", settings.fullscreen ? "true" : "false");
+  const PlayerSettings usual;
+  keep(file, "window", "fullscreen", yesNoText(settings.fullscreen),
+       yesNoText(usual.fullscreen));
   if (settings.windowWidth > 0 && settings.windowHeight > 0) {
-    file.set("window", "width", std::to_string(settings.windowWidth));
-    file.set("window", "height", std::to_string(settings.windowHeight));
+    keep(file, "window", "width", std::to_string(settings.windowWidth), "");
+    keep(file, "window", "height", std::to_string(settings.windowHeight), "");
   }
-  file.set("window", "display", std::to_string(settings.display));
+  keep(file, "window", "display", std::to_string(settings.display),
+       std::to_string(usual.display));
 }
 
 } // namespace platform::window
