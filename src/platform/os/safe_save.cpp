@@ -288,7 +288,13 @@ bool isSaveTemporaryName(std::string_view name, std::string_view file) {
           isFreshName(rest.substr(infix.size()), ""));
 }
 
-void removeStraySaves(const char *path, const char *earlier) {
+namespace {
+
+// Calls `found` with each regular file beside `path` that a killed save of
+// it left, or `earlier` names; a folder or a link of such a name is
+// somebody else's.
+template <typename Found>
+void forEachStraySave(const char *path, const char *earlier, Found found) {
   namespace fs = std::filesystem;
   const fs::path whole(path);
   const fs::path folder =
@@ -302,8 +308,24 @@ void removeStraySaves(const char *path, const char *earlier) {
       continue;
     std::error_code ignored;
     if (entry->symlink_status(ignored).type() == fs::file_type::regular)
-      fs::remove(entry->path(), ignored);
+      found(entry->path());
   }
+}
+
+} // namespace
+
+bool hasStraySaves(const char *path) {
+  bool any = false;
+  forEachStraySave(path, nullptr,
+                   [&any](const std::filesystem::path &) { any = true; });
+  return any;
+}
+
+void removeStraySaves(const char *path, const char *earlier) {
+  forEachStraySave(path, earlier, [](const std::filesystem::path &stray) {
+    std::error_code ignored;
+    std::filesystem::remove(stray, ignored);
+  });
 }
 
 } // namespace platform

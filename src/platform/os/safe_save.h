@@ -34,6 +34,8 @@ bool saveFileSafely(const char *path, const unsigned char *bytes,
 // to) if not null. Only regular files: a folder or a link of such a name is
 // somebody else's.
 void removeStraySaves(const char *path, const char *earlier);
+// Whether a killed save of `path` left a fresh file beside it.
+bool hasStraySaves(const char *path);
 
 // Whether `name` is one a save of the file named `file` (both names without
 // their folder) writes before its rename, ".new" and the fresh ones: the

@@ -247,7 +247,10 @@ SettingsFile::Found SettingsFile::load(const std::string &path,
   const Found found = readLines(path, lines_, why);
   refused_ = found == Found::Refused;
   // A save killed before its rename left its fresh file. Not while another
-  // copy saves: the fresh file may be that save's own.
+  // copy saves: the fresh file may be that save's own. (The lock file is
+  // made only then: a copy that saves nothing leaves no file behind.)
+  if (!hasStraySaves(path.c_str()))
+    return found;
   InstanceLock lock(settingsLockPath(path));
   const InstanceLock::Result locked = lock.acquire();
   if (locked == InstanceLock::Result::Held ||
