@@ -1633,7 +1633,10 @@ class Share(WebTest):
         junk = base64.urlsafe_b64encode(b'this is not a recording at all').decode().rstrip('=')
         good = 'Y2R-cOkKZ8fNaYwsjEBw4YKODgA'  # seed 20261216, the Highscore entry
         cases = {'truncated': good[:-5], 'wrong base64': good[:6] + '*' + good[7:],
-                 'base64 of junk': junk, 'absurd length': 'A' * 70000}
+                 'base64 of junk': junk, 'absurd length': 'A' * 70000,
+                 # Right down, up and down at tick 150: the page once played
+                 # it as up, the desktop as down; both refuse it now.
+                 'a key changed thrice in a tick': 'Y2RlZ2NknMLIwPCLUUfnLBCcYAQA'}
         page = self.page()
         for name, fragment in cases.items():
             with self.subTest(name):
