@@ -617,6 +617,31 @@ TEST(platformSettings, TheFileLivesInTheSystemsPlaceForIt) {
   home.empty() ? unsetenv("HOME") : setenv("HOME", home.c_str(), 1);
 }
 
+// The table of actions carries the rules every new row must keep.
+TEST(platformSettings, EveryActionHasItsOwnKeyLabelAndName) {
+  using platform::detail::actionRow;
+  const KeyBindings usual;
+  for (std::size_t a = 0; a < platform::detail::kActions; ++a) {
+    const auto action = static_cast<Action>(a);
+    const platform::detail::ActionRow &row = actionRow(action);
+    SCOPED_TRACE(row.name);
+    EXPECT_STRNE(row.name, "");
+    EXPECT_STRNE(row.label, "");
+    EXPECT_NE(row.gameKey, 0);
+    EXPECT_EQ(KeyBindings::refusalOf(action, row.usual),
+              KeyBindings::Refusal::None);
+    EXPECT_EQ(usual.boundTo(action), row.usual);
+    for (std::size_t b = 0; b < a; ++b) {
+      const platform::detail::ActionRow &other =
+          actionRow(static_cast<Action>(b));
+      EXPECT_NE(other.usual, row.usual) << other.name;
+      EXPECT_NE(other.gameKey, row.gameKey) << other.name;
+      EXPECT_STRNE(other.name, row.name);
+      EXPECT_STRNE(other.label, row.label);
+    }
+  }
+}
+
 TEST(platformSettings, BindingsRefuseWhatTheyMustAndMoveTheGameKeys) {
   const struct {
     Action action;

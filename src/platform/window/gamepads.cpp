@@ -1,13 +1,17 @@
 #include "platform/window/gamepads.h"
 
+#include "platform/api/key_codes.h"
+
 #include <algorithm>
 
 namespace platform::detail {
 
 namespace {
 
-constexpr std::uint8_t kEscape = 1, kQ = 16, kW = 17, kZ = 44, kUp = 200,
-                       kLeft = 203, kRight = 205, kDown = 208;
+// The game's keys, as a row of the table holds them.
+constexpr std::uint8_t kEscape = KeyEscape, kQ = KeyQ, kW = KeyW, kZ = KeyZ,
+                       kUp = KeyUp, kLeft = KeyLeft, kRight = KeyRight,
+                       kDown = KeyDown;
 
 using Kind = PadRow::Kind;
 

@@ -15,12 +15,12 @@ namespace platform::detail {
 namespace {
 
 constexpr ActionRow kActionRows[kActions] = {
-    {"left", KeyLeft, SDL_SCANCODE_LEFT},
-    {"right", KeyRight, SDL_SCANCODE_RIGHT},
-    {"food", KeyW, SDL_SCANCODE_W},
-    {"net", KeyQ, SDL_SCANCODE_Q},
-    {"confirm", KeyZ, SDL_SCANCODE_Z},
-    {"back", KeyEscape, SDL_SCANCODE_ESCAPE},
+    {"left", "Left", KeyLeft, SDL_SCANCODE_LEFT},
+    {"right", "Right", KeyRight, SDL_SCANCODE_RIGHT},
+    {"food", "Food", KeyW, SDL_SCANCODE_W},
+    {"net", "Net", KeyQ, SDL_SCANCODE_Q},
+    {"confirm", "Confirm", KeyZ, SDL_SCANCODE_Z},
+    {"back", "Back", KeyEscape, SDL_SCANCODE_ESCAPE},
 };
 
 constexpr SDL_Scancode kReserved[] = {
@@ -40,7 +40,7 @@ constexpr std::string_view kScancodePrefix = "Scancode ";
 
 int actionOfGameKey(int dik) {
   for (std::size_t a = 0; a < kActions; ++a)
-    if (kActionRows[a].dik == dik)
+    if (kActionRows[a].gameKey == dik)
       return static_cast<int>(a);
   return -1;
 }
@@ -56,6 +56,11 @@ bool isReservedKey(SDL_Scancode key) {
     if (key == reserved)
       return true;
   return false;
+}
+
+KeyBindings::KeyBindings() {
+  for (std::size_t a = 0; a < kActions; ++a)
+    bound_[a] = kActionRows[a].usual;
 }
 
 KeyBindings::Refusal KeyBindings::refusalOf(Action action, SDL_Scancode key) {
@@ -82,7 +87,7 @@ int KeyBindings::gameKeyOf(SDL_Scancode key) const {
     return 0;
   for (std::size_t a = 0; a < kActions; ++a)
     if (bound_[a] == key)
-      return kActionRows[a].dik;
+      return kActionRows[a].gameKey;
   // A key whose action moved elsewhere stands for nothing now.
   const int dik = dikFromScancode(key);
   return actionOfGameKey(dik) >= 0 ? 0 : dik;

@@ -16,10 +16,13 @@ namespace platform::detail {
 enum class Action : std::size_t { Left, Right, Food, Net, Confirm, Back };
 inline constexpr std::size_t kActions = 6;
 
+// The one table of the actions a player may give a key of their own: a new
+// one is a row here (and its value in Action).
 struct ActionRow {
-  const char *name; // in the settings file
-  int dik;          // the game key it presses
-  SDL_Scancode usual;
+  const char *name;   // in the settings file
+  const char *label;  // on the options screen
+  int gameKey;        // the game key it presses
+  SDL_Scancode usual; // its key until the player chooses another
 };
 const ActionRow &actionRow(Action action);
 
@@ -45,10 +48,11 @@ public:
   // SDL_SCANCODE_UNKNOWN.
   SDL_Scancode physicalKeyOf(int dik) const;
 
+  // Each action on its usual key.
+  KeyBindings();
+
 private:
-  std::array<SDL_Scancode, kActions> bound_{
-      SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_W,
-      SDL_SCANCODE_Q,    SDL_SCANCODE_Z,     SDL_SCANCODE_ESCAPE};
+  std::array<SDL_Scancode, kActions> bound_{};
 };
 
 // Keys no action may take: the player's own (fullscreen, volume, mute,

@@ -31,9 +31,6 @@ constexpr int kMargin = 16;
 
 int pitch(bool byTouch) { return byTouch ? kTouchPitch : kPitch; }
 
-constexpr const char *kActionNames[kActions] = {"Left", "Right",   "Food",
-                                                "Net",  "Confirm", "Back"};
-
 Action actionOfRow(int row) {
   return static_cast<Action>(static_cast<std::size_t>(row - kFirstAction));
 }
@@ -76,8 +73,8 @@ OptionsScreen::Change OptionsScreen::key(SDL_Scancode key,
       message_ = refusalLine(refusal, key);
       return Change::None;
     }
-    message_ = std::string(kActionNames[static_cast<std::size_t>(action)]) +
-               " is now " + keyLayoutName(key);
+    message_ =
+        std::string(actionRow(action).label) + " is now " + keyLayoutName(key);
     changed_ = action;
     return Change::Binding;
   }
@@ -153,11 +150,9 @@ OptionsScreen::Change OptionsScreen::choose(window::PlayerSettings &settings) {
     return Change::Language;
   default:
     binding_ = true;
-    message_ =
-        "Press the new key for " +
-        std::string(
-            kActionNames[static_cast<std::size_t>(row_ - kFirstAction)]) +
-        " (F1: keep the old one)";
+    message_ = "Press the new key for " +
+               std::string(actionRow(actionOfRow(row_)).label) +
+               " (F1: keep the old one)";
     return Change::None;
   }
 }
@@ -201,9 +196,7 @@ SdlPtr<SDL_Surface> OptionsScreen::draw(const window::PlayerSettings &settings,
       break;
     default: {
       const SDL_Scancode bound = settings.keys.boundTo(actionOfRow(row));
-      text += std::string(
-                  kActionNames[static_cast<std::size_t>(row - kFirstAction)]) +
-              "   " +
+      text += std::string(actionRow(actionOfRow(row)).label) + "   " +
               (binding_ && row == row_         ? "press a key..."
                : bound == SDL_SCANCODE_UNKNOWN ? "(none)"
                                                : keyLayoutName(bound));
