@@ -642,6 +642,30 @@ TEST(platformSettings, EveryActionHasItsOwnKeyLabelAndName) {
   }
 }
 
+// The table of settings: one place in the file each, and a number's usual
+// value in its range (a window size's 0 stands for none given).
+TEST(platformSettings, EverySettingHasItsOwnPlaceAndRange) {
+  const platform::window::PlayerSettings usual;
+  const auto rows = platform::window::settingRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto &row = rows[i];
+    SCOPED_TRACE(row.key);
+    EXPECT_NE(row.number == nullptr, row.yesNo == nullptr);
+    if (row.number != nullptr) {
+      const int value = usual.*row.number;
+      EXPECT_LE(row.least, row.most);
+      EXPECT_TRUE((value >= row.least && value <= row.most) || value == 0);
+      // A row the keys step through has a label to show it by.
+      if (row.step > 0) {
+        EXPECT_NE(row.label, nullptr);
+      }
+    }
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(std::string(rows[j].section) == row.section &&
+                   std::string(rows[j].key) == row.key);
+  }
+}
+
 TEST(platformSettings, BindingsRefuseWhatTheyMustAndMoveTheGameKeys) {
   const struct {
     Action action;

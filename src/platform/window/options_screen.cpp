@@ -31,6 +31,20 @@ constexpr int kMargin = 16;
 
 int pitch(bool byTouch) { return byTouch ? kTouchPitch : kPitch; }
 
+// The rows of the settings' table behind the screen's first rows.
+const window::SettingRow &volumeRow(int row) {
+  return window::settingRowOf(row == kMusic
+                                  ? &window::PlayerSettings::musicVolume
+                                  : &window::PlayerSettings::effectsVolume);
+}
+
+const window::SettingRow &muteRow() {
+  for (const window::SettingRow &row : window::settingRows())
+    if (row.yesNo == &window::PlayerSettings::muted)
+      return row;
+  return window::settingRows()[0];
+}
+
 Action actionOfRow(int row) {
   return static_cast<Action>(static_cast<std::size_t>(row - kFirstAction));
 }
@@ -79,7 +93,7 @@ OptionsScreen::Change OptionsScreen::key(SDL_Scancode key,
     return Change::Binding;
   }
   const auto volume = [&settings](int row) -> int & {
-    return row == kMusic ? settings.musicVolume : settings.effectsVolume;
+    return settings.*volumeRow(row).number;
   };
   switch (key) {
   case SDL_SCANCODE_ESCAPE:
@@ -97,8 +111,8 @@ OptionsScreen::Change OptionsScreen::key(SDL_Scancode key,
   case SDL_SCANCODE_LEFT:
   case SDL_SCANCODE_RIGHT:
     if (row_ == kMusic || row_ == kEffects) {
-      const int by = key == SDL_SCANCODE_LEFT ? -10 : 10;
-      volume(row_) = std::clamp(volume(row_) + by, 0, 100);
+      volume(row_) = window::stepped(volumeRow(row_), volume(row_),
+                                     key == SDL_SCANCODE_LEFT ? -1 : 1);
       return Change::Volumes;
     }
     return row_ < kFirstAction ? choose(settings) : Change::None;
@@ -135,10 +149,10 @@ OptionsScreen::Change OptionsScreen::choose(window::PlayerSettings &settings) {
   switch (row_) {
   case kMusic:
   case kEffects: {
-    // Z alone goes round: up by ten, and from full back to silent.
-    int &volume =
-        row_ == kMusic ? settings.musicVolume : settings.effectsVolume;
-    volume = volume >= 100 ? 0 : std::min(volume + 10, 100);
+    // Z alone goes round: up a step, and from full back to silent.
+    const window::SettingRow &row = volumeRow(row_);
+    int &volume = settings.*row.number;
+    volume = volume >= row.most ? row.least : window::stepped(row, volume, 1);
     return Change::Volumes;
   }
   case kMute:
@@ -181,13 +195,13 @@ SdlPtr<SDL_Surface> OptionsScreen::draw(const window::PlayerSettings &settings,
     std::string text = row == row_ ? "> " : "   ";
     switch (row) {
     case kMusic:
-      text += "Music volume   " + std::to_string(settings.musicVolume);
-      break;
     case kEffects:
-      text += "Effects volume   " + std::to_string(settings.effectsVolume);
+      text += std::string(volumeRow(row).label) + "   " +
+              std::to_string(settings.*volumeRow(row).number);
       break;
     case kMute:
-      text += std::string("Mute   ") + (settings.muted ? "on" : "off");
+      text += std::string(muteRow().label) + "   " +
+              (settings.*muteRow().yesNo ? "on" : "off");
       break;
     case kLanguage:
       text += std::string("Language   ") +

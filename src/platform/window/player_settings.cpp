@@ -2,8 +2,10 @@
 
 #include "platform/os/settings_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string_view>
 
 namespace platform::window {
 
@@ -131,7 +133,37 @@ void readKeys(const SettingsFile &file, std::FILE *complaints,
   }
 }
 
+constexpr int kVolumeStep = 10;
+
+constexpr SettingRow kSettingRows[] = {
+    {"sound", "music", "Music volume", &PlayerSettings::musicVolume, nullptr, 0,
+     100, kVolumeStep},
+    {"sound", "effects", "Effects volume", &PlayerSettings::effectsVolume,
+     nullptr, 0, 100, kVolumeStep},
+    {"sound", "mute", "Mute", nullptr, &PlayerSettings::muted},
+    {"window", "fullscreen", nullptr, nullptr, &PlayerSettings::fullscreen},
+    // 0 for either, or none given: as the scale makes it.
+    {"window", "width", nullptr, &PlayerSettings::windowWidth, nullptr, 200,
+     16384},
+    {"window", "height", nullptr, &PlayerSettings::windowHeight, nullptr, 150,
+     16384},
+    {"window", "display", nullptr, &PlayerSettings::display, nullptr, 0, 63},
+};
+
 } // namespace
+
+std::span<const SettingRow> settingRows() { return kSettingRows; }
+
+const SettingRow &settingRowOf(int PlayerSettings::*number) {
+  for (const SettingRow &row : kSettingRows)
+    if (row.number == number)
+      return row;
+  return kSettingRows[0];
+}
+
+int stepped(const SettingRow &row, int value, int steps) {
+  return std::clamp(value + steps * row.step, row.least, row.most);
+}
 
 bool isLanguage(const std::string &name) {
   return name == "ja" || name == "en";
@@ -140,21 +172,21 @@ bool isLanguage(const std::string &name) {
 PlayerSettings readPlayerSettings(const SettingsFile &file,
                                   std::FILE *complaints) {
   PlayerSettings s;
-  readWhole(file, complaints, "sound", "music", 0, 100, s.musicVolume);
-  readWhole(file, complaints, "sound", "effects", 0, 100, s.effectsVolume);
-  readYesNo(file, complaints, "sound", "mute", s.muted);
+  for (const SettingRow &row : kSettingRows) {
+    if (row.number != nullptr)
+      readWhole(file, complaints, row.section, row.key, row.least, row.most,
+                s.*row.number);
+    else
+      readYesNo(file, complaints, row.section, row.key, s.*row.yesNo);
+  }
   if (const auto language = file.value("game", "language")) {
     if (isLanguage(*language))
       s.language = *language;
     else
       complain(complaints, "game", "language", *language, "ja or en");
   }
-  readYesNo(file, complaints, "window", "fullscreen", s.fullscreen);
-  readWhole(file, complaints, "window", "width", 200, 16384, s.windowWidth);
-  readWhole(file, complaints, "window", "height", 150, 16384, s.windowHeight);
   if (s.windowWidth == 0 || s.windowHeight == 0)
     s.windowWidth = s.windowHeight = 0;
-  readWhole(file, complaints, "window", "display", 0, 63, s.display);
   // The file's keys are weighed against each other, not against the usual
   // keys they replace, so two actions may trade keys; an action whose
   // binding is refused keeps its usual key where that is still free.
@@ -177,14 +209,32 @@ const char *yesNoText(bool value) { return value ? "true" : "false"; }
 
 } // namespace
 
-void storeVolumes(const PlayerSettings &settings, SettingsFile &file) {
+namespace {
+
+// The rows of one section; a number outside its range (a size of 0) is
+// none given, and not written.
+void storeSection(const PlayerSettings &settings, const char *section,
+                  SettingsFile &file) {
   const PlayerSettings usual;
-  keep(file, "sound", "music", std::to_string(settings.musicVolume),
-       std::to_string(usual.musicVolume));
-  keep(file, "sound", "effects", std::to_string(settings.effectsVolume),
-       std::to_string(usual.effectsVolume));
-  keep(file, "sound", "mute", yesNoText(settings.muted),
-       yesNoText(usual.muted));
+  for (const SettingRow &row : kSettingRows) {
+    if (std::string_view(row.section) != section)
+      continue;
+    if (row.yesNo != nullptr) {
+      keep(file, section, row.key, yesNoText(settings.*row.yesNo),
+           yesNoText(usual.*row.yesNo));
+      continue;
+    }
+    const int value = settings.*row.number;
+    if (value >= row.least && value <= row.most)
+      keep(file, section, row.key, std::to_string(value),
+           std::to_string(usual.*row.number));
+  }
+}
+
+} // namespace
+
+void storeVolumes(const PlayerSettings &settings, SettingsFile &file) {
+  storeSection(settings, "sound", file);
 }
 
 void storeBinding(const PlayerSettings &settings, detail::Action action,
@@ -199,15 +249,7 @@ void storeLanguage(const PlayerSettings &settings, SettingsFile &file) {
 }
 
 void storeWindow(const PlayerSettings &settings, SettingsFile &file) {
-  const PlayerSettings usual;
-  keep(file, "window", "fullscreen", yesNoText(settings.fullscreen),
-       yesNoText(usual.fullscreen));
-  if (settings.windowWidth > 0 && settings.windowHeight > 0) {
-    keep(file, "window", "width", std::to_string(settings.windowWidth), "");
-    keep(file, "window", "height", std::to_string(settings.windowHeight), "");
-  }
-  keep(file, "window", "display", std::to_string(settings.display),
-       std::to_string(usual.display));
+  storeSection(settings, "window", file);
 }
 
 } // namespace platform::window

@@ -6,6 +6,7 @@
 #include "platform/window/key_bindings.h"
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -25,6 +26,24 @@ struct PlayerSettings {
   int display = 0;
   detail::KeyBindings keys;
 };
+
+// The one table of the settings kept in the file as numbers or yes/no, a
+// row each: where the file keeps it, its label on the options screen (none
+// for those without a row there), its member, and for a number its range and
+// the step of the keys that change it. A new one is a row here. (The
+// language and the keys are kept by their own rules below.)
+struct SettingRow {
+  const char *section;
+  const char *key;
+  const char *label;
+  int PlayerSettings::*number; // or
+  bool PlayerSettings::*yesNo;
+  int least = 0, most = 0, step = 0;
+};
+std::span<const SettingRow> settingRows();
+const SettingRow &settingRowOf(int PlayerSettings::*number);
+// `value` moved by `steps` of the row's step, within its range.
+int stepped(const SettingRow &row, int value, int steps);
 
 // What the file holds, value by value; a value that is not one the game
 // takes is left at its default, with one line naming it on `complaints`.

@@ -377,10 +377,15 @@ void applyVolumes(Session &s) {
                         s.player.muted);
 }
 
-void changeVolumes(Session &s, int by) {
+// `steps` of the volumes' step, up or down.
+void changeVolumes(Session &s, int steps) {
   window::PlayerSettings &p = s.player;
-  p.musicVolume = std::clamp(p.musicVolume + by, 0, 100);
-  p.effectsVolume = std::clamp(p.effectsVolume + by, 0, 100);
+  p.musicVolume = window::stepped(
+      window::settingRowOf(&window::PlayerSettings::musicVolume), p.musicVolume,
+      steps);
+  p.effectsVolume = window::stepped(
+      window::settingRowOf(&window::PlayerSettings::effectsVolume),
+      p.effectsVolume, steps);
   p.muted = false;
   applyVolumes(s);
   flashLine(s,
@@ -537,11 +542,11 @@ bool playerKey(Session &s, SDL_Scancode key) {
     return true;
   case SDL_SCANCODE_MINUS:
   case SDL_SCANCODE_KP_MINUS:
-    changeVolumes(s, -10);
+    changeVolumes(s, -1);
     return true;
   case SDL_SCANCODE_EQUALS:
   case SDL_SCANCODE_KP_PLUS:
-    changeVolumes(s, +10);
+    changeVolumes(s, +1);
     return true;
   case SDL_SCANCODE_PAUSE:
     togglePause(s);
