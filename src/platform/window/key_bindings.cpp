@@ -23,17 +23,14 @@ constexpr ActionRow kActionRows[kActions] = {
     {"back", "Back", KeyEscape, SDL_SCANCODE_ESCAPE},
 };
 
-constexpr SDL_Scancode kReserved[] = {
-    // The player's keys.
-    SDL_SCANCODE_F11, SDL_SCANCODE_F1, SDL_SCANCODE_M, SDL_SCANCODE_MINUS,
-    SDL_SCANCODE_EQUALS, SDL_SCANCODE_KP_MINUS, SDL_SCANCODE_KP_PLUS,
-    SDL_SCANCODE_PAUSE,
-    // The game's keys that stay where they are.
-    SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_O, SDL_SCANCODE_P,
-    SDL_SCANCODE_G,
-    // Alt+Enter is fullscreen; Enter alone would be taken for it half the
-    // time.
-    SDL_SCANCODE_LALT, SDL_SCANCODE_RALT};
+// The player's own keys (fullscreen, the options, mute, the volume, pause),
+// and Alt: Alt+Enter is fullscreen, and Enter alone would be taken for it
+// half the time.
+constexpr SDL_Scancode kPlayerKeys[] = {
+    SDL_SCANCODE_F11,     SDL_SCANCODE_F1,     SDL_SCANCODE_M,
+    SDL_SCANCODE_MINUS,   SDL_SCANCODE_EQUALS, SDL_SCANCODE_KP_MINUS,
+    SDL_SCANCODE_KP_PLUS, SDL_SCANCODE_PAUSE,  SDL_SCANCODE_LALT,
+    SDL_SCANCODE_RALT};
 
 // A key stored by its number: "Scancode 100".
 constexpr std::string_view kScancodePrefix = "Scancode ";
@@ -52,9 +49,15 @@ const ActionRow &actionRow(Action action) {
 }
 
 bool isReservedKey(SDL_Scancode key) {
-  for (const SDL_Scancode reserved : kReserved)
-    if (key == reserved)
+  for (const SDL_Scancode own : kPlayerKeys)
+    if (key == own)
       return true;
+  // The game's keys that no action stands for (the menu's Up and Down, and
+  // O, P, G) stay where they are.
+  const int gameKey = dikFromScancode(key);
+  for (const KeyName &name : kKeyNames)
+    if (name.key == gameKey)
+      return actionOfGameKey(gameKey) < 0;
   return false;
 }
 

@@ -56,8 +56,9 @@ private:
 };
 
 // Keys no action may take: the player's own (fullscreen, volume, mute,
-// pause, options) and the game's keys that cannot be moved (the menu's Up
-// and Down, and O, P, G). Escape is only ever Back.
+// pause, options) and the game's keys that cannot be moved: every key of
+// key_codes.h that no row of the actions' table presses (today the menu's
+// Up and Down, and O, P, G). Escape is only ever Back.
 bool isReservedKey(SDL_Scancode key);
 
 // The key's name in the settings file (SDL's name of the physical key, or
