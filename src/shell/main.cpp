@@ -320,8 +320,12 @@ int run(int argc, const char *const *argv) {
                  "hold\n",
                  replay::quoteField(settingsFile.path().c_str(), 200).c_str(),
                  why.c_str());
+  // The languages, handed down to the window.
+  std::vector<platform::window::LanguageName> languageNames;
+  for (const Language &language : languages())
+    languageNames.push_back({language.code, language.name});
   platform::window::PlayerSettings settings =
-      platform::window::readPlayerSettings(settingsFile, stderr);
+      platform::window::readPlayerSettings(settingsFile, stderr, languageNames);
   if (line.language != nullptr)
     settings.language = line.language;
   if (line.scaleGiven)
@@ -330,7 +334,7 @@ int run(int argc, const char *const *argv) {
   platform::window::setOptions(
       {line.fullscreen || settings.fullscreen, line.scale,
        watcher ? &*watcher : nullptr, source ? &*source : nullptr,
-       caption ? &*caption : nullptr, settings, &settingsFile});
+       caption ? &*caption : nullptr, settings, &settingsFile, languageNames});
   platform::seedRandom(game.random, seed);
 
   // The game as runGame plays it, with the recording's header written once

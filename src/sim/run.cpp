@@ -134,7 +134,7 @@ const options::Option<Options> kOptions[] = {
     {"--lang", "ja|en", "the language of the result screen's lines (ja)",
      [](Options &o, const char *value, std::string &) {
        o.language = value;
-       return o.language == "ja" || o.language == "en";
+       return isLanguage(o.language);
      }},
     // Asked for help, the words after it go unread.
     {"--help", nullptr, "this text",

@@ -30,6 +30,10 @@
 
 namespace {
 
+// As the program start hands them down.
+constexpr platform::window::LanguageName kLanguages[] = {{"ja", "Japanese"},
+                                                         {"en", "English"}};
+
 using platform::detail::Action;
 
 using platform_test::TakeTurns;
@@ -57,7 +61,9 @@ protected:
     std::string why;
     file_.load("settings.ini", why);
     platform::window::Options options;
-    options.player = platform::window::readPlayerSettings(file_, stderr);
+    options.player =
+        platform::window::readPlayerSettings(file_, stderr, kLanguages);
+    options.languages = kLanguages;
     options.settingsFile = &file_;
     platform::window::setOptions(options);
     ASSERT_EQ(platform::startLibrary(), 0);
@@ -372,7 +378,7 @@ TEST_F(platformOptionsScreen, ATakenOrReservedKeyIsRefusedWithALine) {
     SCOPED_TRACE(c.line);
     platform::window::PlayerSettings settings;
     platform::detail::OptionsScreen screen;
-    screen.open();
+    screen.open(kLanguages);
     for (int i = 0; i < kDownToNet; ++i)
       screen.key(SDL_SCANCODE_DOWN, settings);
     screen.key(SDL_SCANCODE_Z, settings);

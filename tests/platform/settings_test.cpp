@@ -59,9 +59,13 @@ struct Read {
   std::string complaints;
 };
 
+// As the program start hands them down.
+constexpr platform::window::LanguageName kLanguages[] = {{"ja", "Japanese"},
+                                                         {"en", "English"}};
+
 Read readSettings(const SettingsFile &file) {
   std::FILE *to = std::tmpfile();
-  Read read{platform::window::readPlayerSettings(file, to), ""};
+  Read read{platform::window::readPlayerSettings(file, to, kLanguages), ""};
   std::rewind(to);
   char line[512];
   while (std::fgets(line, sizeof line, to) != nullptr)

@@ -66,7 +66,15 @@ std::string refusalLine(KeyBindings::Refusal refusal, SDL_Scancode key) {
 
 } // namespace
 
-void OptionsScreen::open() {
+std::string OptionsScreen::languageName(const std::string &code) const {
+  for (const window::LanguageName &language : languages_)
+    if (language.code == code)
+      return std::string(language.name);
+  return code;
+}
+
+void OptionsScreen::open(std::span<const window::LanguageName> languages) {
+  languages_ = languages;
   open_ = true;
   row_ = 0;
   binding_ = false;
@@ -159,7 +167,12 @@ OptionsScreen::Change OptionsScreen::choose(window::PlayerSettings &settings) {
     settings.muted = !settings.muted;
     return Change::Volumes;
   case kLanguage:
-    settings.language = settings.language == "en" ? "ja" : "en";
+    // The next of the languages, round to the first.
+    for (std::size_t i = 0; i < languages_.size(); ++i)
+      if (languages_[i].code == settings.language) {
+        settings.language = languages_[(i + 1) % languages_.size()].code;
+        break;
+      }
     message_ = "The new language shows from the next start";
     return Change::Language;
   default:
@@ -204,8 +217,7 @@ SdlPtr<SDL_Surface> OptionsScreen::draw(const window::PlayerSettings &settings,
               (settings.*muteRow().yesNo ? "on" : "off");
       break;
     case kLanguage:
-      text += std::string("Language   ") +
-              (settings.language == "en" ? "English" : "Japanese") +
+      text += "Language   " + languageName(settings.language) +
               "   (from the next start)";
       break;
     default: {

@@ -165,12 +165,9 @@ int stepped(const SettingRow &row, int value, int steps) {
   return std::clamp(value + steps * row.step, row.least, row.most);
 }
 
-bool isLanguage(const std::string &name) {
-  return name == "ja" || name == "en";
-}
-
 PlayerSettings readPlayerSettings(const SettingsFile &file,
-                                  std::FILE *complaints) {
+                                  std::FILE *complaints,
+                                  std::span<const LanguageName> languages) {
   PlayerSettings s;
   for (const SettingRow &row : kSettingRows) {
     if (row.number != nullptr)
@@ -180,10 +177,14 @@ PlayerSettings readPlayerSettings(const SettingsFile &file,
       readYesNo(file, complaints, row.section, row.key, s.*row.yesNo);
   }
   if (const auto language = file.value("game", "language")) {
-    if (isLanguage(*language))
-      s.language = *language;
-    else
-      complain(complaints, "game", "language", *language, "ja or en");
+    std::string wanted;
+    for (const LanguageName &known : languages) {
+      if (known.code == *language)
+        s.language = *language;
+      wanted += (wanted.empty() ? "" : " or ") + std::string(known.code);
+    }
+    if (s.language != *language)
+      complain(complaints, "game", "language", *language, wanted.c_str());
   }
   if (s.windowWidth == 0 || s.windowHeight == 0)
     s.windowWidth = s.windowHeight = 0;

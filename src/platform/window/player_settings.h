@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace platform {
 class SettingsFile;
@@ -45,13 +46,18 @@ const SettingRow &settingRowOf(int PlayerSettings::*number);
 // `value` moved by `steps` of the row's step, within its range.
 int stepped(const SettingRow &row, int value, int steps);
 
+// A language the game speaks, as the program start hands it down: its code
+// in the settings file and its name on the options screen.
+struct LanguageName {
+  std::string_view code;
+  std::string_view name;
+};
+
 // What the file holds, value by value; a value that is not one the game
 // takes is left at its default, with one line naming it on `complaints`.
 PlayerSettings readPlayerSettings(const SettingsFile &file,
-                                  std::FILE *complaints);
-
-// The languages the game's text comes in; true for one of them.
-bool isLanguage(const std::string &name);
+                                  std::FILE *complaints,
+                                  std::span<const LanguageName> languages);
 
 // Into the file, each a line of its own.
 void storeVolumes(const PlayerSettings &settings, SettingsFile &file);

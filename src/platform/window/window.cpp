@@ -497,7 +497,7 @@ SDL_Scancode optionsKeyOfButton(Uint8 button) {
 }
 
 void openOptions(Session &s) {
-  s.options.open();
+  s.options.open(chosenOptions.languages);
   s.keys.clear();
   // Fingers on the buttons hold nothing while it shows.
   s.touch.letGo();

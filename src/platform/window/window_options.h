@@ -66,6 +66,8 @@ struct Options {
   // Where what the player changes while playing is kept (not owned); null
   // when nothing is (tests).
   SettingsFile *settingsFile = nullptr;
+  // The languages the options screen offers (not owned).
+  std::span<const LanguageName> languages;
 };
 
 // Takes effect at the next startLibrary.
