@@ -632,6 +632,7 @@ TEST(platformSettings, EveryActionHasItsOwnKeyLabelAndName) {
     EXPECT_STRNE(row.name, "");
     EXPECT_STRNE(row.label, "");
     EXPECT_NE(row.gameKey, 0);
+    EXPECT_GE(row.padButtons[0], 0) << "a gamepad plays it too";
     EXPECT_EQ(KeyBindings::refusalOf(action, row.usual),
               KeyBindings::Refusal::None);
     EXPECT_EQ(usual.boundTo(action), row.usual);

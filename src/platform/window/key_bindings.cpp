@@ -14,13 +14,30 @@ namespace platform::detail {
 
 namespace {
 
+// A (the bottom face) both drops food in play and confirms in the menus.
 constexpr ActionRow kActionRows[kActions] = {
-    {"left", "Left", KeyLeft, SDL_SCANCODE_LEFT},
-    {"right", "Right", KeyRight, SDL_SCANCODE_RIGHT},
-    {"food", "Food", KeyW, SDL_SCANCODE_W},
-    {"net", "Net", KeyQ, SDL_SCANCODE_Q},
-    {"confirm", "Confirm", KeyZ, SDL_SCANCODE_Z},
-    {"back", "Back", KeyEscape, SDL_SCANCODE_ESCAPE},
+    {"left",
+     "Left",
+     KeyLeft,
+     SDL_SCANCODE_LEFT,
+     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1}},
+    {"right",
+     "Right",
+     KeyRight,
+     SDL_SCANCODE_RIGHT,
+     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, -1}},
+    {"food", "Food", KeyW, SDL_SCANCODE_W, {SDL_CONTROLLER_BUTTON_A, -1}},
+    {"net", "Net", KeyQ, SDL_SCANCODE_Q, {SDL_CONTROLLER_BUTTON_B, -1}},
+    {"confirm",
+     "Confirm",
+     KeyZ,
+     SDL_SCANCODE_Z,
+     {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START}},
+    {"back",
+     "Back",
+     KeyEscape,
+     SDL_SCANCODE_ESCAPE,
+     {SDL_CONTROLLER_BUTTON_BACK, -1}},
 };
 
 // The player's own keys (fullscreen, the options, mute, the volume, pause),

@@ -23,6 +23,9 @@ struct ActionRow {
   const char *label;  // on the options screen
   int gameKey;        // the game key it presses
   SDL_Scancode usual; // its key until the player chooses another
+  // The gamepad buttons that press it (SDL_GameControllerButton), -1 for
+  // none.
+  int padButtons[2];
 };
 const ActionRow &actionRow(Action action);
 
