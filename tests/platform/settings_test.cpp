@@ -643,6 +643,9 @@ TEST(platformSettings, EveryActionHasItsOwnKeyLabelAndName) {
       EXPECT_NE(other.gameKey, row.gameKey) << other.name;
       EXPECT_STRNE(other.name, row.name);
       EXPECT_STRNE(other.label, row.label);
+      if (row.touchButton >= 0) {
+        EXPECT_NE(other.touchButton, row.touchButton) << other.name;
+      }
     }
   }
 }

@@ -4,6 +4,7 @@
 #include "platform/window/keys.h"
 
 #include "platform/os/settings_file.h"
+#include "platform/window/touch_controls.h"
 
 #include <SDL.h>
 
@@ -15,30 +16,20 @@ namespace platform::detail {
 namespace {
 
 // A (the bottom face) both drops food in play and confirms in the menus.
+// Confirm has no touch button: a tap on the picture chooses.
+constexpr int button(TouchButton b) { return static_cast<int>(b); }
+
+// clang-format off
 constexpr ActionRow kActionRows[kActions] = {
-    {"left",
-     "Left",
-     KeyLeft,
-     SDL_SCANCODE_LEFT,
-     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1}},
-    {"right",
-     "Right",
-     KeyRight,
-     SDL_SCANCODE_RIGHT,
-     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, -1}},
-    {"food", "Food", KeyW, SDL_SCANCODE_W, {SDL_CONTROLLER_BUTTON_A, -1}},
-    {"net", "Net", KeyQ, SDL_SCANCODE_Q, {SDL_CONTROLLER_BUTTON_B, -1}},
-    {"confirm",
-     "Confirm",
-     KeyZ,
-     SDL_SCANCODE_Z,
-     {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START}},
-    {"back",
-     "Back",
-     KeyEscape,
-     SDL_SCANCODE_ESCAPE,
-     {SDL_CONTROLLER_BUTTON_BACK, -1}},
+    // name     label      game key   usual key             gamepad buttons                                         touch button
+    {"left",    "Left",    KeyLeft,   SDL_SCANCODE_LEFT,    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1},                  button(TouchButton::Left)},
+    {"right",   "Right",   KeyRight,  SDL_SCANCODE_RIGHT,   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, -1},                 button(TouchButton::Right)},
+    {"food",    "Food",    KeyW,      SDL_SCANCODE_W,       {SDL_CONTROLLER_BUTTON_A, -1},                          button(TouchButton::Food)},
+    {"net",     "Net",     KeyQ,      SDL_SCANCODE_Q,       {SDL_CONTROLLER_BUTTON_B, -1},                          button(TouchButton::Net)},
+    {"confirm", "Confirm", KeyZ,      SDL_SCANCODE_Z,       {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START}, -1},
+    {"back",    "Back",    KeyEscape, SDL_SCANCODE_ESCAPE,  {SDL_CONTROLLER_BUTTON_BACK, -1},                       button(TouchButton::Back)},
 };
+// clang-format on
 
 // The player's own keys (fullscreen, the options, mute, the volume, pause),
 // and Alt: Alt+Enter is fullscreen, and Enter alone would be taken for it

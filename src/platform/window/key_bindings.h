@@ -26,6 +26,8 @@ struct ActionRow {
   // The gamepad buttons that press it (SDL_GameControllerButton), -1 for
   // none.
   int padButtons[2];
+  // The touch button that presses it (a TouchButton), -1 for none.
+  int touchButton;
 };
 const ActionRow &actionRow(Action action);
 
