@@ -52,7 +52,7 @@ configure_and_build() { # build-dir cmake-args...
 
 mkdir -p "$OUT"
 install_missing build-essential cmake ninja-build pkg-config zip dpkg-dev \
-  python3 python3-pil python3-numpy libsimpleini-dev
+  python3 python3-pil python3-numpy
 
 if ((windows)); then
   started=$SECONDS

@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 GAME_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  libfontconfig-dev libx11-dev libsimpleini-dev zlib1g-dev fonts-vlgothic
+  libfontconfig-dev libx11-dev zlib1g-dev fonts-vlgothic
 )
 # The board of the day's sea (seahaul-board) and its tests: HTTP, JSON,
 # SQLite and PostgreSQL (the tests start a server of their own), SHA-256,

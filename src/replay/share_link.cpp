@@ -71,18 +71,34 @@ std::string packRecording(const ScriptHeader &header,
   std::array<bool, platform::kKeyCount> down{};
   std::optional<std::uint32_t> close;
   std::uint32_t last = 0;
-  for (const Event &e : events) {
-    if (e.action == Action::Close) {
-      close = e.tick;
+  for (std::size_t i = 0; i < events.size();) {
+    if (events[i].action == Action::Close) {
+      close = events[i].tick;
       break;
     }
-    bool &held = down[e.scanCode];
-    if (held == (e.action == Action::Down))
-      continue;
-    held = !held;
-    putNumber(ticks, e.tick - last);
-    last = e.tick;
-    keys += static_cast<char>(e.scanCode);
+    // A tick sees only where its keys end up: a key that goes down and up
+    // again within it changes nothing, so each key changes at most once a
+    // tick, in the order the script first names it.
+    const std::uint32_t tick = events[i].tick;
+    std::array<bool, platform::kKeyCount> now = down;
+    std::string named;
+    for (; i < events.size() && events[i].tick == tick &&
+           events[i].action != Action::Close;
+         ++i) {
+      const Event &e = events[i];
+      if (named.find(static_cast<char>(e.scanCode)) == std::string::npos)
+        named += static_cast<char>(e.scanCode);
+      now[e.scanCode] = e.action == Action::Down;
+    }
+    for (const char code : named) {
+      const auto key = static_cast<std::uint8_t>(code);
+      if (now[key] == down[key])
+        continue;
+      down[key] = now[key];
+      putNumber(ticks, tick - last);
+      last = tick;
+      keys += code;
+    }
   }
   std::string out;
   out += static_cast<char>(kVersion);
@@ -152,9 +168,17 @@ bool unpackRecording(std::string_view packed, ScriptHeader &header,
   if (packed.size() < count)
     return broken(error, "its keys are cut short");
   std::array<bool, platform::kKeyCount> down{};
+  // The tick of each key's last change: a packed recording changes a key at
+  // most once a tick, so that every reader of it plays the same game.
+  std::array<std::uint32_t, platform::kKeyCount> changed{};
   events.reserve(count + 1);
   for (std::uint32_t i = 0; i < count; ++i) {
     const auto key = static_cast<std::uint8_t>(packed[i]);
+    if (changed[key] == ticks[i])
+      return broken(error, "the key " + keyName(key) +
+                               " changes twice at tick " +
+                               std::to_string(ticks[i]));
+    changed[key] = ticks[i];
     down[key] = !down[key];
     events.push_back({ticks[i], down[key] ? Action::Down : Action::Up, key});
   }

@@ -25,13 +25,14 @@ inline constexpr std::size_t kMostPackedBytes = std::size_t{1} << 20;
 
 // The packed form of a recording: its header and its key changes, a key
 // that is already down going down again (or up, up) left out, since it
-// changes nothing the game sees.
+// changes nothing the game sees; nor does a key that changes and changes
+// back within one tick, so a key changes at most once a tick.
 std::string packRecording(const ScriptHeader &header,
                           const std::vector<Event> &events);
 
 // Unpacks what packRecording made: false with `error` set to one line for
 // anything else (cut short, trailing bytes, ticks out of order or past
-// kMostTick, an unknown version).
+// kMostTick, a key changed twice in one tick, an unknown version).
 bool unpackRecording(std::string_view packed, ScriptHeader &header,
                      std::vector<Event> &events, std::string &error);
 

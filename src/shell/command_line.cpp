@@ -2,6 +2,7 @@
 
 #include "replay/script.h"
 #include "shell/options.h"
+#include "shell/texts.h"
 
 #include <cerrno>
 #include <climits>
@@ -38,8 +39,7 @@ const options::Option<CommandLine> kOptions[] = {
     {"--lang", "ja|en", "the language of the game's text, for this run",
      [](CommandLine &line, const char *value, std::string &) {
        line.language = value;
-       return std::string_view(value) == "ja" ||
-              std::string_view(value) == "en";
+       return isLanguage(value);
      }},
     {"--record", "FILE", "record the keys of this game to FILE (a new file)",
      [](CommandLine &line, const char *value, std::string &) {

@@ -13,7 +13,7 @@ namespace {
 
 HiScoreSource source;
 
-constexpr const char *kHiScoreFile = "HiScore.dat";
+constexpr const char *kHiScoreFile = kHiScoreFileName;
 // The one name earlier versions wrote a save to before its rename; a crash
 // may have left it behind.
 constexpr const char *kEarlierTemporary = "HiScore.dat.new";

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+inline constexpr const char *kHiScoreFileName = "HiScore.dat";
+
 // Where the best score comes from at start and where saves go: normally
 // "HiScore.dat". A replay of a recording starts from the best its game read
 // instead, and watching one must leave the player's own file alone.

@@ -15,6 +15,7 @@
 #include "shell/daily_sea.h"
 #include "shell/frame_loop.h"
 #include "shell/hiscore_file.h"
+#include "shell/own_files.h"
 #include "shell/round_watch.h"
 #include "shell/start_up.h"
 #include "shell/texts.h"
@@ -36,10 +37,6 @@ namespace {
 struct FileCloser {
   void operator()(std::FILE *f) const { std::fclose(f); }
 };
-
-// The files of the game's own that a recording must never be written over.
-const char *const kOwnFiles[] = {"HiScore.dat", platform::kLockFileName,
-                                 nullptr};
 
 // A recording being made, as the window sees it. A recording of the sea of
 // the day holds one round alone, which the board can check and anyone can
@@ -212,13 +209,14 @@ int run(int argc, const char *const *argv) {
     seed = *line.seed;
   // Both files are dealt with before any window opens.
   std::unique_ptr<std::FILE, FileCloser> recordFile;
+  bool recordCreated = false;
   std::optional<replay::KeyRecorder> recorder;
   const std::string recordName =
       line.record != nullptr ? replay::quoteField(line.record, 200) : "";
   if (line.record != nullptr) {
     std::string why;
-    recordFile.reset(
-        platform::openFileToWrite(line.record, line.force, kOwnFiles, why));
+    recordFile.reset(platform::openFileToWrite(
+        line.record, line.force, gameOwnFiles(), why, &recordCreated));
     if (!recordFile) {
       std::fprintf(stderr, "seahaul: cannot record to %s: %s\n",
                    recordName.c_str(), why.c_str());
@@ -260,8 +258,12 @@ int run(int argc, const char *const *argv) {
                  "hold\n",
                  replay::quoteField(settingsFile.path().c_str(), 200).c_str(),
                  why.c_str());
+  // The languages, handed down to the window.
+  std::vector<platform::window::LanguageName> languageNames;
+  for (const Language &language : languages())
+    languageNames.push_back({language.code, language.name});
   platform::window::PlayerSettings settings =
-      platform::window::readPlayerSettings(settingsFile, stderr);
+      platform::window::readPlayerSettings(settingsFile, stderr, languageNames);
   if (line.language != nullptr)
     settings.language = line.language;
   if (line.scaleGiven)
@@ -270,7 +272,7 @@ int run(int argc, const char *const *argv) {
   platform::window::configure(
       {line.fullscreen || settings.fullscreen, line.scale,
        watcher ? &*watcher : nullptr, source ? &*source : nullptr,
-       caption ? &*caption : nullptr, settings, &settingsFile});
+       caption ? &*caption : nullptr, settings, &settingsFile, languageNames});
   platform::seedRandom(game.random, seed);
   if (dateOfSeed(seed))
     game.seaOfTheDay = seed;
@@ -288,6 +290,10 @@ int run(int argc, const char *const *argv) {
   endGame();
 
   int status = started ? 0 : 1;
+  // A recording of a game that never started holds nothing; one the game
+  // made goes again.
+  if (recorder && !started && recordCreated)
+    platform::removeIfStill(line.record, recordFile.get());
   if (recorder) {
     const bool closed = std::fclose(recordFile.release()) == 0;
     if (recorder->failed() || !closed) {
@@ -323,5 +329,6 @@ static int guarded(int argc, const char *const *argv) {
 
 int main(int argc, char **argv) {
   platform::holdClosedStandardStreams();
+  platform::letWritesFail();
   return guarded(argc, argv);
 }

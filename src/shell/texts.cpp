@@ -2,16 +2,13 @@
 
 namespace {
 
-struct Language {
-  std::string_view name;
-  ResultTexts result;
-};
-
 constexpr Language kLanguages[] = {
     {"ja",
+     "Japanese",
      {"あなたのスコア　%d", "ハイスコア　%d", "ハイスコアこーしんっ！！",
       "ハイスコアならず。がんばれ！"}},
     {"en",
+     "English",
      {"Your score  %d", "High score  %d", "A new high score!",
       "No new high score. Keep at it!"}},
 };
@@ -20,11 +17,20 @@ const ResultTexts *chosen = &kLanguages[0].result;
 
 } // namespace
 
+std::span<const Language> languages() { return kLanguages; }
+
+bool isLanguage(std::string_view code) {
+  for (const Language &language : kLanguages)
+    if (language.code == code)
+      return true;
+  return false;
+}
+
 const ResultTexts &resultTexts() { return *chosen; }
 
-bool chooseLanguage(std::string_view name) {
+bool chooseLanguage(std::string_view code) {
   for (const Language &language : kLanguages)
-    if (language.name == name) {
+    if (language.code == code) {
       chosen = &language.result;
       return true;
     }

@@ -3,6 +3,7 @@
 // it, only the words it draws.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 struct ResultTexts {
@@ -12,8 +13,20 @@ struct ResultTexts {
   const char *noNewBest;
 };
 
+// The one list of the languages the game speaks, in the order the options
+// screen offers them: the code the command line and the settings file use,
+// the name the options screen shows, and the result screen's lines. The
+// program start hands the codes and names down to the window.
+struct Language {
+  std::string_view code;
+  std::string_view name;
+  ResultTexts result;
+};
+std::span<const Language> languages();
+bool isLanguage(std::string_view code);
+
 // Japanese, as the game always spoke, until a program start chooses.
 const ResultTexts &resultTexts();
 
-// "ja" or "en"; false (and nothing changes) for any other name.
-bool chooseLanguage(std::string_view name);
+// One of the languages' codes; false (and nothing changes) for any other.
+bool chooseLanguage(std::string_view code);

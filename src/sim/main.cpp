@@ -9,6 +9,7 @@
 
 int main(int argc, char **argv) {
   platform::holdClosedStandardStreams();
+  platform::letWritesFail();
   // Traces run to tens of thousands of long lines; write them in big blocks.
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);

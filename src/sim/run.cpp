@@ -5,11 +5,13 @@
 #include "platform/api/platform.h"
 #include "platform/headless/headless.h"
 #include "platform/os/instance_lock.h"
+#include "platform/os/written_file.h"
 #include "replay/script.h"
 #include "shell/daily_sea.h"
 #include "shell/frame_loop.h"
 #include "shell/hiscore_file.h"
 #include "shell/options.h"
+#include "shell/own_files.h"
 #include "shell/start_up.h"
 #include "shell/texts.h"
 #include "sim/trace.h"
@@ -133,7 +135,7 @@ const options::Option<Options> kOptions[] = {
     {"--lang", "ja|en", "the language of the result screen's lines (ja)",
      [](Options &o, const char *value, std::string &) {
        o.language = value;
-       return o.language == "ja" || o.language == "en";
+       return isLanguage(o.language);
      }},
     // Asked for help, the words after it go unread.
     {"--help", nullptr, "this text",
@@ -281,7 +283,19 @@ int runSimulator(int argc, const char *const *argv, const Streams &io) {
       locked == platform::InstanceLock::Result::Unusable)
     return failWith(io, lock.refusal(locked));
 
-  // Only a valid run touches the trace file and the frames folder.
+  // Only a valid run touches the trace file and the frames folder, and
+  // neither may be one of the game's own files.
+  const std::vector<std::string> ownFiles = gameOwnFiles();
+  std::string own;
+  if (options.trace != "-" &&
+      platform::isOwnFile(options.trace.c_str(), ownFiles, own))
+    return failWith(io, "the trace " + quoteField(options.trace, 200) +
+                            " would write over the game's own file " + own);
+  if (!options.frames.empty() &&
+      platform::isOwnFile(options.frames.c_str(), ownFiles, own))
+    return failWith(io, "the frames folder " + quoteField(options.frames, 200) +
+                            " would take the place of the game's own file " +
+                            own);
   std::unique_ptr<std::FILE, FileCloser> traceFile;
   std::FILE *trace = io.out;
   if (options.trace != "-") {
@@ -344,6 +358,13 @@ int runSimulator(int argc, const char *const *argv, const Streams &io) {
     }
     if (saveFrame) {
       const std::string path = framePath(options.frames, tick);
+      // A link of a frame's name may lead anywhere.
+      if (platform::isOwnFile(path.c_str(), ownFiles, own)) {
+        status =
+            failWith(io, "cannot write the frame " + quoteField(path, 200) +
+                             ": it is the game's own file " + own);
+        break;
+      }
       if (!headless::saveBackBuffer(path.c_str())) {
         status =
             failWith(io, "cannot write the frame " + quoteField(path, 200));

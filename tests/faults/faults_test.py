@@ -701,14 +701,15 @@ class GameInputs(FaultTest):
     that says so (2 for what the player gave, 1 for what kept the game from
     running), and a recording never lies about what it holds."""
 
-    def game(self, *args, prefix=(), stdout=subprocess.DEVNULL, env=None):
+    def game(self, *args, prefix=(), stdout=subprocess.DEVNULL, env=None, cwd=None):
         # No display: a case that wrongly got as far as the window ends at
         # once with its own complaint instead of playing on.
         environment = {k: v for k, v in os.environ.items() if k != 'DISPLAY'}
         environment['LSAN_OPTIONS'] = 'print_suppressions=0'
         # The player's settings are the test's own, never the machine's.
         environment['XDG_CONFIG_HOME'] = os.path.join(self.work, 'config')
-        return subprocess.run([*prefix, ARGS.game, *args], cwd=self.work, stdin=subprocess.DEVNULL,
+        return subprocess.run([*prefix, ARGS.game, *args], cwd=cwd or self.work,
+                              stdin=subprocess.DEVNULL,
                               stdout=stdout, stderr=subprocess.PIPE, text=True, timeout=60,
                               env={**environment, **(env or {})})
 
@@ -721,6 +722,14 @@ class GameInputs(FaultTest):
         with open(os.path.join(folder, 'long.replay'), 'wb') as f:
             f.truncate((64 << 20) + 1)
         closed = ('sh', '-c', 'exec "$0" "$@" >&-')
+        # A folder with no best yet, where a name of the best score's
+        # spelled another way would once make the file.
+        fresh = os.path.join(folder, 'fresh')
+        os.makedirs(os.path.join(fresh, 'sub'))
+        os.symlink('HiScore.dat', os.path.join(fresh, 'link.replay'))
+        settings = os.path.join(self.work, 'config', 'seahaul')
+        os.makedirs(settings)
+        own = ({'cwd': fresh}, 2, "the game's own file")
         with open('/dev/full', 'wb') as full:
             cases = [
                 # arguments, how, exit status, what the one line says
@@ -733,6 +742,18 @@ class GameInputs(FaultTest):
                 (['--record', 'fifo', '--force'], {}, 2, 'not a regular file'),
                 (['--record', 'HiScore.dat', '--force'], {}, 2, "the game's own file"),
                 (['--record', './.seahaul.lock', '--force'], {}, 2, "the game's own file"),
+                (['--record', os.path.join(fresh, 'HiScore.dat')], *own),
+                (['--record', './HiScore.dat'], *own),
+                (['--record', 'sub/../HiScore.dat'], *own),
+                (['--record', 'HISCORE.DAT'], *own),
+                (['--record', 'link.replay'], *own),
+                (['--record', 'HiScore.dat.new'], *own),
+                (['--record', 'HiScore.dat.new-a1B2c3'], *own),
+                (['--record', os.path.join(settings, 'settings.ini')], *own),
+                (['--record', os.path.join(settings, 'settings.ini.new-Zz9Yy8')], *own),
+                (['--record', os.path.join(settings, 'settings.ini.lock')], *own),
+                # No window: the recording it made goes again.
+                (['--record', 'never.replay'], {}, 1, 'cannot open the window'),
                 (['--help'], {'prefix': closed}, 2, 'cannot write the help'),
                 (['--help'], {'stdout': full}, 2, 'cannot write the help'),
                 (['--sc\nale\x1b[2J'], {}, 2, "'--sc\\x0aale\\x1b[2J'"),
@@ -748,6 +769,9 @@ class GameInputs(FaultTest):
                     self.assertIn(said, run.stderr)
         self.assertEqual(read(os.path.join(folder, 'HiScore.dat')), le32(1234))
         self.assertEqual(read(os.path.join(folder, 'taken.replay')), b'kept')
+        self.assertEqual(sorted(os.listdir(fresh)), ['.seahaul.lock', 'link.replay', 'sub'])
+        self.assertEqual([n for n in os.listdir(settings) if n != 'settings.ini.lock'], [])
+        self.assertFalse(os.path.exists(os.path.join(folder, 'never.replay')))
 
     def test_a_held_folder_is_checked_before_the_recording(self):
         folder = xd.scratch_dir(self.work, ARGS.repo, hiscore=1234)

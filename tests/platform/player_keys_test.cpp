@@ -31,6 +31,10 @@
 
 namespace {
 
+// As the program start hands them down.
+constexpr platform::window::LanguageName kLanguages[] = {{"ja", "Japanese"},
+                                                         {"en", "English"}};
+
 using platform::detail::Action;
 
 using platform_test::TakeTurns;
@@ -58,7 +62,9 @@ protected:
     std::string why;
     file_.load("settings.ini", why);
     platform::window::Config config;
-    config.player = platform::window::readPlayerSettings(file_, stderr);
+    config.player =
+        platform::window::readPlayerSettings(file_, stderr, kLanguages);
+    config.languages = kLanguages;
     config.settingsFile = &file_;
     platform::window::configure(config);
     ASSERT_EQ(platform::startLibrary(), 0);
@@ -374,7 +380,7 @@ TEST_F(platformOptionsScreen, ATakenOrReservedKeyIsRefusedWithALine) {
     SCOPED_TRACE(c.line);
     platform::window::PlayerSettings settings;
     platform::detail::OptionsScreen screen;
-    screen.open();
+    screen.open(kLanguages);
     for (int i = 0; i < kDownToNet; ++i)
       screen.key(SDL_SCANCODE_DOWN, settings);
     screen.key(SDL_SCANCODE_Z, settings);

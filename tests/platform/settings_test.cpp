@@ -3,6 +3,7 @@
 // the key bindings those settings make.
 #include "platform/api/key_codes.h"
 #include "platform/os/settings_file.h"
+#include "platform/os/standard_streams.h"
 #include "platform/window/key_bindings.h"
 #include "platform/window/player_settings.h"
 #include "support/scratch_folder.h"
@@ -19,7 +20,14 @@
 #include <sstream>
 #include <string>
 
+#include <csignal>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -51,9 +59,13 @@ struct Read {
   std::string complaints;
 };
 
+// As the program start hands them down.
+constexpr platform::window::LanguageName kLanguages[] = {{"ja", "Japanese"},
+                                                         {"en", "English"}};
+
 Read readSettings(const SettingsFile &file) {
   std::FILE *to = std::tmpfile();
-  Read read{platform::window::readPlayerSettings(file, to), ""};
+  Read read{platform::window::readPlayerSettings(file, to, kLanguages), ""};
   std::rewind(to);
   char line[512];
   while (std::fgets(line, sizeof line, to) != nullptr)
@@ -84,7 +96,30 @@ struct Case {
   std::vector<std::string> holds;
   bool untouched;
   bool asRootToo = true; // root reads and writes past any permission
+  // When set, all the file holds after the change.
+  const char *after = nullptr;
+  SDL_Scancode confirm = SDL_SCANCODE_Z;
 };
+
+// The example of the README, as a player would copy it.
+std::string readmeExample() {
+  const std::string readme =
+      contents(std::string(SEAHAUL_SOURCE_DIR) + "/README.md");
+  const std::size_t start = readme.find("```ini\n");
+  const std::size_t end = readme.find("```\n", start + 7);
+  EXPECT_NE(start, std::string::npos);
+  EXPECT_NE(end, std::string::npos);
+  return readme.substr(start + 7, end - start - 7);
+}
+
+// At the reader's limit: a change of the music from 5 to 50 would take it
+// over.
+std::string nearlyFull() {
+  std::string text = "[sound]\nmusic = 5\n";
+  while (text.size() < SettingsFile::kMostBytes)
+    text += "; " + std::string(70, 'x') + "\n";
+  return text.substr(0, SettingsFile::kMostBytes - 1) + "\n";
+}
 
 const std::string kEveryKey = "[sound]\n"
                               "music = 30\n"
@@ -142,11 +177,15 @@ const Case kCases[] = {
      true,
      {"music = 50", "effects = 40", "language = en", "display = 1",
       "net = Space", "back = Backspace"},
-     false},
-    {"unknown lines kept",
+     false,
+     true,
+     nullptr,
+     SDL_SCANCODE_RETURN},
+    {"unknown lines kept as they were",
      [] {
-       write(kPath, "; the player's own note\n[sound]\nmusic = 20\n"
-                    "loudness = 11\n[elsewhere]\nx = y\n");
+       write(kPath, "; the player's own note\n[sound]\nmusic = 20\n\n"
+                    "loudness = 11\n[elsewhere]\nx = y\nx = z\n"
+                    "a line without an equals sign\n; the last word");
      },
      Found::Read,
      0,
@@ -156,9 +195,65 @@ const Case kCases[] = {
      "ja",
      SDL_SCANCODE_Q,
      true,
-     {"; the player's own note", "loudness = 11", "[elsewhere]", "x = y",
-      "music = 50"},
+     {},
+     false,
+     true,
+     "; the player's own note\n[sound]\nmusic = 50\n\n"
+     "loudness = 11\n[elsewhere]\nx = y\nx = z\n"
+     "a line without an equals sign\n; the last word"},
+    {"the README's example, its comments kept",
+     [] { write(kPath, readmeExample()); },
+     Found::Read,
+     0,
+     70,
+     100,
+     false,
+     "en",
+     SDL_SCANCODE_Q,
+     true,
+     {"music = 50          ; 0 to 100", "effects = 100       ; 0 to 100",
+      "language = en       ; ja (the default) or en: the result screen's "
+      "lines"},
      false},
+    {"an action left without a key takes back its usual one",
+     [] { write(kPath, "[keys]\nconfirm = Q\nback = Z\n"); },
+     Found::Read,
+     2,
+     100,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     true,
+     {"confirm = Q", "back = Z"},
+     false,
+     true,
+     nullptr,
+     SDL_SCANCODE_Z},
+    {"keys SDL leaves unnamed, by their number",
+     [] { write(kPath, "[keys]\nnet = Scancode 100\nconfirm = Scancode 0\n"); },
+     Found::Read,
+     1,
+     100,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_NONUSBACKSLASH,
+     true,
+     {"net = Scancode 100"},
+     false},
+    {"a change that would take it past 64 KiB",
+     [] { write(kPath, nearlyFull()); },
+     Found::Read,
+     0,
+     5,
+     100,
+     false,
+     "ja",
+     SDL_SCANCODE_Q,
+     false,
+     {},
+     true},
     {"bad values",
      [] {
        write(kPath, "[sound]\nmusic = loud\neffects = 101\nmute = maybe\n"
@@ -233,7 +328,8 @@ const Case kCases[] = {
      {},
      true,
      /*asRootToo=*/false},
-    {"a read-only folder: written in place",
+    // Written in place, a full disk could cut it.
+    {"a read-only folder: never written in place",
      [] {
        write(kPath, "[sound]\nmusic = 20\n");
        fs::permissions(fs::path(kPath).parent_path(),
@@ -246,9 +342,9 @@ const Case kCases[] = {
      false,
      "ja",
      SDL_SCANCODE_Q,
-     true,
-     {"music = 50"},
      false,
+     {},
+     true,
      /*asRootToo=*/false},
     {"no folder can be made",
      [] { write("config/seahaul", "a file where the folder goes"); },
@@ -348,6 +444,14 @@ TEST(platformSettings, WhatEachFileGivesAndHoldsAfterAChange) {
     EXPECT_EQ(s.muted, c.muted);
     EXPECT_EQ(s.language, c.language);
     EXPECT_EQ(s.keys.boundTo(Action::Net), c.net);
+    EXPECT_EQ(s.keys.boundTo(Action::Confirm), c.confirm);
+    // Every action ends with a key of its own.
+    for (std::size_t a = 0; a < platform::detail::kActions; ++a) {
+      const SDL_Scancode key = s.keys.boundTo(static_cast<Action>(a));
+      EXPECT_NE(key, SDL_SCANCODE_UNKNOWN) << a;
+      for (std::size_t b = 0; b < a; ++b)
+        EXPECT_NE(s.keys.boundTo(static_cast<Action>(b)), key) << a;
+    }
 
     auto changed = s;
     changed.musicVolume = 50;
@@ -373,6 +477,9 @@ TEST(platformSettings, WhatEachFileGivesAndHoldsAfterAChange) {
     for (const std::string &line : c.holds)
       EXPECT_NE(after.find(line + "\n"), std::string::npos) << line << " in:\n"
                                                             << after;
+    if (c.after != nullptr) {
+      EXPECT_EQ(after, c.after);
+    }
     if (c.saves) {
       // The file read again gives what was set.
       SettingsFile again;
@@ -385,27 +492,107 @@ TEST(platformSettings, WhatEachFileGivesAndHoldsAfterAChange) {
   }
 }
 
-// Every later save keeps what earlier ones set, and no fresh file is left.
+// The files beside the settings but its lock: a save's fresh file left.
+std::vector<std::string> besideTheFile() {
+  std::vector<std::string> names;
+  for (const auto &entry :
+       fs::directory_iterator(fs::path(kPath).parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name != "settings.ini" && name != "settings.ini.lock")
+      names.push_back(name);
+  }
+  return names;
+}
+
+// Every later save keeps what earlier ones set, a second copy of the game
+// (a watcher, or a game in another folder) with what it read at its start
+// keeps the first one's changes, and no fresh file is left.
 TEST(platformSettings, SavesInTurnKeepEachOther) {
   const support::ScratchFolder folder;
-  SettingsFile file;
+  SettingsFile first;
+  SettingsFile second;
   std::string why;
-  ASSERT_EQ(file.load(kPath, why), Found::Missing);
-  file.set("sound", "music", "10");
-  ASSERT_TRUE(file.save(why)) << why;
-  file.set("keys", "net", "A");
-  ASSERT_TRUE(file.save(why)) << why;
+  ASSERT_EQ(first.load(kPath, why), Found::Missing);
+  ASSERT_EQ(second.load(kPath, why), Found::Missing);
+  first.set("sound", "music", "10");
+  ASSERT_TRUE(first.save(why)) << why;
+  first.set("keys", "food", "E");
+  ASSERT_TRUE(first.save(why)) << why;
+  platform::window::PlayerSettings louder;
+  louder.effectsVolume = 90;
+  platform::window::storeVolumes(louder, second);
+  ASSERT_TRUE(second.save(why)) << why;
   SettingsFile again;
   ASSERT_EQ(again.load(kPath, why), Found::Read);
   EXPECT_EQ(again.value("sound", "music"), "10");
-  EXPECT_EQ(again.value("keys", "net"), "A");
-  int files = 0;
-  for (const auto &entry :
-       fs::directory_iterator(fs::path(kPath).parent_path())) {
-    (void)entry;
-    ++files;
+  EXPECT_EQ(again.value("sound", "effects"), "90");
+  EXPECT_EQ(again.value("keys", "food"), "E");
+  EXPECT_EQ(second.value("keys", "food"), "E") << "what a save found stays";
+  EXPECT_EQ(besideTheFile(), std::vector<std::string>{});
+}
+
+// A save killed at any point leaves the old file or the new one, whole, and
+// the next start removes what the killed save left beside it.
+TEST(platformSettings, AKilledSaveLeavesTheOldFileOrTheNew) {
+  const support::ScratchFolder folder;
+  // Longer than a block of the disk, so that a save cut short would show.
+  const std::string note = "; " + std::string(6000, 'n') + "\n";
+  const auto text = [&note](int music) {
+    return note + "[sound]\nmusic = " + std::to_string(music) + "\n";
+  };
+  write(kPath, text(10));
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Saves the two values in turn, as fast as it can, until killed.
+      SettingsFile file;
+      std::string why;
+      (void)file.load(kPath, why);
+      for (int i = 0;; ++i) {
+        file.set("sound", "music", i % 2 == 0 ? "20" : "10");
+        (void)file.save(why);
+      }
+    }
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(200 + random() % 3000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string held = contents(kPath);
+    ASSERT_TRUE(held == text(10) || held == text(20)) << "round " << round;
   }
-  EXPECT_EQ(files, 1) << "a fresh file left beside it";
+  SettingsFile file;
+  std::string why;
+  ASSERT_EQ(file.load(kPath, why), Found::Read);
+  EXPECT_EQ(besideTheFile(), std::vector<std::string>{});
+}
+
+// Past the file size the system allows, a save fails and says so, where the
+// signal the system sends would end the game.
+TEST(platformSettings, AFileSizeLimitFailsTheSave) {
+  const support::ScratchFolder folder;
+  write(kPath, "[sound]\nmusic = 10\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    platform::letWritesFail();
+    const rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    SettingsFile file;
+    std::string why;
+    (void)file.load(kPath, why);
+    file.set("sound", "note", std::string(200, 'x'));
+    const bool saved = file.save(why);
+    std::_Exit(!saved && why == "File too large" ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(contents(kPath), "[sound]\nmusic = 10\n");
+  EXPECT_EQ(besideTheFile(), std::vector<std::string>{});
 }
 
 TEST(platformSettings, TheFileLivesInTheSystemsPlaceForIt) {
@@ -432,6 +619,59 @@ TEST(platformSettings, TheFileLivesInTheSystemsPlaceForIt) {
   config.empty() ? unsetenv("XDG_CONFIG_HOME")
                  : setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   home.empty() ? unsetenv("HOME") : setenv("HOME", home.c_str(), 1);
+}
+
+// The table of actions carries the rules every new row must keep.
+TEST(platformSettings, EveryActionHasItsOwnKeyLabelAndName) {
+  using platform::detail::actionRow;
+  const KeyBindings usual;
+  for (std::size_t a = 0; a < platform::detail::kActions; ++a) {
+    const auto action = static_cast<Action>(a);
+    const platform::detail::ActionRow &row = actionRow(action);
+    SCOPED_TRACE(row.name);
+    EXPECT_STRNE(row.name, "");
+    EXPECT_STRNE(row.label, "");
+    EXPECT_NE(row.gameKey, 0);
+    EXPECT_GE(row.padButtons[0], 0) << "a gamepad plays it too";
+    EXPECT_EQ(KeyBindings::refusalOf(action, row.usual),
+              KeyBindings::Refusal::None);
+    EXPECT_EQ(usual.boundTo(action), row.usual);
+    for (std::size_t b = 0; b < a; ++b) {
+      const platform::detail::ActionRow &other =
+          actionRow(static_cast<Action>(b));
+      EXPECT_NE(other.usual, row.usual) << other.name;
+      EXPECT_NE(other.gameKey, row.gameKey) << other.name;
+      EXPECT_STRNE(other.name, row.name);
+      EXPECT_STRNE(other.label, row.label);
+      if (row.touchButton >= 0) {
+        EXPECT_NE(other.touchButton, row.touchButton) << other.name;
+      }
+    }
+  }
+}
+
+// The table of settings: one place in the file each, and a number's usual
+// value in its range (a window size's 0 stands for none given).
+TEST(platformSettings, EverySettingHasItsOwnPlaceAndRange) {
+  const platform::window::PlayerSettings usual;
+  const auto rows = platform::window::settingRows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto &row = rows[i];
+    SCOPED_TRACE(row.key);
+    EXPECT_NE(row.number == nullptr, row.yesNo == nullptr);
+    if (row.number != nullptr) {
+      const int value = usual.*row.number;
+      EXPECT_LE(row.least, row.most);
+      EXPECT_TRUE((value >= row.least && value <= row.most) || value == 0);
+      // A row the keys step through has a label to show it by.
+      if (row.step > 0) {
+        EXPECT_NE(row.label, nullptr);
+      }
+    }
+    for (std::size_t j = 0; j < i; ++j)
+      EXPECT_FALSE(std::string(rows[j].section) == row.section &&
+                   std::string(rows[j].key) == row.key);
+  }
 }
 
 TEST(platformSettings, BindingsRefuseWhatTheyMustAndMoveTheGameKeys) {
@@ -465,6 +705,19 @@ TEST(platformSettings, BindingsRefuseWhatTheyMustAndMoveTheGameKeys) {
   EXPECT_EQ(keys.physicalKeyOf(platform::KeyW), SDL_SCANCODE_Q);
   EXPECT_EQ(keys.physicalKeyOf(platform::KeyG), SDL_SCANCODE_G);
   EXPECT_EQ(platform::detail::keyFromFileName("Space"), SDL_SCANCODE_SPACE);
+  // Every key an action may take reads back from the file as itself, the
+  // ones SDL names not at all among them.
+  SettingsFile file;
+  for (int k = SDL_SCANCODE_UNKNOWN + 1; k < SDL_NUM_SCANCODES; ++k) {
+    const auto key = static_cast<SDL_Scancode>(k);
+    if (KeyBindings::refusalOf(Action::Food, key) != KeyBindings::Refusal::None)
+      continue;
+    file.set("keys", "food", platform::detail::keyFileName(key));
+    EXPECT_EQ(platform::detail::keyFromFileName(
+                  file.value("keys", "food").value_or("")),
+              key)
+        << k << " " << platform::detail::keyFileName(key);
+  }
   EXPECT_EQ(platform::detail::keyFromFileName("NoSuchKey"),
             SDL_SCANCODE_UNKNOWN);
 }

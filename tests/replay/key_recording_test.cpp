@@ -167,16 +167,13 @@ TEST(platformKeyRecorder, NeverOpensOverAnExistingFileUnlessForced) {
   const std::string path = testing::TempDir() + "seahaul-recording-test.txt";
   std::remove(path.c_str());
   std::string why;
-  std::FILE *first =
-      platform::openFileToWrite(path.c_str(), false, nullptr, why);
+  std::FILE *first = platform::openFileToWrite(path.c_str(), false, {}, why);
   ASSERT_NE(first, nullptr) << why;
   std::fputs("kept", first);
   std::fclose(first);
-  EXPECT_EQ(platform::openFileToWrite(path.c_str(), false, nullptr, why),
-            nullptr);
+  EXPECT_EQ(platform::openFileToWrite(path.c_str(), false, {}, why), nullptr);
   EXPECT_FALSE(why.empty());
-  std::FILE *forced =
-      platform::openFileToWrite(path.c_str(), true, nullptr, why);
+  std::FILE *forced = platform::openFileToWrite(path.c_str(), true, {}, why);
   ASSERT_NE(forced, nullptr) << why;
   std::fclose(forced);
   std::FILE *emptied = std::fopen(path.c_str(), "rb");

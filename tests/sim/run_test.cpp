@@ -32,6 +32,14 @@ TEST_F(SimRunTest, BadCommandLinesEndWithOneLine) {
   simtest::writeFile("plain", "not a folder");
   simtest::writeFile("keys.replay", "1 down Z\n");
   fs::create_symlink("keys.replay", "link.replay");
+  // No best yet: a spelling of its name would once make the file.
+  fs::create_directory("sub");
+  fs::create_symlink("HiScore.dat", "best.jsonl");
+  fs::create_symlink("HiScore.dat", "tick-000001.png");
+  const std::string here = fs::current_path().string();
+  const std::string settings = here + "/config/seahaul/settings.ini";
+  fs::create_directories(here + "/config/seahaul");
+  setenv("XDG_CONFIG_HOME", (here + "/config").c_str(), 1);
   const struct {
     std::vector<std::string> args;
     std::string input;
@@ -72,6 +80,26 @@ TEST_F(SimRunTest, BadCommandLinesEndWithOneLine) {
       {{"--trace", "link.replay", "keys.replay"},
        "",
        "the trace 'link.replay' would write over the script it reads"},
+      // Nor over the game's own files, however they are spelled.
+      {{"--trace", "HiScore.dat"}, "", "over the game's own file HiScore.dat"},
+      {{"--trace", here + "/HiScore.dat"}, "", "over the game's own file"},
+      {{"--trace", "./HiScore.dat"}, "", "over the game's own file"},
+      {{"--trace", "sub/../HiScore.dat"}, "", "over the game's own file"},
+      {{"--trace", "hiscore.DAT"}, "", "over the game's own file"},
+      {{"--trace", "best.jsonl"}, "", "over the game's own file"},
+      {{"--trace", "HiScore.dat.new"}, "", "over the game's own file"},
+      {{"--trace", "HiScore.dat.new-a1B2c3"}, "", "over the game's own file"},
+      {{"--trace", ".seahaul.lock"}, "", "over the game's own file"},
+      {{"--trace", settings}, "", "over the game's own file"},
+      {{"--trace", settings + ".lock"}, "", "over the game's own file"},
+      {{"--frames", "HiScore.dat"},
+       "",
+       "the place of the game's own file HiScore.dat"},
+      {{"--frames", "sub/../HiScore.dat.new"}, "", "the game's own file"},
+      {{"--frames", ".", "--ticks", "1", "--trace", "t.jsonl"},
+       "",
+       "cannot write the frame './tick-000001.png': it is the game's own "
+       "file HiScore.dat"},
   };
   for (const auto &c : cases) {
     const SimResult r = runInProcess(c.args, c.input);
@@ -81,6 +109,13 @@ TEST_F(SimRunTest, BadCommandLinesEndWithOneLine) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_EQ(simtest::readFile("keys.replay"), "1 down Z\n");
+  unsetenv("XDG_CONFIG_HOME");
+  EXPECT_FALSE(fs::exists("HiScore.dat"));
+  EXPECT_TRUE(fs::is_empty("config/seahaul"));
+  for (const auto &entry : fs::directory_iterator("."))
+    EXPECT_EQ(entry.path().filename().string().find("HiScore"),
+              std::string::npos)
+        << entry.path();
 }
 
 TEST_F(SimRunTest, ABadScriptTouchesNoFile) {

@@ -1717,7 +1717,10 @@ class Share(WebTest):
         trailing = base64.urlsafe_b64encode(base64.urlsafe_b64decode(good + '=') + b'junk')
         cases = {'truncated': good[:-5], 'wrong base64': good[:6] + '*' + good[7:],
                  'base64 of junk': junk, 'absurd length': 'A' * 70000,
-                 'trailing junk': trailing.decode().rstrip('=')}
+                 'trailing junk': trailing.decode().rstrip('='),
+                 # Right down, up and down at tick 150: the page once played
+                 # it as up, the desktop as down; both refuse it now.
+                 'a key changed thrice in a tick': 'Y2RlZ2NknMLIwPCLUUfnLBCcYAQA'}
         page = self.page()
         for name, fragment in cases.items():
             with self.subTest(name):

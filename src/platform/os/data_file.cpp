@@ -44,11 +44,6 @@ std::FILE *streamOf(int file) { return ::fdopen(file, "rb"); }
 bool isRegular(const Stat &about) { return S_ISREG(about.st_mode); }
 #endif
 
-bool fits(const Stat &about, std::size_t limit) {
-  return isRegular(about) && about.st_size >= 0 &&
-         static_cast<unsigned long long>(about.st_size) <= limit;
-}
-
 } // namespace
 
 bool nonRegularAt(const char *path) {
@@ -63,26 +58,50 @@ bool isRegularDescriptor(int file) {
 
 void closeDescriptor(int file) { (void)closeFile(file); }
 
+OpenFault openRegularToRead(const char *path, unsigned long long limit,
+                            int &file, unsigned long long &size) {
+  file = -1;
+  size = 0;
+  Stat about{};
+  if (statFile(path, about) != 0)
+    return OpenFault::System;
+  if (!isRegular(about))
+    return OpenFault::NotRegular;
+  const int opened = openForReading(path);
+  if (opened < 0)
+    return OpenFault::System;
+  OpenFault fault = OpenFault::None;
+  if (statOpen(opened, about) != 0)
+    fault = OpenFault::System;
+  else if (!isRegular(about) || about.st_size < 0)
+    fault = OpenFault::NotRegular;
+  else if (static_cast<unsigned long long>(about.st_size) > limit)
+    fault = OpenFault::TooLarge;
+  if (fault != OpenFault::None) {
+    const int why = errno;
+    closeFile(opened);
+    errno = why;
+    return fault;
+  }
+  file = opened;
+  size = static_cast<unsigned long long>(about.st_size);
+  return OpenFault::None;
+}
+
 bool readDataFile(const char *path, std::size_t limit,
                   std::vector<unsigned char> &bytes) {
   bytes.clear();
-  Stat about{};
-  // Looked at before it is opened (opening some devices does things), and
-  // again once open, in case it was swapped in between.
-  if (path == nullptr || statFile(path, about) != 0 || !fits(about, limit))
+  int file = -1;
+  unsigned long long size = 0;
+  if (path == nullptr ||
+      openRegularToRead(path, limit, file, size) != OpenFault::None)
     return false;
-  const int file = openForReading(path);
-  if (file < 0)
-    return false;
-  bool good = statOpen(file, about) == 0 && fits(about, limit);
-  if (good) {
-    // One byte more than it holds tells a file that grew since.
-    bytes.resize(static_cast<std::size_t>(about.st_size) + 1);
-    bool failed = false;
-    const std::size_t got = readAll(file, bytes.data(), bytes.size(), failed);
-    good = !failed && got <= static_cast<std::size_t>(about.st_size);
-    bytes.resize(good ? got : 0);
-  }
+  // One byte more than it holds tells a file that grew since.
+  bytes.resize(static_cast<std::size_t>(size) + 1);
+  bool failed = false;
+  const std::size_t got = readAll(file, bytes.data(), bytes.size(), failed);
+  const bool good = !failed && got <= size;
+  bytes.resize(good ? got : 0);
   closeFile(file);
   return good;
 }
@@ -93,23 +112,18 @@ namespace platform {
 
 std::FILE *openRegularFile(const char *path, std::string &why) {
   using namespace detail;
-  Stat about{};
-  const auto refuse = [&why](const char *reason) -> std::FILE * {
-    why = reason;
+  int file = -1;
+  unsigned long long size = 0;
+  switch (openRegularToRead(path, ~0ull, file, size)) {
+  case OpenFault::None:
+    break;
+  case OpenFault::System:
+    why = std::strerror(errno);
     return nullptr;
-  };
-  // Looked at before it is opened (opening some devices does things), and
-  // again once open, in case it was swapped in between.
-  if (statFile(path, about) != 0)
-    return refuse(std::strerror(errno));
-  if (!isRegular(about))
-    return refuse("not a regular file");
-  const int file = openForReading(path);
-  if (file < 0)
-    return refuse(std::strerror(errno));
-  if (statOpen(file, about) != 0 || !isRegular(about)) {
-    closeFile(file);
-    return refuse("not a regular file");
+  case OpenFault::NotRegular:
+  case OpenFault::TooLarge:
+    why = "not a regular file";
+    return nullptr;
   }
   std::FILE *stream = streamOf(file);
   if (stream == nullptr) {

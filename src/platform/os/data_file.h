@@ -28,6 +28,16 @@ inline constexpr std::size_t kMostDataFileBytes = std::size_t{64} << 20;
 bool nonRegularAt(const char *path);
 // Whether an open descriptor is a regular file.
 bool isRegularDescriptor(int file);
+
+// Why openRegularToRead refused: errno says it for System.
+enum class OpenFault { None, System, NotRegular, TooLarge };
+// Opens `path` for reading only if it is a regular file of at most `limit`
+// bytes: looked at before it is opened (opening some devices does things),
+// and again once open, in case it was swapped in between. The descriptor
+// (-1 unless None) and, in `size`, its length. Nothing allocates: the best
+// score is read with it while the game runs.
+OpenFault openRegularToRead(const char *path, unsigned long long limit,
+                            int &file, unsigned long long &size);
 void closeDescriptor(int file);
 
 // The whole file at `path` into `bytes`; false when it is missing, not a

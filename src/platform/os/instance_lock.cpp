@@ -1,7 +1,9 @@
 #include "platform/os/instance_lock.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -15,21 +17,27 @@ namespace platform {
 
 namespace {
 
-constexpr const char *kLockFile = kLockFileName;
+// How often a lock held by another is tried again while waiting for it.
+constexpr int kRetryMilliseconds = 10;
+
+void waitBeforeRetrying() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(kRetryMilliseconds));
+}
 
 } // namespace
 
 #if defined(_WIN32)
 
-InstanceLock::Result InstanceLock::acquire() {
-  HANDLE file = CreateFileA(kLockFile, GENERIC_READ | GENERIC_WRITE,
+InstanceLock::Result InstanceLock::acquire(int waitMilliseconds) {
+  const char *lockFile = path_.c_str();
+  HANDLE file = CreateFileA(lockFile, GENERIC_READ | GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   // A lock file this user may not write (another user's, or read-only) is
   // locked through a handle for reading: the lock is the same either way.
   if (file == INVALID_HANDLE_VALUE)
     file =
-        CreateFileA(kLockFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        CreateFileA(lockFile, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD why = GetLastError();
@@ -39,12 +47,17 @@ InstanceLock::Result InstanceLock::acquire() {
     return Result::Unusable;
   }
   file_ = file;
-  OVERLAPPED whole{};
-  if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                 1, 0, &whole) != 0)
-    return Result::Held;
-  return GetLastError() == ERROR_LOCK_VIOLATION ? Result::TakenByAnother
-                                                : Result::Unlocked;
+  for (int waited = 0;; waited += kRetryMilliseconds) {
+    OVERLAPPED whole{};
+    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                   1, 0, &whole) != 0)
+      return Result::Held;
+    if (GetLastError() != ERROR_LOCK_VIOLATION)
+      return Result::Unlocked;
+    if (waited >= waitMilliseconds)
+      return Result::TakenByAnother;
+    waitBeforeRetrying();
+  }
 }
 
 InstanceLock::~InstanceLock() {
@@ -54,15 +67,16 @@ InstanceLock::~InstanceLock() {
 
 #else
 
-InstanceLock::Result InstanceLock::acquire() {
+InstanceLock::Result InstanceLock::acquire(int waitMilliseconds) {
+  const char *lockFile = path_.c_str();
   // Never through a link (it could make a file anywhere), and never waiting
   // on a FIFO that nobody writes.
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-  descriptor_ = ::open(kLockFile, O_RDWR | O_CREAT | kFlags, 0644);
+  descriptor_ = ::open(lockFile, O_RDWR | O_CREAT | kFlags, 0644);
   // A lock file this user may not write (another user's, or in a read-only
   // folder) is locked through a descriptor for reading: flock does not care.
   if (descriptor_ < 0)
-    descriptor_ = ::open(kLockFile, O_RDONLY | kFlags);
+    descriptor_ = ::open(lockFile, O_RDONLY | kFlags);
   if (descriptor_ < 0) {
     // Only a folder where no lock file can be made, and none is there, runs
     // without one: nobody else can lock it either.
@@ -71,11 +85,17 @@ InstanceLock::Result InstanceLock::acquire() {
     error_ = errno;
     return Result::Unusable;
   }
-  if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0)
-    return Result::Held;
-  // Only a lock held elsewhere keeps the game out; a file system without
-  // locks is no reason not to play.
-  return errno == EWOULDBLOCK ? Result::TakenByAnother : Result::Unlocked;
+  for (int waited = 0;; waited += kRetryMilliseconds) {
+    if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0)
+      return Result::Held;
+    // Only a lock held elsewhere keeps the game out; a file system without
+    // locks is no reason not to play.
+    if (errno != EWOULDBLOCK)
+      return Result::Unlocked;
+    if (waited >= waitMilliseconds)
+      return Result::TakenByAnother;
+    waitBeforeRetrying();
+  }
 }
 
 InstanceLock::~InstanceLock() {
@@ -90,8 +110,7 @@ std::string InstanceLock::refusal(Result result) const {
   case Result::TakenByAnother:
     return "another copy of the game is already running in this folder";
   case Result::Unusable:
-    return std::string("cannot open the lock file ") + kLockFile + ": " +
-           std::strerror(error_);
+    return "cannot open the lock file " + path_ + ": " + std::strerror(error_);
   case Result::Held:
   case Result::Unlocked:
     break;

@@ -1,5 +1,6 @@
 #include "platform/os/safe_save.h"
 
+#include "platform/os/data_file.h"
 #include "platform/os/descriptor.h"
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
@@ -52,20 +54,6 @@ using Stat = struct _stat64;
 
 bool isRegular(const Stat &about) {
   return (about.st_mode & _S_IFMT) == _S_IFREG;
-}
-
-int openToRead(const char *path) {
-  Stat about{};
-  if (_stat64(path, &about) != 0 || !isRegular(about))
-    return -1;
-  int file = -1;
-  if (_sopen_s(&file, path, _O_RDONLY | _O_BINARY, _SH_DENYNO, 0) != 0)
-    return -1;
-  if (_fstat64(file, &about) != 0 || !isRegular(about)) {
-    _close(file);
-    return -1;
-  }
-  return file;
 }
 
 // -1 with errno set when there is nothing to open or it may not be written.
@@ -117,22 +105,6 @@ unsigned long long processNumber() { return _getpid(); }
 using Stat = struct stat;
 
 bool isRegular(const Stat &about) { return S_ISREG(about.st_mode); }
-
-int openToRead(const char *path) {
-  // Looked at before it is opened, and opened so that a FIFO cannot hold the
-  // open up; looked at again once open, in case it was swapped in between.
-  Stat about{};
-  if (::stat(path, &about) != 0 || !isRegular(about))
-    return -1;
-  const int file = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (file < 0)
-    return -1;
-  if (::fstat(file, &about) != 0 || !isRegular(about)) {
-    ::close(file);
-    return -1;
-  }
-  return file;
-}
 
 // -1 with errno set when there is nothing to open or it may not be written.
 // Opening without truncating changes nothing in the file.
@@ -224,9 +196,9 @@ int createFresh(const char *path, FreshName &name) {
   return -1;
 }
 
-bool isFreshName(const std::string &name, const std::string &prefix) {
+bool isFreshName(std::string_view name, std::string_view prefix) {
   if (name.size() != prefix.size() + kRandomLength ||
-      name.compare(0, prefix.size(), prefix) != 0)
+      name.substr(0, prefix.size()) != prefix)
     return false;
   for (std::size_t i = prefix.size(); i < name.size(); ++i) {
     const char c = name[i];
@@ -241,8 +213,10 @@ bool isFreshName(const std::string &name, const std::string &prefix) {
 
 std::optional<std::size_t> readSmallFile(const char *path, unsigned char *into,
                                          std::size_t most) {
-  const int file = openToRead(path);
-  if (file < 0)
+  int file = -1;
+  unsigned long long size = 0;
+  if (detail::openRegularToRead(path, ~0ull, file, size) !=
+      detail::OpenFault::None)
     return std::nullopt;
   bool failed = false;
   const std::size_t got = readAll(file, into, most, failed);
@@ -251,7 +225,7 @@ std::optional<std::size_t> readSmallFile(const char *path, unsigned char *into,
 }
 
 bool saveFileSafely(const char *path, const unsigned char *bytes,
-                    std::size_t count) {
+                    std::size_t count, InPlace inPlace) {
   // Replaced only where opening it for writing would have been allowed. A
   // file the game could not even read must not lose what it holds.
   const int existing = openExistingToWrite(path);
@@ -271,7 +245,8 @@ bool saveFileSafely(const char *path, const unsigned char *bytes,
       errno = why;
       return false;
     }
-    const bool folderRefuses = why == EACCES || why == EPERM || why == EROFS;
+    const bool folderRefuses = inPlace == InPlace::WhereFolderRefuses &&
+                               (why == EACCES || why == EPERM || why == EROFS);
     bool saved = folderRefuses && toStart(existing) &&
                  writeAll(existing, bytes, count) &&
                  cutTo(existing, static_cast<long long>(count)) &&
@@ -303,19 +278,54 @@ bool saveFileSafely(const char *path, const unsigned char *bytes,
   return saved;
 }
 
-void removeStraySaves(const char *path, const char *earlier) {
+bool isSaveTemporaryName(std::string_view name, std::string_view file) {
+  if (name.substr(0, file.size()) != file)
+    return false;
+  const std::string_view rest = name.substr(file.size());
+  const std::string_view infix = kFreshInfix;
+  return rest == infix.substr(0, infix.size() - 1) ||
+         (rest.substr(0, infix.size()) == infix &&
+          isFreshName(rest.substr(infix.size()), ""));
+}
+
+namespace {
+
+// Calls `found` with each regular file beside `path` that a killed save of
+// it left, or `earlier` names; a folder or a link of such a name is
+// somebody else's.
+template <typename Found>
+void forEachStraySave(const char *path, const char *earlier, Found found) {
   namespace fs = std::filesystem;
-  const std::string prefix = std::string(path) + kFreshInfix;
+  const fs::path whole(path);
+  const fs::path folder =
+      whole.has_parent_path() ? whole.parent_path() : fs::path(".");
+  const std::string prefix = whole.filename().string() + kFreshInfix;
   std::error_code error;
-  for (fs::directory_iterator entry(".", error), end; !error && entry != end;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
        entry.increment(error)) {
     const std::string name = entry->path().filename().string();
     if (!isFreshName(name, prefix) && (earlier == nullptr || name != earlier))
       continue;
     std::error_code ignored;
     if (entry->symlink_status(ignored).type() == fs::file_type::regular)
-      fs::remove(entry->path(), ignored);
+      found(entry->path());
   }
+}
+
+} // namespace
+
+bool hasStraySaves(const char *path) {
+  bool any = false;
+  forEachStraySave(path, nullptr,
+                   [&any](const std::filesystem::path &) { any = true; });
+  return any;
+}
+
+void removeStraySaves(const char *path, const char *earlier) {
+  forEachStraySave(path, earlier, [](const std::filesystem::path &stray) {
+    std::error_code ignored;
+    std::filesystem::remove(stray, ignored);
+  });
 }
 
 } // namespace platform

@@ -38,9 +38,10 @@ void holdClosedStandardStreams() {
 #endif
 }
 
-void ignoreBrokenPipes() {
+void letWritesFail() {
 #if !defined(_WIN32)
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 #endif
 }
 

@@ -14,10 +14,11 @@ namespace platform {
 // a file.
 void holdClosedStandardStreams();
 
-// A write to a connection whose other end is gone (the X server's socket)
-// fails with an error instead of killing the program silently, so that the
-// program can say what happened.
-void ignoreBrokenPipes();
+// A write to a connection whose other end is gone (the X server's socket),
+// or past the file size the system allows this process, fails with an error
+// instead of killing the program silently, so that the program can say what
+// happened and a save keeps the old file.
+void letWritesFail();
 
 // Writes `line` to standard error and ends the process with `status` at
 // once: no destructor and no handler runs. Safe from a signal handler or a

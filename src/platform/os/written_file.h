@@ -5,16 +5,30 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
+// Whether `path` names one of `ownFiles` (the game's own files, whose loss
+// would cost the player: the best score, the lock, the settings) or a file
+// that a save of one of them writes before its rename, which the start-up
+// deletes. However it is spelled: a name that is no file yet is compared
+// in its folder once links are followed, in any case of its letters, as
+// some file systems compare them. `which` then names the own file.
+bool isOwnFile(const char *path, const std::vector<std::string> &ownFiles,
+               std::string &which);
+
 // Opens `path` for writing from its start: never over an existing file unless
 // `force`, and only ever a regular file (a FIFO would hold the game up, a
-// device would swallow what is written), never one of `ownFiles` (null-ended
-// names of the game's own files, which would be destroyed). Null on failure,
-// with `why` set to the reason.
+// device would swallow what is written), never one of `ownFiles` (see
+// isOwnFile). Null on failure, with `why` set to the reason. `created`, if
+// given, tells whether the file is a new one.
 std::FILE *openFileToWrite(const char *path, bool force,
-                           const char *const *ownFiles, std::string &why);
+                           const std::vector<std::string> &ownFiles,
+                           std::string &why, bool *created = nullptr);
+
+// Removes the file at `path` if it is still the one open as `file`.
+void removeIfStill(const char *path, std::FILE *file);
 
 // Writes all of `bytes` straight to the file, past the stream's buffer, so
 // that nothing comes out later behind a cut. False with `why` set when the

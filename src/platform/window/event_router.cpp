@@ -10,9 +10,6 @@ namespace platform::detail {
 
 namespace {
 
-// The volume keys move both volumes by this much.
-constexpr int kVolumeKeyStep = 10;
-
 void act(Session &s, PlayerCommand command) {
   switch (command) {
   case PlayerCommand::Fullscreen:
@@ -25,9 +22,7 @@ void act(Session &s, PlayerCommand command) {
     if (command == PlayerCommand::Mute)
       s.settings.toggleMute();
     else
-      s.settings.changeVolumes(command == PlayerCommand::VolumeUp
-                                   ? kVolumeKeyStep
-                                   : -kVolumeKeyStep);
+      s.settings.changeVolumes(command == PlayerCommand::VolumeUp ? +1 : -1);
     s.settings.applyVolumes(s.sound.get());
     flashLine(s, s.settings.volumeLine(), false);
     s.settings.keepVolumes();

@@ -1,30 +1,29 @@
 #include "platform/window/gamepads.h"
 
+#include "platform/api/key_codes.h"
+#include "platform/window/key_bindings.h"
+
 #include <algorithm>
 
 namespace platform::detail {
 
 namespace {
 
-constexpr std::uint8_t kEscape = 1, kQ = 16, kW = 17, kZ = 44, kUp = 200,
-                       kLeft = 203, kRight = 205, kDown = 208;
+constexpr std::uint8_t kUp = KeyUp, kLeft = KeyLeft, kRight = KeyRight,
+                       kDown = KeyDown;
 
 using Kind = PadRow::Kind;
 
+// What no action's buttons press: the menu's Up and Down on the d-pad, and
+// the left stick as the arrows. The actions' buttons are in the table of
+// actions (key_bindings.cpp).
 constexpr PadRow kRows[] = {
     {Kind::Button, SDL_CONTROLLER_BUTTON_DPAD_UP, {kUp, 0}},
     {Kind::Button, SDL_CONTROLLER_BUTTON_DPAD_DOWN, {kDown, 0}},
-    {Kind::Button, SDL_CONTROLLER_BUTTON_DPAD_LEFT, {kLeft, 0}},
-    {Kind::Button, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, {kRight, 0}},
     {Kind::AxisBelow, SDL_CONTROLLER_AXIS_LEFTY, {kUp, 0}},
     {Kind::AxisAbove, SDL_CONTROLLER_AXIS_LEFTY, {kDown, 0}},
     {Kind::AxisBelow, SDL_CONTROLLER_AXIS_LEFTX, {kLeft, 0}},
     {Kind::AxisAbove, SDL_CONTROLLER_AXIS_LEFTX, {kRight, 0}},
-    // A confirms in the menus (Z) and drops food in play (W).
-    {Kind::Button, SDL_CONTROLLER_BUTTON_A, {kZ, kW}},
-    {Kind::Button, SDL_CONTROLLER_BUTTON_B, {kQ, 0}},
-    {Kind::Button, SDL_CONTROLLER_BUTTON_START, {kZ, 0}},
-    {Kind::Button, SDL_CONTROLLER_BUTTON_BACK, {kEscape, 0}},
 };
 
 static_assert(std::size(kRows) <= 16, "one stickPast flag a row");
@@ -47,6 +46,16 @@ bool holds(SDL_GameController *pad, const PadRow &row) {
 void press(const PadRow &row, KeyState &keys) {
   for (const std::uint8_t key : row.keys)
     keys.pressed(key);
+}
+
+// Calls `found` with the game key of each action that `button` presses.
+template <typename Found> void forActionsOf(int button, Found found) {
+  for (std::size_t a = 0; a < kActions; ++a) {
+    const ActionRow &row = actionRow(static_cast<Action>(a));
+    for (const int pressing : row.padButtons)
+      if (pressing == button)
+        found(static_cast<std::uint8_t>(row.gameKey));
+  }
 }
 
 } // namespace
@@ -90,6 +99,8 @@ bool Gamepads::handle(const SDL_Event &event, KeyState &keys) {
     for (const PadRow &row : kRows)
       if (row.kind == Kind::Button && row.control == event.cbutton.button)
         press(row, keys);
+    forActionsOf(event.cbutton.button,
+                 [&keys](std::uint8_t key) { keys.pressed(key); });
     return true;
   case SDL_CONTROLLERAXISMOTION: {
     // A press is the stick crossing half its travel; the movements before
@@ -118,12 +129,18 @@ bool Gamepads::handle(const SDL_Event &event, KeyState &keys) {
 
 KeyArray Gamepads::held() const {
   KeyArray keys{};
-  for (const Pad &pad : pads_)
+  for (const Pad &pad : pads_) {
     for (const PadRow &row : kRows)
       if (holds(pad.controller.get(), row))
         for (const std::uint8_t key : row.keys)
           if (key != 0)
             keys[key] = 1;
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button)
+      if (SDL_GameControllerGetButton(
+              pad.controller.get(),
+              static_cast<SDL_GameControllerButton>(button)) != 0)
+        forActionsOf(button, [&keys](std::uint8_t key) { keys[key] = 1; });
+  }
   return keys;
 }
 

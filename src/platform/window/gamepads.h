@@ -1,5 +1,7 @@
 // Gamepads through SDL's game-controller layer, read as keys: each control
-// holds the DirectInput keys the keyboard player would press for it.
+// holds the DirectInput keys the keyboard player would press for it. The
+// buttons of the actions come from the table of actions (key_bindings.h);
+// the rest (Up and Down, the stick) from this room's own rows.
 //
 //   D-pad and left stick   arrow keys
 //   A (bottom face)        Z and W

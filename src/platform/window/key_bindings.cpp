@@ -4,26 +4,36 @@
 #include "platform/window/keys.h"
 #include "platform/window/player_commands.h"
 
+#include "platform/os/settings_file.h"
+#include "platform/window/touch_controls.h"
+
 #include <SDL.h>
+
+#include <charconv>
+#include <string_view>
 
 namespace platform::detail {
 
 namespace {
 
-constexpr ActionRow kActionRows[kActions] = {
-    {"left", KeyLeft, SDL_SCANCODE_LEFT},
-    {"right", KeyRight, SDL_SCANCODE_RIGHT},
-    {"food", KeyW, SDL_SCANCODE_W},
-    {"net", KeyQ, SDL_SCANCODE_Q},
-    {"confirm", KeyZ, SDL_SCANCODE_Z},
-    {"back", KeyEscape, SDL_SCANCODE_ESCAPE},
-};
+// A (the bottom face) both drops food in play and confirms in the menus.
+// Confirm has no touch button: a tap on the picture chooses.
+constexpr int button(TouchButton b) { return static_cast<int>(b); }
 
-// The game's keys that stay where they are: the menu's Up and Down, and the
-// debug keys.
-constexpr SDL_Scancode kFixedGameKeys[] = {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
-                                           SDL_SCANCODE_O, SDL_SCANCODE_P,
-                                           SDL_SCANCODE_G};
+// clang-format off
+constexpr ActionRow kActionRows[kActions] = {
+    // name     label      game key   usual key             gamepad buttons                                         touch button
+    {"left",    "Left",    KeyLeft,   SDL_SCANCODE_LEFT,    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1},                  button(TouchButton::Left)},
+    {"right",   "Right",   KeyRight,  SDL_SCANCODE_RIGHT,   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, -1},                 button(TouchButton::Right)},
+    {"food",    "Food",    KeyW,      SDL_SCANCODE_W,       {SDL_CONTROLLER_BUTTON_A, -1},                          button(TouchButton::Food)},
+    {"net",     "Net",     KeyQ,      SDL_SCANCODE_Q,       {SDL_CONTROLLER_BUTTON_B, -1},                          button(TouchButton::Net)},
+    {"confirm", "Confirm", KeyZ,      SDL_SCANCODE_Z,       {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START}, -1},
+    {"back",    "Back",    KeyEscape, SDL_SCANCODE_ESCAPE,  {SDL_CONTROLLER_BUTTON_BACK, -1},                       button(TouchButton::Back)},
+};
+// clang-format on
+
+// A key stored by its number: "Scancode 100".
+constexpr std::string_view kScancodePrefix = "Scancode ";
 
 int actionOfGameKey(int gameKey) {
   for (std::size_t a = 0; a < kActions; ++a)
@@ -41,10 +51,18 @@ const ActionRow &actionRow(Action action) {
 bool isReservedKey(SDL_Scancode key) {
   if (isPlayerKey(key))
     return true;
-  for (const SDL_Scancode reserved : kFixedGameKeys)
-    if (key == reserved)
-      return true;
+  // The game's keys that no action stands for (the menu's Up and Down, and
+  // O, P, G) stay where they are.
+  const int gameKey = gameKeyFromScancode(key);
+  for (const KeyName &name : kKeyNames)
+    if (name.key == gameKey)
+      return actionOfGameKey(gameKey) < 0;
   return false;
+}
+
+KeyBindings::KeyBindings() {
+  for (std::size_t a = 0; a < kActions; ++a)
+    bound_[a] = kActionRows[a].usual;
 }
 
 KeyBindings::Refusal KeyBindings::refusalOf(Action action, SDL_Scancode key) {
@@ -88,9 +106,29 @@ SDL_Scancode KeyBindings::physicalKeyOf(int gameKey) const {
   return key;
 }
 
-std::string keyFileName(SDL_Scancode key) { return SDL_GetScancodeName(key); }
+std::string keyFileName(SDL_Scancode key) {
+  const std::string name = SDL_GetScancodeName(key);
+  if (!name.empty() && SettingsFile::readsBack(name) &&
+      SDL_GetScancodeFromName(name.c_str()) == key)
+    return name;
+  // SDL names some keys not at all (the ISO key beside the left Shift, the
+  // Japanese ones) or as a comment would start ("Keypad #"): those go by
+  // their number.
+  return std::string(kScancodePrefix) + std::to_string(static_cast<int>(key));
+}
 
 SDL_Scancode keyFromFileName(const std::string &name) {
+  if (name.compare(0, kScancodePrefix.size(), kScancodePrefix) == 0) {
+    const std::string number = name.substr(kScancodePrefix.size());
+    int code = 0;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), code);
+    return error == std::errc{} && end == number.data() + number.size() &&
+                   !number.empty() && code > SDL_SCANCODE_UNKNOWN &&
+                   code < SDL_NUM_SCANCODES
+               ? static_cast<SDL_Scancode>(code)
+               : SDL_SCANCODE_UNKNOWN;
+  }
   return name.empty() ? SDL_SCANCODE_UNKNOWN
                       : SDL_GetScancodeFromName(name.c_str());
 }

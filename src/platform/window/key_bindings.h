@@ -16,10 +16,18 @@ namespace platform::detail {
 enum class Action : std::size_t { Left, Right, Food, Net, Confirm, Back };
 inline constexpr std::size_t kActions = 6;
 
+// The one table of the actions a player may give a key of their own: a new
+// one is a row here (and its value in Action).
 struct ActionRow {
-  const char *name; // in the settings file
-  int gameKey;      // the game key it presses
-  SDL_Scancode usual;
+  const char *name;   // in the settings file
+  const char *label;  // on the options screen
+  int gameKey;        // the game key it presses
+  SDL_Scancode usual; // its key until the player chooses another
+  // The gamepad buttons that press it (SDL_GameControllerButton), -1 for
+  // none.
+  int padButtons[2];
+  // The touch button that presses it (a TouchButton), -1 for none.
+  int touchButton;
 };
 const ActionRow &actionRow(Action action);
 
@@ -45,19 +53,22 @@ public:
   // SDL_SCANCODE_UNKNOWN.
   SDL_Scancode physicalKeyOf(int gameKey) const;
 
+  // Each action on its usual key.
+  KeyBindings();
+
 private:
-  std::array<SDL_Scancode, kActions> bound_{
-      SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_W,
-      SDL_SCANCODE_Q,    SDL_SCANCODE_Z,     SDL_SCANCODE_ESCAPE};
+  std::array<SDL_Scancode, kActions> bound_{};
 };
 
 // Keys no action may take: the player's own (player_commands.h's table)
-// and the game's keys that cannot be moved (the menu's Up and Down, and O,
-// P, G). Escape is only ever Back.
+// and the game's keys that cannot be moved: every key of key_codes.h that
+// no row of the actions' table presses (today the menu's Up and Down, and
+// O, P, G). Escape is only ever Back.
 bool isReservedKey(SDL_Scancode key);
 
-// The key's name in the settings file (SDL's name of the physical key) and
-// back; SDL_SCANCODE_UNKNOWN for a name of no key.
+// The key's name in the settings file (SDL's name of the physical key, or
+// "Scancode N" for a key whose name would not read back) and back;
+// SDL_SCANCODE_UNKNOWN for a name of no key.
 std::string keyFileName(SDL_Scancode key);
 SDL_Scancode keyFromFileName(const std::string &name);
 // The name the player's layout gives the key, for showing.

@@ -29,7 +29,7 @@ void endGameOnLostDisplay() {
     return;
   // Whether Xlib first reads or first writes on the dead connection is
   // timing; a write would otherwise end the game by SIGPIPE, silently.
-  ignoreBrokenPipes();
+  letWritesFail();
   XSetIOErrorHandler(displayLost);
 }
 

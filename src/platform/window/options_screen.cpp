@@ -30,8 +30,19 @@ constexpr int kMargin = 16;
 
 int pitch(bool byTouch) { return byTouch ? kTouchPitch : kPitch; }
 
-constexpr const char *kActionNames[kActions] = {"Left", "Right",   "Food",
-                                                "Net",  "Confirm", "Back"};
+// The rows of the settings' table behind the screen's first rows.
+const window::SettingRow &volumeRow(int row) {
+  return window::settingRowOf(row == kMusic
+                                  ? &window::PlayerSettings::musicVolume
+                                  : &window::PlayerSettings::effectsVolume);
+}
+
+const window::SettingRow &muteRow() {
+  for (const window::SettingRow &row : window::settingRows())
+    if (row.yesNo == &window::PlayerSettings::muted)
+      return row;
+  return window::settingRows()[0];
+}
 
 Action actionOfRow(int row) {
   return static_cast<Action>(static_cast<std::size_t>(row - kFirstAction));
@@ -54,7 +65,15 @@ std::string refusalLine(KeyBindings::Refusal refusal, SDL_Scancode key) {
 
 } // namespace
 
-void OptionsScreen::open() {
+std::string OptionsScreen::languageName(const std::string &code) const {
+  for (const window::LanguageName &language : languages_)
+    if (language.code == code)
+      return std::string(language.name);
+  return code;
+}
+
+void OptionsScreen::open(std::span<const window::LanguageName> languages) {
+  languages_ = languages;
   open_ = true;
   row_ = 0;
   binding_ = false;
@@ -75,13 +94,13 @@ OptionsScreen::Change OptionsScreen::key(SDL_Scancode key,
       message_ = refusalLine(refusal, key);
       return Change::None;
     }
-    message_ = std::string(kActionNames[static_cast<std::size_t>(action)]) +
-               " is now " + keyLayoutName(key);
+    message_ =
+        std::string(actionRow(action).label) + " is now " + keyLayoutName(key);
     changed_ = action;
     return Change::Binding;
   }
   const auto volume = [&settings](int row) -> int & {
-    return row == kMusic ? settings.musicVolume : settings.effectsVolume;
+    return settings.*volumeRow(row).number;
   };
   switch (key) {
   case SDL_SCANCODE_ESCAPE:
@@ -99,8 +118,8 @@ OptionsScreen::Change OptionsScreen::key(SDL_Scancode key,
   case SDL_SCANCODE_LEFT:
   case SDL_SCANCODE_RIGHT:
     if (row_ == kMusic || row_ == kEffects) {
-      const int by = key == SDL_SCANCODE_LEFT ? -10 : 10;
-      volume(row_) = std::clamp(volume(row_) + by, 0, 100);
+      volume(row_) = window::stepped(volumeRow(row_), volume(row_),
+                                     key == SDL_SCANCODE_LEFT ? -1 : 1);
       return Change::Volumes;
     }
     return row_ < kFirstAction ? choose(settings) : Change::None;
@@ -137,26 +156,29 @@ OptionsScreen::Change OptionsScreen::choose(window::PlayerSettings &settings) {
   switch (row_) {
   case kMusic:
   case kEffects: {
-    // Z alone goes round: up by ten, and from full back to silent.
-    int &volume =
-        row_ == kMusic ? settings.musicVolume : settings.effectsVolume;
-    volume = volume >= 100 ? 0 : std::min(volume + 10, 100);
+    // Z alone goes round: up a step, and from full back to silent.
+    const window::SettingRow &row = volumeRow(row_);
+    int &volume = settings.*row.number;
+    volume = volume >= row.most ? row.least : window::stepped(row, volume, 1);
     return Change::Volumes;
   }
   case kMute:
     settings.muted = !settings.muted;
     return Change::Volumes;
   case kLanguage:
-    settings.language = settings.language == "en" ? "ja" : "en";
+    // The next of the languages, round to the first.
+    for (std::size_t i = 0; i < languages_.size(); ++i)
+      if (languages_[i].code == settings.language) {
+        settings.language = languages_[(i + 1) % languages_.size()].code;
+        break;
+      }
     message_ = "The new language shows from the next start";
     return Change::Language;
   default:
     binding_ = true;
-    message_ =
-        "Press the new key for " +
-        std::string(
-            kActionNames[static_cast<std::size_t>(row_ - kFirstAction)]) +
-        " (F1: keep the old one)";
+    message_ = "Press the new key for " +
+               std::string(actionRow(actionOfRow(row_)).label) +
+               " (F1: keep the old one)";
     return Change::None;
   }
 }
@@ -185,24 +207,21 @@ SdlPtr<SDL_Surface> OptionsScreen::draw(const window::PlayerSettings &settings,
     std::string text = row == row_ ? "> " : "   ";
     switch (row) {
     case kMusic:
-      text += "Music volume   " + std::to_string(settings.musicVolume);
-      break;
     case kEffects:
-      text += "Effects volume   " + std::to_string(settings.effectsVolume);
+      text += std::string(volumeRow(row).label) + "   " +
+              std::to_string(settings.*volumeRow(row).number);
       break;
     case kMute:
-      text += std::string("Mute   ") + (settings.muted ? "on" : "off");
+      text += std::string(muteRow().label) + "   " +
+              (settings.*muteRow().yesNo ? "on" : "off");
       break;
     case kLanguage:
-      text += std::string("Language   ") +
-              (settings.language == "en" ? "English" : "Japanese") +
+      text += "Language   " + languageName(settings.language) +
               "   (from the next start)";
       break;
     default: {
       const SDL_Scancode bound = settings.keys.boundTo(actionOfRow(row));
-      text += std::string(
-                  kActionNames[static_cast<std::size_t>(row - kFirstAction)]) +
-              "   " +
+      text += std::string(actionRow(actionOfRow(row)).label) + "   " +
               (binding_ && row == row_         ? "press a key..."
                : bound == SDL_SCANCODE_UNKNOWN ? "(none)"
                                                : keyLayoutName(bound));

@@ -9,6 +9,7 @@
 #include <SDL_rect.h>
 #include <SDL_scancode.h>
 
+#include <span>
 #include <string>
 
 namespace platform::detail {
@@ -22,7 +23,8 @@ public:
   enum class Change { None, Volumes, Language, Binding, Closed };
 
   bool isOpen() const { return open_; }
-  void open();
+  // Opened on its first row; the language row goes round `languages`.
+  void open(std::span<const window::LanguageName> languages);
   // A key (a gamepad's buttons come as the arrows, Z and Escape).
   Change key(SDL_Scancode key, window::PlayerSettings &settings);
   // A click or a tap on row `row` (as rowAt gives it) chooses it, as Z
@@ -51,8 +53,10 @@ public:
 
 private:
   Change choose(window::PlayerSettings &settings);
+  std::string languageName(const std::string &code) const;
 
   bool open_ = false;
+  std::span<const window::LanguageName> languages_;
   int row_ = 0;
   // Waiting for the new key of the chosen action.
   bool binding_ = false;

@@ -82,7 +82,7 @@ void togglePause(Session &s) {
 }
 
 void openOptions(Session &s) {
-  s.optionsScreen.open();
+  s.optionsScreen.open(s.config.languages);
   s.keys.clear();
   // Fingers on the buttons hold nothing while it shows.
   s.touch.letGo();

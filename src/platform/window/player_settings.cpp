@@ -2,23 +2,29 @@
 
 #include "platform/os/settings_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string_view>
 
 namespace platform::window {
 
 namespace {
 
+// Quoted and cut: the value is the player's, and may hold anything.
+std::string shown(const std::string &value) {
+  std::string text;
+  for (const char c : value.substr(0, 40))
+    text += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
+  return text;
+}
+
 void complain(std::FILE *to, const char *section, const char *key,
               const std::string &value, const char *wanted) {
   if (to == nullptr)
     return;
-  // Quoted and cut: the value is the player's, and may hold anything.
-  std::string shown;
-  for (const char c : value.substr(0, 40))
-    shown += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
   std::fprintf(to, "seahaul: settings: ignoring [%s] %s = \"%s\" (wanted %s)\n",
-               section, key, shown.c_str(), wanted);
+               section, key, shown(value).c_str(), wanted);
 }
 
 std::optional<int> whole(const std::string &text, int least, int most) {
@@ -97,37 +103,91 @@ void readKeys(const SettingsFile &file, std::FILE *complaints,
       complain(complaints, "keys", detail::actionRow(action).name, *texts[a],
                kBindingFaults[static_cast<int>(refusal)]);
   }
-  for (std::size_t a = 0; a < detail::kActions; ++a) {
-    const auto action = static_cast<detail::Action>(a);
-    if (keys.boundTo(action) == SDL_SCANCODE_UNKNOWN)
-      (void)keys.bind(action, detail::actionRow(action).usual);
+  // Every action ends with a key. One the file left without any takes back
+  // its usual key, and a binding of the file that holds that key gives way
+  // (its action then does the same), so that at worst the usual keys hold.
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (std::size_t a = 0; a < detail::kActions; ++a) {
+      const auto action = static_cast<detail::Action>(a);
+      if (keys.boundTo(action) != SDL_SCANCODE_UNKNOWN)
+        continue;
+      const SDL_Scancode usual = detail::actionRow(action).usual;
+      for (std::size_t b = 0; b < detail::kActions; ++b) {
+        const auto holder = static_cast<detail::Action>(b);
+        if (b == a || keys.boundTo(holder) != usual)
+          continue;
+        if (complaints != nullptr)
+          std::fprintf(complaints,
+                       "seahaul: settings: ignoring [keys] %s = \"%s\" (%s "
+                       "has no other key), so %s keeps its usual key\n",
+                       detail::actionRow(holder).name,
+                       shown(texts[b].value_or("")).c_str(),
+                       detail::actionRow(action).name,
+                       detail::actionRow(holder).name);
+        keys.unbind(holder);
+      }
+      (void)keys.bind(action, usual);
+      moved = true;
+    }
   }
 }
+
+constexpr int kVolumeStep = 10;
+
+constexpr SettingRow kSettingRows[] = {
+    {"sound", "music", "Music volume", &PlayerSettings::musicVolume, nullptr, 0,
+     100, kVolumeStep},
+    {"sound", "effects", "Effects volume", &PlayerSettings::effectsVolume,
+     nullptr, 0, 100, kVolumeStep},
+    {"sound", "mute", "Mute", nullptr, &PlayerSettings::muted},
+    {"window", "fullscreen", nullptr, nullptr, &PlayerSettings::fullscreen},
+    // 0 for either, or none given: as the scale makes it.
+    {"window", "width", nullptr, &PlayerSettings::windowWidth, nullptr, 200,
+     16384},
+    {"window", "height", nullptr, &PlayerSettings::windowHeight, nullptr, 150,
+     16384},
+    {"window", "display", nullptr, &PlayerSettings::display, nullptr, 0, 63},
+};
 
 } // namespace
 
-bool isLanguage(const std::string &name) {
-  return name == "ja" || name == "en";
+std::span<const SettingRow> settingRows() { return kSettingRows; }
+
+const SettingRow &settingRowOf(int PlayerSettings::*number) {
+  for (const SettingRow &row : kSettingRows)
+    if (row.number == number)
+      return row;
+  return kSettingRows[0];
+}
+
+int stepped(const SettingRow &row, int value, int steps) {
+  return std::clamp(value + steps * row.step, row.least, row.most);
 }
 
 PlayerSettings readPlayerSettings(const SettingsFile &file,
-                                  std::FILE *complaints) {
+                                  std::FILE *complaints,
+                                  std::span<const LanguageName> languages) {
   PlayerSettings s;
-  readWhole(file, complaints, "sound", "music", 0, 100, s.musicVolume);
-  readWhole(file, complaints, "sound", "effects", 0, 100, s.effectsVolume);
-  readYesNo(file, complaints, "sound", "mute", s.muted);
-  if (const auto language = file.value("game", "language")) {
-    if (isLanguage(*language))
-      s.language = *language;
+  for (const SettingRow &row : kSettingRows) {
+    if (row.number != nullptr)
+      readWhole(file, complaints, row.section, row.key, row.least, row.most,
+                s.*row.number);
     else
-      complain(complaints, "game", "language", *language, "ja or en");
+      readYesNo(file, complaints, row.section, row.key, s.*row.yesNo);
   }
-  readYesNo(file, complaints, "window", "fullscreen", s.fullscreen);
-  readWhole(file, complaints, "window", "width", 200, 16384, s.windowWidth);
-  readWhole(file, complaints, "window", "height", 150, 16384, s.windowHeight);
+  if (const auto language = file.value("game", "language")) {
+    std::string wanted;
+    for (const LanguageName &known : languages) {
+      if (known.code == *language)
+        s.language = *language;
+      wanted += (wanted.empty() ? "" : " or ") + std::string(known.code);
+    }
+    if (s.language != *language)
+      complain(complaints, "game", "language", *language, wanted.c_str());
+  }
   if (s.windowWidth == 0 || s.windowHeight == 0)
     s.windowWidth = s.windowHeight = 0;
-  readWhole(file, complaints, "window", "display", 0, 63, s.display);
   // The file's keys are weighed against each other, not against the usual
   // keys they replace, so two actions may trade keys; an action whose
   // binding is refused keeps its usual key where that is still free.
@@ -135,29 +195,62 @@ PlayerSettings readPlayerSettings(const SettingsFile &file,
   return s;
 }
 
+namespace {
+
+// A value goes into the file where it differs from what the file gives the
+// game, a missing line giving the default: another copy of the game may
+// have changed the others, and they stay as it left them.
+void keep(SettingsFile &file, const char *section, const char *key,
+          const std::string &value, const std::string &usual) {
+  if (file.value(section, key) || value != usual)
+    file.set(section, key, value);
+}
+
+const char *yesNoText(bool value) { return value ? "true" : "false"; }
+
+} // namespace
+
+namespace {
+
+// The rows of one section; a number outside its range (a size of 0) is
+// none given, and not written.
+void storeSection(const PlayerSettings &settings, const char *section,
+                  SettingsFile &file) {
+  const PlayerSettings usual;
+  for (const SettingRow &row : kSettingRows) {
+    if (std::string_view(row.section) != section)
+      continue;
+    if (row.yesNo != nullptr) {
+      keep(file, section, row.key, yesNoText(settings.*row.yesNo),
+           yesNoText(usual.*row.yesNo));
+      continue;
+    }
+    const int value = settings.*row.number;
+    if (value >= row.least && value <= row.most)
+      keep(file, section, row.key, std::to_string(value),
+           std::to_string(usual.*row.number));
+  }
+}
+
+} // namespace
+
 void storeVolumes(const PlayerSettings &settings, SettingsFile &file) {
-  file.set("sound", "music", std::to_string(settings.musicVolume));
-  file.set("sound", "effects", std::to_string(settings.effectsVolume));
-  file.set("sound", "mute", settings.muted ? "true" : "false");
+  storeSection(settings, "sound", file);
 }
 
 void storeBinding(const PlayerSettings &settings, detail::Action action,
                   SettingsFile &file) {
-  file.set("keys", detail::actionRow(action).name,
-           detail::keyFileName(settings.keys.boundTo(action)));
+  keep(file, "keys", detail::actionRow(action).name,
+       detail::keyFileName(settings.keys.boundTo(action)),
+       detail::keyFileName(detail::actionRow(action).usual));
 }
 
 void storeLanguage(const PlayerSettings &settings, SettingsFile &file) {
-  file.set("game", "language", settings.language);
+  keep(file, "game", "language", settings.language, PlayerSettings{}.language);
 }
 
 void storeWindow(const PlayerSettings &settings, SettingsFile &file) {
-  file.set("window", "fullscreen", settings.fullscreen ? "true" : "false");
-  if (settings.windowWidth > 0 && settings.windowHeight > 0) {
-    file.set("window", "width", std::to_string(settings.windowWidth));
-    file.set("window", "height", std::to_string(settings.windowHeight));
-  }
-  file.set("window", "display", std::to_string(settings.display));
+  storeSection(settings, "window", file);
 }
 
 } // namespace platform::window

@@ -21,9 +21,13 @@ void SettingsKeeper::applyVolumes(MixerSound *sound) const {
                       player_.muted);
 }
 
-void SettingsKeeper::changeVolumes(int by) {
-  player_.musicVolume = std::clamp(player_.musicVolume + by, 0, 100);
-  player_.effectsVolume = std::clamp(player_.effectsVolume + by, 0, 100);
+void SettingsKeeper::changeVolumes(int steps) {
+  player_.musicVolume = window::stepped(
+      window::settingRowOf(&window::PlayerSettings::musicVolume),
+      player_.musicVolume, steps);
+  player_.effectsVolume = window::stepped(
+      window::settingRowOf(&window::PlayerSettings::effectsVolume),
+      player_.effectsVolume, steps);
   player_.muted = false;
 }
 

@@ -31,8 +31,9 @@ public:
 
   // The volumes and mute into the mixer; nothing without one.
   void applyVolumes(MixerSound *sound) const;
-  // Both volumes moved by `by` (kept to 0..100), and mute off.
-  void changeVolumes(int by);
+  // Both volumes moved `steps` of their step (their row of the settings
+  // table), within their range, and mute off.
+  void changeVolumes(int steps);
   void toggleMute();
   // The volumes as the player's line says them: "Muted", or both numbers.
   std::string volumeLine() const;

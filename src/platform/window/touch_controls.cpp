@@ -2,6 +2,7 @@
 
 #include "platform/api/key_codes.h"
 #include "platform/shared/canvas.h"
+#include "platform/window/key_bindings.h"
 #include "platform/window/window_display.h"
 
 #include <algorithm>
@@ -11,11 +12,17 @@ namespace platform::detail {
 
 namespace {
 
-// The gear holds none: it is no game key.
-constexpr std::uint8_t kButtonKeys[kTouchButtons] = {KeyLeft, KeyRight,  KeyW,
-                                                     KeyQ,    KeyEscape, 0};
+// The game key of the action whose touch button it is (the table of
+// actions); 0 for the gear, which is no game key.
+std::uint8_t buttonKey(int button) {
+  for (std::size_t a = 0; a < kActions; ++a)
+    if (actionRow(static_cast<Action>(a)).touchButton == button)
+      return static_cast<std::uint8_t>(
+          actionRow(static_cast<Action>(a)).gameKey);
+  return 0;
+}
 
-bool holdsAKey(int button) { return button >= 0 && kButtonKeys[button] != 0; }
+bool holdsAKey(int button) { return button >= 0 && buttonKey(button) != 0; }
 
 // Sizes in the window's points. A walking or throwing button is a thumb's
 // width, never less than kLeast; its reach is taller than wide beside and
@@ -286,7 +293,7 @@ bool TouchControls::finger(const SDL_TouchFingerEvent &event,
       return false;
     if (button >= 0) {
       f->on = button;
-      keys.pressed(kButtonKeys[button]);
+      keys.pressed(buttonKey(button));
       changed_ = true;
     } else if (SDL_PointInRect(&point, &layout.picture)) {
       f->on = kTapped;
@@ -306,7 +313,7 @@ bool TouchControls::finger(const SDL_TouchFingerEvent &event,
       return false;
     f->on = button;
     if (button >= 0)
-      keys.pressed(kButtonKeys[button]);
+      keys.pressed(buttonKey(button));
     changed_ = true;
     return false;
   default:
@@ -318,7 +325,7 @@ KeyArray TouchControls::readTick() {
   KeyArray held{};
   for (const Finger &f : fingers_)
     if (f.down && f.on >= 0)
-      held[kButtonKeys[f.on]] = 1;
+      held[buttonKey(f.on)] = 1;
   if (nextStep_ < stepCount_) {
     const std::uint8_t key = steps_[nextStep_++];
     if (key != 0)

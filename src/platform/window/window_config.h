@@ -69,6 +69,8 @@ struct Config {
   // Where what the player changes while playing is kept (not owned); null
   // when nothing is (tests).
   SettingsFile *settingsFile = nullptr;
+  // The languages the options screen offers (not owned).
+  std::span<const LanguageName> languages;
 };
 
 // Takes effect at the next startLibrary.
