@@ -105,6 +105,8 @@ if ((web)); then
   mkdir -p "$stage/licenses/fonts"
   cp "$ROOT/web/index.html" "$ROOT/web/manifest.webmanifest" "$dir"/seahaul.{js,wasm,data} \
     "$stage/"
+  # The page's script, beside it as page/*.js.
+  cp -r "$ROOT/web/page" "$stage/page"
   # The page's icon: the program's own, and no failed request in the console;
   # the larger ones for a phone's home screen (the manifest names them).
   /usr/bin/python3 "$ROOT/packaging/make_icon.py" "$dir/icons" 64 192 512 >/dev/null

@@ -72,3 +72,11 @@ function storageUnavailable(why) {
   Module['storageUnavailable'] = String(why);
   if (Module['onStorageUnavailable']) Module['onStorageUnavailable'](String(why));
 }
+
+// Tells the page, once, that a file the game wrote could not be saved (the
+// game has said so in the console; the player does not read that).
+function fileNotSaved(name, why) {
+  if (Module['fileNotSaved']) return;
+  Module['fileNotSaved'] = name + ': ' + why;
+  if (Module['onFileNotSaved']) Module['onFileNotSaved'](name, why);
+}

@@ -15,6 +15,7 @@
 #include "shell/daily_sea.h"
 #include "shell/frame_loop.h"
 #include "shell/hiscore_file.h"
+#include "shell/round_watch.h"
 #include "shell/start_up.h"
 #include "shell/texts.h"
 
@@ -140,96 +141,6 @@ int printHelp() {
   return 2;
 }
 
-// What the page around the browser build asks of the game while it runs
-// (web/index.html calls these through Module._seahaul_*): the round's
-// score and biggest haul for its share text, and the recording made so
-// far, closed at the next tick, for a share link or a download. They only
-// read; the page never changes a tick.
-struct RoundWatch {
-  std::uint32_t seed = 0;
-  std::uint32_t ticks = 0;
-  std::int32_t biggestHaul = 0;
-  const char *recordPath = nullptr;
-  std::string shared; // the last answer, kept for the page to read
-  std::string error;
-} roundWatch;
-
-void watchTick() {
-  ++roundWatch.ticks;
-  if (game.Scene == SceneRoundStart)
-    roundWatch.biggestHaul = 0;
-  if (game.net.haul > roundWatch.biggestHaul)
-    roundWatch.biggestHaul = game.net.haul;
-}
-
-// The recording so far, closed where it stands, or false.
-bool recordingSoFar(replay::ScriptHeader &header,
-                    std::vector<replay::Event> &events) {
-  if (roundWatch.recordPath == nullptr)
-    return false;
-  std::string why;
-  const std::unique_ptr<std::FILE, FileCloser> in(
-      platform::openRegularFile(roundWatch.recordPath, why));
-  if (!in)
-    return false;
-  if (!replay::readScript(
-          in.get(), "the recording", header, roundWatch.error,
-          [&events](const replay::Event &e) { events.push_back(e); }))
-    return false;
-  events.push_back({roundWatch.ticks + 1, replay::Action::Close, 0});
-  return true;
-}
-
-} // namespace
-
-extern "C" {
-
-int seahaul_score() { return game.score; }
-int seahaul_scene() { return game.Scene; }
-int seahaul_biggest_haul() { return roundWatch.biggestHaul; }
-std::uint32_t seahaul_seed() { return roundWatch.seed; }
-
-// The packed recording so far (share_link.h), its size in `size`; null when
-// there is none.
-const char *seahaul_share_packed(int *size) {
-  replay::ScriptHeader header;
-  std::vector<replay::Event> events;
-  if (!recordingSoFar(header, events))
-    return nullptr;
-  roundWatch.shared = replay::packRecording(header, events);
-  *size = static_cast<int>(roundWatch.shared.size());
-  return roundWatch.shared.data();
-}
-
-// The recording so far as a .replay file's text.
-const char *seahaul_share_text() {
-  replay::ScriptHeader header;
-  std::vector<replay::Event> events;
-  if (!recordingSoFar(header, events))
-    return nullptr;
-  roundWatch.shared = replay::scriptText(header, events);
-  return roundWatch.shared.c_str();
-}
-
-// A packed recording from a link as a .replay file's text, or null with the
-// reason in seahaul_unpack_error.
-const char *seahaul_unpack(const char *bytes, int size) {
-  replay::ScriptHeader header;
-  std::vector<replay::Event> events;
-  if (size < 0 || !replay::unpackRecording(
-                      std::string_view(bytes, static_cast<std::size_t>(size)),
-                      header, events, roundWatch.error))
-    return nullptr;
-  roundWatch.shared = replay::scriptText(header, events);
-  return roundWatch.shared.c_str();
-}
-
-const char *seahaul_unpack_error() { return roundWatch.error.c_str(); }
-
-} // extern "C"
-
-namespace {
-
 // Exit 0 when the game ran and ended as the player asked (Exit, or the
 // window closed); 1 when it could not start, lost its display or could not
 // keep its recording; 2 for what the player gave it (options, files).
@@ -299,6 +210,7 @@ int run(int argc, const char *const *argv) {
     // As the simulator replays it; the player's own best score is neither
     // read nor written while watching.
     seed = header.seed.value_or(1);
+    roundWatch.seedNamed = header.seed.has_value();
     setHiScoreSource(HiScoreSource{header.best.value_or(0), false});
   }
   std::optional<RecordingWatcher> watcher;

@@ -41,7 +41,10 @@ ALLOWED = {
 }
 
 # The program's start chooses the backend and hands it its options.
-START = {"shell/main.cpp": {"platform/window"}}
+# The page's questions to the game (built for the browser only) reach the
+# window's gear and the settings' reading as the program's start does.
+START = {"shell/main.cpp": {"platform/window"},
+         "shell/page_exports.cpp": {"platform/window"}}
 
 # What only the backends and what they share may include.
 BACKEND_ONLY = re.compile(r"(SDL|X11/|emscripten|fontconfig/)")

@@ -151,6 +151,13 @@ function seahaulFilmPicture(pixels, width, order) {
 """
 
 
+def content_security_policy():
+    """The policy the page is served with, as HACKING.md writes it for any
+    server of the page ("The browser build")."""
+    with open(os.path.join(ARGS.repo, 'HACKING.md'), encoding='utf-8') as f:
+        return re.search(r'^ *Content-Security-Policy: (.+)$', f.read(), re.M).group(1)
+
+
 class Quiet(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       '.wasm': 'application/wasm', '.js': 'text/javascript',
@@ -167,6 +174,12 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         path = self.path.split('?')[0].lstrip('/')
         self.server.requested.append(path)
         self.server.answered.append((path, code))
+
+    def end_headers(self):
+        # Every answer, as a real server of the page sends it: no inline
+        # script runs.
+        self.send_header('Content-Security-Policy', self.server.policy)
+        super().end_headers()
 
     def copyfile(self, source, outputfile):
         start = source.tell()
@@ -186,6 +199,7 @@ class Site:
         self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
         self.server.requested = self.requested = []
         self.server.answered = self.answered = []
+        self.server.policy = self.policy = content_security_policy()
         self.url = 'http://127.0.0.1:%d/' % self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
@@ -407,6 +421,37 @@ class WebTest(unittest.TestCase):
 
 
 class Play(WebTest):
+    def test_plays_under_a_policy_that_forbids_inline_script(self):
+        """Every test's server sends HACKING.md's Content-Security-Policy;
+        here the page is seen to hold no inline script, the browser to
+        refuse one, and the game to start under it."""
+        with open(os.path.join(self.site.root, 'index.html'), encoding='utf-8') as f:
+            markup = f.read()
+        self.assertIsNone(re.search(r'<script\b[^>]*>\s*[^<\s]', markup), 'an inline script')
+        self.assertNotRegex(markup, r'\son[a-z]+=', 'an inline event handler')
+        self.assertIn("script-src 'self'", self.site.policy)
+        self.assertNotIn('unsafe-inline', self.site.policy)
+        page = self.page()
+        page.open(self.site.url)
+        page.start()
+        driver = page.driver
+        sent = driver.execute_async_script(
+            'fetch(location.href).then(r => arguments[0](r.headers.get('
+            '"Content-Security-Policy")))')
+        self.assertEqual(sent, self.site.policy)
+        driver.execute_script(
+            'const s = document.createElement("script");'
+            's.textContent = "window.seahaulInline = true";'
+            'document.body.appendChild(s);')
+        self.assertIsNone(driver.execute_script('return window.seahaulInline || null'),
+                          'an inline script ran')
+        # The browser says it refused that one; nothing else was refused.
+        console = page.take_console()
+        refused = [e for e in console if 'Content Security Policy' in e.get('message', '')]
+        self.assertEqual(len(refused), 1, refused)
+        self.assertEqual([e for e in console if e.get('level') == 'SEVERE' and e not in refused],
+                         [])
+
     def test_round_best_score_reload_restart_and_exit(self):
         page = self.page()
         page.open(self.site.url)
@@ -1243,6 +1288,33 @@ class TouchInput(TouchTest):
         page.wait_picture(title_showing, 5, 'the title after back')
         self.assertNoConsoleErrors(page)
 
+    def test_the_sea_caption_heads_the_upright_picture(self):
+        """Held upright, the buttons shown, the picture sits at the top of the
+        screen: a sea of the day's caption is drawn at its head, not where
+        the head of a picture centred on the screen would be (near its
+        foot)."""
+        page = Phone(self, UPRIGHT)
+        self.pages.append(page)
+        page.open(self.site.url + '#sea=20261216')
+        page.start_by_touch()
+        gameover = xd.composite(ARGS.repo, 'gameover.png')
+        page.tap(page.on_picture(400, 440))  # Highscore: the result screen
+        page.wait_picture(lambda p: xd.matching_share(p, gameover) > 0.9, 5,
+                          'the Highscore screen')
+        time.sleep(0.5)
+        page.keep_screenshot('sea-caption-upright')
+        shot = screenshot(page.driver)
+        left, top, right, bottom = page.place()
+        shown = Image.fromarray(np.ascontiguousarray(shot[top:bottom, left:right]))
+        shown = np.asarray(shown.resize((800, 600), Image.BILINEAR), dtype=int)
+        # The rows of the picture where the screen shows more than the game
+        # drew: the caption's.
+        drawn_over = (np.abs(shown - page.picture().astype(int)).max(axis=2) > 60).sum(axis=1)
+        rows = np.nonzero(drawn_over > 10)[0]
+        self.assertGreater(len(rows), 5, 'no caption over the picture')
+        self.assertLess(rows.max(), 600 // 8, 'the caption is not at the picture\'s head')
+        self.assertNoConsoleErrors(page)
+
     def test_the_gear_opens_the_options(self):
         """The gear among the buttons opens the options screen; a tap on a
         row changes it once (the touch SDL also reports as the mouse does
@@ -1545,7 +1617,8 @@ class Share(WebTest):
     def result_picture(self, page):
         """The result screen, once the game shows it, above the share bar
         and below the banner."""
-        page.wait(lambda: self.game(page, 'scene') == 2, 400, 'the result screen', interval=0.5)
+        page.wait(lambda: self.game(page, 'on_result_screen') == 1, 400, 'the result screen',
+                  interval=0.5)
         time.sleep(1)
         return screenshot(page.driver)[60:500]
 
@@ -1632,8 +1705,12 @@ class Share(WebTest):
     def test_damaged_links_say_so_with_a_play_button(self):
         junk = base64.urlsafe_b64encode(b'this is not a recording at all').decode().rstrip('=')
         good = 'Y2R-cOkKZ8fNaYwsjEBw4YKODgA'  # seed 20261216, the Highscore entry
+        # Deflated data with bytes after its end: the browser's own message
+        # ends in a full stop.
+        trailing = base64.urlsafe_b64encode(base64.urlsafe_b64decode(good + '=') + b'junk')
         cases = {'truncated': good[:-5], 'wrong base64': good[:6] + '*' + good[7:],
-                 'base64 of junk': junk, 'absurd length': 'A' * 70000}
+                 'base64 of junk': junk, 'absurd length': 'A' * 70000,
+                 'trailing junk': trailing.decode().rstrip('=')}
         page = self.page()
         for name, fragment in cases.items():
             with self.subTest(name):
@@ -1641,8 +1718,9 @@ class Share(WebTest):
                 page.open(self.site.url + '#watch=' + fragment)
                 page.wait(lambda: page.visible('damaged'), 60, 'the damaged link message')
                 self.assertTrue(page.visible('damaged-play'))
-                self.assertIn('does not hold a round',
-                              page.driver.find_element(By.ID, 'damaged-text').text)
+                said = page.driver.find_element(By.ID, 'damaged-text').text
+                self.assertIn('does not hold a round', said)
+                self.assertNotIn('..', said)
         page.driver.find_element(By.ID, 'damaged-play').click()
         page.wait(lambda: page.visible('start'), 60, 'the start panel after Play')
         self.assertEqual(page.driver.execute_script('return location.hash'), '')
@@ -1700,7 +1778,7 @@ class Settings(WebTest):
         found = re.search(r'^\s*music\s*=\s*(\d+)', self.settings_text(page) or '', re.M)
         return None if found is None else int(found.group(1))
 
-    def test_volume_survives_reload_and_gear_sends_f1(self):
+    def test_volume_survives_reload_and_the_gear_opens_the_options(self):
         page = self.page()
         page.open(self.site.url)
         page.start()
@@ -1711,8 +1789,8 @@ class Settings(WebTest):
         page.press('-')
         page.wait(lambda: self.music(page) == 90, 5, 'music at 90 in settings.ini')
 
-        # A key made as the gear makes F1 reaches the game as a real one
-        # does: here the volume's.
+        # A key made up by a script, with the keyCode this SDL reads,
+        # reaches the game as a real one does: here the volume's.
         driver.execute_script(
             'for (const type of ["keydown", "keyup"]) {'
             '  const e = new KeyboardEvent(type, {key: "-", code: "Minus", bubbles: true});'
@@ -1722,8 +1800,8 @@ class Settings(WebTest):
         page.wait(lambda: self.music(page) == 80, 5, 'music at 80 from a made-up key')
 
         # The gear shows with the full-screen button when the mouse moves,
-        # and hands the game F1 as a key of the window, with the keyCode
-        # this SDL reads, leaving the keyboard with the game.
+        # and asks the game to open its options, making up no key, and
+        # leaving the keyboard with the game.
         driver.execute_script(
             'window.seahaulKeys = [];'
             'for (const kind of ["keydown", "keyup"])'
@@ -1733,8 +1811,7 @@ class Settings(WebTest):
         shown_before = screenshot(driver)
         page.wait(lambda: float(gear.value_of_css_property('opacity')) > 0.5, 3, 'the gear')
         gear.click()
-        self.assertEqual(driver.execute_script('return seahaulKeys'),
-                         [['keydown', 'F1', 112], ['keyup', 'F1', 112]])
+        self.assertEqual(driver.execute_script('return seahaulKeys'), [])
         self.assertNotEqual(driver.execute_script('return document.activeElement.id'),
                             'options', 'the gear took the keyboard')
         # The options screen shows, and stays, over the title. (The title is
@@ -1758,6 +1835,34 @@ class Settings(WebTest):
         page.start()
         self.assertEqual(self.music(page), 80)
         self.assertNoConsoleErrors(page)
+
+    def test_settings_that_cannot_be_saved_are_said(self):
+        """A settings file the game cannot write is said on the page, as a
+        best score the browser cannot keep is, and only that."""
+        page = self.page()
+        page.open(self.site.url)
+        page.start()
+        driver = page.driver
+        # The game's folder read-only under the running game (its lock is
+        # taken): the next save of the settings fails.
+        driver.execute_script('FS.chmod(FS.cwd(), 0o555)')
+        page.press('-')
+        page.wait(lambda: driver.execute_script('return !!Module.fileNotSaved'), 5,
+                  'the failed save told to the page')
+        # Exit, from the menu: the page of the ended game says it.
+        page.press('\ue015', '\ue015', 'z')
+        page.wait(lambda: page.visible('ended'), 10, 'the page of the ended game')
+        note = driver.find_element(By.CSS_SELECTOR, '#ended .settings-note')
+        self.assertTrue(note.is_displayed(), 'the page does not say the settings are not kept')
+        self.assertRegex(note.text, r'^Your settings could not be saved \(.+[^.]\): '
+                                    r'they hold until the page is closed\.$')
+        self.assertFalse(driver.find_element(By.CSS_SELECTOR, '#ended .storage-note')
+                         .is_displayed(), 'a best score said to be lost')
+        # The game said it in the console too; nothing else went wrong.
+        console = page.take_console()
+        self.assertTrue(any('cannot save the settings' in e.get('message', '') for e in console))
+        self.assertEqual([e for e in console if e.get('level') == 'SEVERE'
+                          and 'cannot save the settings' not in e.get('message', '')], [])
 
     def test_languages_of_page_and_result_lines(self):
         # The browser's language; a settings file put in before the start;

@@ -74,6 +74,9 @@ int stopSound(Handle sound);
 // full. In a browser page that is the moment to hand it to the browser's
 // storage; on a desktop it is on disk already and nothing happens.
 void fileSaved(const char *path);
+// The game could not write `path` (`why`, one line) and has said so on
+// stderr. A browser page shows no stderr to the player: it tells them.
+void fileNotSaved(const char *path, const char *why);
 
 // --- random ------------------------------------------------------------------
 // The generator's whole state. The game keeps it in its own state, so that a

@@ -6,4 +6,7 @@ namespace platform {
 
 void fileSaved(const char *) {}
 
+// Said on stderr already, where a desktop player can read it.
+void fileNotSaved(const char *, const char *) {}
+
 } // namespace platform

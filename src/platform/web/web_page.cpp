@@ -1,4 +1,4 @@
-// The window backend's side of the web page (web/index.html, web/pre.js):
+// The window backend's side of the web page (web/page/, web/pre.js):
 // saved files go to the browser's storage, and the end of the game is
 // announced so the page can say so.
 //
@@ -37,6 +37,10 @@ void fileSaved(const char *path) {
             });
       },
       path);
+}
+
+void fileNotSaved(const char *path, const char *why) {
+  EM_ASM({ fileNotSaved(UTF8ToString($0), UTF8ToString($1)); }, path, why);
 }
 
 namespace detail {

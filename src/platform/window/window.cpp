@@ -15,6 +15,7 @@
 #include "platform/window/key_state.h"
 #include "platform/window/keys.h"
 #include "platform/window/lost_display.h"
+#include "platform/window/options_request.h"
 #include "platform/window/options_screen.h"
 #include "platform/window/player_settings.h"
 #include "platform/window/sound_mixer.h"
@@ -369,6 +370,7 @@ void keepSettings(Session &s) {
   s.settingsFailureSaid = true;
   std::fprintf(stderr, "seahaul: cannot save the settings to %s: %s\n",
                file->path().c_str(), why.c_str());
+  fileNotSaved(file->path().c_str(), why.c_str());
 }
 
 void applyVolumes(Session &s) {
@@ -526,6 +528,16 @@ void optionsFinger(Session &s, const SDL_TouchFingerEvent &event) {
     optionsChanged(s, s.options.click(row, s.player), SDL_SCANCODE_UNKNOWN);
 }
 
+// The page's gear, pressed between frames: what the window's own gear does.
+void takePageGear(Session &s) {
+  if (!window::takeGearPress())
+    return;
+  if (s.options.isOpen())
+    optionsChanged(s, s.options.close(), SDL_SCANCODE_UNKNOWN);
+  else
+    openOptions(s);
+}
+
 // The player's own keys; true when the key was one (it goes no further).
 bool playerKey(Session &s, SDL_Scancode key) {
   switch (key) {
@@ -586,10 +598,9 @@ void drawCaption(Session &s) {
   int width = 0;
   int height = 0;
   SDL_QueryTexture(s.caption.get(), nullptr, nullptr, &width, &height);
-  int outputWidth = kScreenWidth;
-  int outputHeight = kScreenHeight;
-  SDL_GetRendererOutputSize(s.renderer.get(), &outputWidth, &outputHeight);
-  const SDL_Rect picture = detail::fitPicture(outputWidth, outputHeight);
+  // Where the picture is now: at the top of an upright screen while the
+  // touch controls show.
+  const SDL_Rect picture = output(s).touch.picture;
   // Centred at the picture's head, in the scale of the picture.
   const int w = width * picture.w / kScreenWidth;
   const int h = height * picture.h / kScreenHeight;
@@ -888,6 +899,7 @@ int processMessages() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0)
     handleEvent(s, event);
+  takePageGear(s);
   if (chosenOptions.source != nullptr &&
       s.reads + 1 >= chosenOptions.source->endTick())
     s.closed = true;
@@ -899,6 +911,7 @@ int processMessages() {
     detail::waitInPage(100);
     while (SDL_PollEvent(&event) != 0)
       handleEvent(s, event);
+    takePageGear(s);
     // A phone turned while the game is held gets the new shape at once,
     // with the options or the pause's line over it.
     if (!s.minimised && fitCanvasToPage(s))

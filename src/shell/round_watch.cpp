@@ -1,0 +1,13 @@
+#include "shell/round_watch.h"
+
+#include "core/game_state.h"
+
+RoundWatch roundWatch;
+
+void watchTick() {
+  ++roundWatch.ticks;
+  if (game.Scene == SceneRoundStart)
+    roundWatch.biggestHaul = 0;
+  if (game.net.haul > roundWatch.biggestHaul)
+    roundWatch.biggestHaul = game.net.haul;
+}

@@ -1,0 +1,21 @@
+// What a run tells the page around the browser build while it plays
+// (shell/page_exports.cpp reads it; a desktop run keeps it unread): the
+// run's seed, its recording, and the round's biggest haul so far.
+#pragma once
+
+#include <cstdint>
+
+struct RoundWatch {
+  std::uint32_t seed = 0;
+  // False only while watching a recording that names no seed.
+  bool seedNamed = true;
+  std::uint32_t ticks = 0;
+  std::int32_t biggestHaul = 0;
+  // The file the run records to, or null.
+  const char *recordPath = nullptr;
+};
+
+extern RoundWatch roundWatch;
+
+// After each tick of the run.
+void watchTick();

@@ -1,0 +1,279 @@
+// Sharing a round (HACKING.md, "Share links and the sea of the day"). The
+// game records every run to round.replay in memory, as seahaul --record
+// does; on the result screen the page offers the recording so far, closed
+// where it stands, as a link ("#watch=": the game packs it, the browser
+// deflates it, base64url here) or a .replay file. A #watch= link or a
+// picked file is watched as seahaul --replay watches it: the recording's
+// keys alone, the best score neither read nor written.
+import { say } from './words.js';
+import { show } from './panels.js';
+import { game, gameText, seedOf, withBytes } from './game.js';
+
+const canvas = document.getElementById('canvas');
+const banner = document.getElementById('banner');
+const bar = document.getElementById('share-bar');
+const address = location.origin + location.pathname;
+
+let mode = 'play'; // play, daily, sea, watch
+let watchText = null;
+let seaSeed = null;
+let poll = null;
+
+function fromBase64Url(text) {
+  if (!/^[A-Za-z0-9_-]+$/.test(text) || text.length % 4 === 1)
+    throw new Error('its recording is not base64url text');
+  const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+function toBase64Url(bytes) {
+  let binary = '';
+  for (let i = 0; i < bytes.length; ++i) binary += String.fromCharCode(bytes[i]);
+  return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+// All of a stream's bytes, refused past `most`.
+function drain(stream, most) {
+  const reader = stream.getReader();
+  const parts = [];
+  let total = 0;
+  function next() {
+    return reader.read().then(function (step) {
+      if (step.done) {
+        const all = new Uint8Array(total);
+        let at = 0;
+        parts.forEach(function (p) { all.set(p, at); at += p.length; });
+        return all;
+      }
+      total += step.value.length;
+      if (total > most) {
+        reader.cancel().catch(function () {});
+        throw new Error('it unpacks to more than ' + most + ' bytes');
+      }
+      parts.push(step.value);
+      return next();
+    });
+  }
+  return next();
+}
+
+function throughStream(bytes, transform, most) {
+  return drain(new Blob([bytes]).stream().pipeThrough(transform), most);
+}
+
+// A link's fragment to a recording's text, or an error. The game's caps
+// come first, before anything is decoded.
+function readLink(fragment) {
+  return Promise.resolve().then(function () {
+    const mostChars = game('most_link_chars')();
+    if (fragment.length > mostChars)
+      throw new Error('its recording is longer than ' + mostChars + ' characters');
+    return throughStream(fromBase64Url(fragment), new DecompressionStream('deflate-raw'),
+                         game('most_packed_bytes')());
+  }).then(function (packed) {
+    const text = withBytes(packed, function (at) {
+      return gameText(game('unpack')(at, packed.length));
+    });
+    if (text === null) throw new Error(gameText(game('unpack_error')()));
+    return text;
+  });
+}
+
+function damaged(why) {
+  // The reason is a clause of the sentence: a browser's own message ends
+  // in a full stop of its own.
+  const reason = String(why).replace(/[.。\s]+$/, '');
+  document.getElementById('damaged-text').textContent =
+    say('This link does not hold a round that can be watched: ' + reason +
+        '. It may have been cut short when it was copied.',
+        'このリンクには見られるラウンドがありません（' + reason +
+        '）。コピーのときに途中で切れたのかもしれません。');
+  show('damaged');
+  document.getElementById('damaged-play').focus();
+}
+
+function watching(text) {
+  watchText = text;
+  mode = 'watch';
+  document.getElementById('play').textContent = say('Watch the shared round', '共有されたラウンドを見る');
+  document.getElementById('choices').hidden = true;
+}
+
+function watchedScore() {
+  return say('Watching a shared round — score ', '共有されたラウンドを観戦中 — スコア ') +
+    game('score')().toLocaleString('en-US');
+}
+
+function showBar() {
+  const shown = game('on_result_screen')() !== 0 && mode !== 'watch';
+  if (shown !== !bar.hidden) bar.hidden = !shown;
+  if (mode === 'watch') banner.textContent = watchedScore();
+}
+
+function shareText() {
+  const sea = gameText(game('sea_date')());
+  return 'seahaul — ' + (sea ? 'Sea of ' + sea + ' — ' : '') +
+    game('score')().toLocaleString('en-US') + ' — best haul ' + game('biggest_haul')() +
+    ' fish';
+}
+
+function packedSoFar() {
+  const size = window.Module._malloc(4);
+  try {
+    const at = game('share_packed')(size);
+    const length = window.Module.HEAP32[size >> 2];
+    return at ? window.Module.HEAPU8.slice(at, at + length) : null;
+  } finally {
+    window.Module._free(size);
+  }
+}
+
+function makeLink() {
+  const packed = packedSoFar();
+  if (!packed) return Promise.reject(new Error('nothing recorded'));
+  return throughStream(packed, new CompressionStream('deflate-raw'), Infinity)
+    .then(function (deflated) { return address + '#watch=' + toBase64Url(deflated); });
+}
+
+function keepFocus(button) {
+  button.addEventListener('mousedown', function (event) { event.preventDefault(); });
+}
+
+function shareRound() {
+  const text = shareText();
+  makeLink().then(function (link) {
+    const field = document.getElementById('share-link');
+    field.value = link;
+    field.hidden = false;
+    document.getElementById('share-text').textContent = text;
+    if (navigator.share && navigator.maxTouchPoints > 0)
+      return navigator.share({title: 'seahaul', text: text, url: link}).catch(function () {});
+    if (navigator.clipboard)
+      return navigator.clipboard.writeText(link).then(function () {
+        document.getElementById('share-text').textContent =
+          text + say(' (link copied)', '（リンクをコピーしました）');
+      }, function () {});
+  }).catch(function (error) {
+    document.getElementById('share-text').textContent =
+      say('Cannot share: ', '共有できません: ') + error.message;
+  }).then(function () { canvas.focus(); });
+}
+
+function downloadRecording() {
+  const text = gameText(game('share_text')());
+  if (text === null) return;
+  const file = new Blob([text], {type: 'text/plain'});
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(file);
+  a.download = 'seahaul-' + new Date().toISOString().slice(0, 19).replace(/[-:]/g, '').replace('T', '-') + '.replay';
+  document.body.appendChild(a);
+  a.click();
+  a.remove();
+  setTimeout(function () { URL.revokeObjectURL(a.href); }, 1000);
+  canvas.focus();
+}
+
+// The page loaded afresh at its address with `hash`: a game ends once.
+function playWithout(hash) {
+  history.replaceState(null, '', address + hash);
+  location.reload();
+}
+
+// The picked recording file: watched once the player starts, as a link is.
+function pickedFile(picker) {
+  const file = picker.files[0];
+  if (!file) return;
+  const most = game('most_recording_bytes')();
+  if (file.size > most) {
+    damaged('the file is larger than ' + most / (1024 * 1024) + ' MiB');
+    return;
+  }
+  // Started by the player's next click or key, as a link is: a browser
+  // lets sound start only from one.
+  file.text().then(function (text) {
+    watching(text);
+    document.getElementById('play').textContent = say('Watch the recording', '記録を見る');
+    document.getElementById('play').focus();
+  });
+}
+
+export function setUpSharing() {
+  const shareButton = document.getElementById('share');
+  keepFocus(shareButton);
+  shareButton.addEventListener('click', shareRound);
+  const downloadButton = document.getElementById('download');
+  keepFocus(downloadButton);
+  downloadButton.addEventListener('click', downloadRecording);
+  document.getElementById('damaged-play').addEventListener('click', function () { playWithout(''); });
+  document.getElementById('watched-play').addEventListener('click', function () { playWithout(''); });
+  document.getElementById('play-sea').addEventListener('click', function () {
+    playWithout(seaSeed !== null ? '#sea=' + seaSeed : '');
+  });
+}
+
+// What kind of run the start begins.
+export function shareMode() { return mode; }
+
+// Before the start panel, once the game has loaded: a link is read first,
+// and a damaged one says so instead of it.
+export function readAddress(startGame, showStart) {
+  document.getElementById('today').addEventListener('click', function (event) {
+    mode = 'daily';
+    startGame(event);
+  });
+  const picker = document.getElementById('watch-file');
+  document.getElementById('watch-pick').addEventListener('click', function () { picker.click(); });
+  picker.addEventListener('change', function () { pickedFile(picker); });
+  const hash = location.hash;
+  if (hash.indexOf('#sea=') === 0) {
+    const seed = seedOf(hash.slice('#sea='.length));
+    if (seed !== null) {
+      mode = 'sea';
+      seaSeed = seed;
+    }
+  }
+  if (hash.indexOf('#watch=') !== 0) {
+    showStart();
+    return;
+  }
+  readLink(hash.slice('#watch='.length)).then(function (text) {
+    watching(text);
+    showStart();
+  }, function (error) {
+    damaged(error.message || String(error));
+  });
+}
+
+// The game's command line for this run.
+export function runArgs() {
+  if (mode === 'watch') {
+    (window.FS || window.Module.FS).writeFile('watch.replay', watchText);
+    banner.textContent = say('Watching a shared round — score 0', '共有されたラウンドを観戦中 — スコア 0');
+    banner.hidden = false;
+    return ['--replay', 'watch.replay'];
+  }
+  const args = ['--record', 'round.replay', '--force'];
+  if (mode === 'daily') args.push('--daily');
+  if (mode === 'sea') args.push('--seed', String(seaSeed));
+  return args;
+}
+
+export function runBegun() {
+  poll = setInterval(showBar, 250);
+}
+
+// The game ended; true when the page shows what follows a watching.
+export function runEnded() {
+  clearInterval(poll);
+  bar.hidden = true;
+  if (mode !== 'watch') return false;
+  banner.hidden = true;
+  // The sea the watched round was played in, if its recording names one.
+  seaSeed = game('seed_named')() ? game('seed')() >>> 0 : null;
+  document.getElementById('watched-text').textContent = watchedScore();
+  document.getElementById('play-sea').hidden = seaSeed === null;
+  show('watched');
+  return true;
+}
