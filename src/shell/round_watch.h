@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace platform {
+class SettingsFile;
+}
+
 struct RoundWatch {
   std::uint32_t seed = 0;
   // False only while watching a recording that names no seed.
@@ -13,6 +17,9 @@ struct RoundWatch {
   std::int32_t biggestHaul = 0;
   // The file the run records to, or null.
   const char *recordPath = nullptr;
+  // The player's settings file as the window holds it: what the page keeps
+  // there is set in this one, so the window's next save keeps it too.
+  platform::SettingsFile *settings = nullptr;
 };
 
 extern RoundWatch roundWatch;
