@@ -47,6 +47,9 @@ int seahaul_keep_board_name(const char *name) {
   return roundWatch.settings->save(why) ? 1 : 0;
 }
 
+// 1 when the result screen shows ends a round played since the title.
+int seahaul_board_round() { return roundWatch.roundPlayed ? 1 : 0; }
+
 // Why the round recorded so far can go on no board, or "": the page says
 // so before it offers the board. The board checks everything else itself.
 const char *seahaul_board_refusal() {

@@ -6,8 +6,12 @@ RoundWatch roundWatch;
 
 void watchTick() {
   ++roundWatch.ticks;
-  if (game.Scene == SceneRoundStart)
+  if (game.Scene == SceneTitle)
+    roundWatch.roundPlayed = false;
+  if (game.Scene == SceneRoundStart) {
     roundWatch.biggestHaul = 0;
+    roundWatch.roundPlayed = true;
+  }
   if (game.net.haul > roundWatch.biggestHaul)
     roundWatch.biggestHaul = game.net.haul;
 }

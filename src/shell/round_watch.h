@@ -15,6 +15,9 @@ struct RoundWatch {
   bool seedNamed = true;
   std::uint32_t ticks = 0;
   std::int32_t biggestHaul = 0;
+  // A round was started since the title last showed: the result screen
+  // then ends a round (the board's), not the title's Highscore.
+  bool roundPlayed = false;
   // The file the run records to, or null.
   const char *recordPath = nullptr;
   // The player's settings file as the window holds it: what the page keeps

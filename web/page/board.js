@@ -261,12 +261,14 @@ function sayOnBar(text) {
 
 // The share bar has just shown: whether this round may go on the board.
 function resultShown() {
+  keptRound = null;
+  putButton.textContent = putText();
   putButton.hidden = true;
   form.hidden = true;
   sayOnBar('');
   if (!board) return;
   const sea = gameText(game('sea_date')());
-  if (!sea || !boardDay(sea)) return;
+  if (!sea || !boardDay(sea) || !game('board_round')()) return;
   const refusal = gameText(game('board_refusal')());
   if (refusal) {
     sayOnBar(say('Not for the board: ', 'ボードには載せられません: ') + refusal + '.');
@@ -282,6 +284,61 @@ function askName() {
   sayOnBar('');
   nameField.focus();
   nameField.select();
+}
+
+// This result screen's round while it waits in the outbox after an answer
+// that did not settle it: "Try again" sends it again.
+let keptRound = null;
+
+function putText() {
+  return say('Put it on today\'s board', '今日のボードに載せる');
+}
+
+// A round from the outbox sent, and what became of it said on the bar.
+function deliver(round) {
+  sendingRound = true;
+  putButton.hidden = true;
+  form.hidden = true;
+  sayOnBar(say('Sending…', '送信中…'));
+  return sendKept(round).then(function (outcome) {
+    keptRound = null;
+    if (outcome.entry) {
+      said.textContent = rankText(outcome.entry) + ' ';
+      const watch = document.createElement('a');
+      watch.id = 'board-watch';
+      watch.href = watchAddress(round.link);
+      watch.target = '_blank';
+      watch.rel = 'noopener';
+      watch.textContent = say('Watch it', '見る');
+      said.appendChild(watch);
+      said.hidden = false;
+      return showWaiting();
+    }
+    if (outcome.refused) {
+      sayOnBar(say('The board did not take this round: ', 'ボードはこのラウンドを受け付けませんでした: ') +
+               outcome.refused + '. ' +
+               say('You can still download its recording.', '記録のダウンロードはできます。'));
+      return showWaiting();
+    }
+    if (round.key !== -1) keptRound = round;
+    putButton.textContent = say('Try again', 'もう一度送る');
+    putButton.hidden = false;
+    laterRetry(outcome.retryAfter || 60);
+    return showWaiting().then(function () {
+      sayOnBar(outcome.text + say(': the round is kept and sent when the board answers. ',
+                                  '。ラウンドは保存し、ボードが答えたら送ります。') +
+               waitingLine.textContent + '.');
+    });
+  }).finally(function () {
+    sendingRound = false;
+    canvas.focus();
+  });
+}
+
+function putClicked() {
+  if (sendingRound) return;
+  if (keptRound) deliver(keptRound);
+  else askName();
 }
 
 function sendRound(event) {
@@ -304,43 +361,14 @@ function sendRound(event) {
   // Kept first: whatever happens to the request, the round waits in the
   // outbox until the board has decided on it.
   makeFragment().then(function (fragment) {
-    return inStore('outbox', 'readwrite', function (s) {
-      return s.add({link: fragment, name: name, score: score, day: day, kept: Date.now()});
-    }).then(function (key) {
-      return sendKept({key: key, link: fragment, name: name, score: score});
-    }, function () {
-      // No storage for it (a private window): sent once, as it is.
-      return sendKept({key: -1, link: fragment, name: name, score: score});
-    }).then(function (outcome) {
-      if (outcome.entry) {
-        said.textContent = rankText(outcome.entry) + ' ';
-        const watch = document.createElement('a');
-        watch.href = watchAddress(fragment);
-        watch.target = '_blank';
-        watch.rel = 'noopener';
-        watch.textContent = say('Watch it', '見る');
-        said.appendChild(watch);
-        said.hidden = false;
-        return;
-      }
-      if (outcome.refused) {
-        sayOnBar(say('The board did not take this round: ', 'ボードはこのラウンドを受け付けませんでした: ') +
-                 outcome.refused + '. ' +
-                 say('You can still download its recording.', '記録のダウンロードはできます。'));
-        return;
-      }
-      laterRetry(outcome.retryAfter || 60);
-      return showWaiting().then(function () {
-        sayOnBar(outcome.text + say(': the round is kept and sent when the board answers. ',
-                                    '。ラウンドは保存し、ボードが答えたら送ります。') +
-                 waitingLine.textContent + '.');
-      });
-    });
+    const round = {link: fragment, name: name, score: score, day: day, kept: Date.now()};
+    return inStore('outbox', 'readwrite', function (s) { return s.add(round); })
+      .then(function (key) { round.key = key; },
+            function () { round.key = -1; }) // no storage (a private window): sent once as it is
+      .then(function () { sendingRound = false; return deliver(round); });
   }).catch(function (error) {
-    sayOnBar(say('Cannot send: ', '送信できません: ') + (error.message || error));
-  }).finally(function () {
     sendingRound = false;
-    canvas.focus();
+    sayOnBar(say('Cannot send: ', '送信できません: ') + (error.message || error));
   });
 }
 
@@ -481,7 +509,7 @@ function findBoard() {
 
 export function setUpBoard() {
   putButton.addEventListener('mousedown', function (event) { event.preventDefault(); });
-  putButton.addEventListener('click', askName);
+  putButton.addEventListener('click', putClicked);
   form.addEventListener('submit', sendRound);
   // The game's keys stay the game's, but not while a name is typed.
   nameField.addEventListener('keydown', function (event) { event.stopPropagation(); });
