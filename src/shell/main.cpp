@@ -142,12 +142,14 @@ int printHelp() {
   return 2;
 }
 
+#ifndef __EMSCRIPTEN__
 // On leaving a recorded round of the sea of the day: the command that puts
 // it on a board, for the player to run (the game never opens the network
-// itself), or why the recording holds no board round.
+// itself), or why the recording holds no board round. The page offers its
+// own board (web/page/board.js) and has no deflate of its own here.
 void tellBoardLine(const char *path, const std::string &name,
                    const platform::SettingsFile &settings) {
-  if (game.Scene != SceneResult) {
+  if (game.Scene != SceneResult || !roundWatch.roundPlayed) {
     std::printf("seahaul: %s holds no finished round for the board of the "
                 "day's sea: the recording keeps the round whose result "
                 "screen the game was left on.\n",
@@ -184,6 +186,7 @@ void tellBoardLine(const char *path, const std::string &name,
                 "next time)\n",
                 settings.path().c_str());
 }
+#endif
 
 // Exit 0 when the game ran and ended as the player asked (Exit, or the
 // window closed); 1 when it could not start, lost its display or could not
@@ -317,9 +320,12 @@ int run(int argc, const char *const *argv) {
                    recorder->failed() ? recorder->failure().c_str()
                                       : std::strerror(errno));
       status = 1;
-    } else if (daily) {
+    }
+#ifndef __EMSCRIPTEN__
+    else if (daily) {
       tellBoardLine(line.record, recordName, settingsFile);
     }
+#endif
   }
   return status;
 }

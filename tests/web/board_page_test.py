@@ -465,6 +465,26 @@ def bench():
                        len(subprocess.run(['brotli', '-q', '11', '-c', path],
                                           capture_output=True, check=True).stdout))
     board = RealBoard(work, site)
+    # A full board: 25 rounds of today's sea played through the simulator
+    # (tests/board/board_rounds.py), each put on the board as the page would.
+    sys.path.insert(0, os.path.join(ARGS.repo, 'tests', 'board'))
+    import board_rounds
+    import random
+    rounds = board_rounds.Rounds(ARGS.repo, ARGS.build, os.path.join(work, 'rounds'))
+    rng = random.Random(33)
+    on_board = 0
+    while on_board < 25:
+        lines = board_rounds.random_play(rng)
+        played = rounds.play(lines, today())
+        if played is None:
+            continue
+        tick, score, _ = played
+        link = rounds.link(rounds.recording(lines, today(), tick + 5))
+        status, answer = board.post({'link': link, 'name': 'player %d' % on_board,
+                                     'score': score})
+        if status != 201:
+            raise AssertionError('the board refused a bench round: %s' % answer)
+        on_board += 1
 
     class Bench(unittest.TestCase):
         def runTest(self):
@@ -484,7 +504,7 @@ def bench():
               .reduce((sum, e) => sum + (e.transferSize || 0), 0);''')
         board_bytes = driver.execute_script('''
             return performance.getEntriesByType('resource')
-              .filter(e => /board\\.js|board\\.json|api\\//.test(e.name))
+              .filter(e => /board\\.js|board\\.json/.test(e.name))
               .reduce((sum, e) => sum + (e.transferSize || 0), 0);''')
         driver.execute_cdp_cmd('Network.emulateNetworkConditions', {
             'offline': False, 'latency': 40, 'downloadThroughput': 10e6 / 8,
@@ -521,6 +541,8 @@ def bench():
 def options(parser):
     parser.add_argument('--zip', required=True, type=harness.path)
     parser.add_argument('--board', type=harness.path, help='seahaul-board')
+    parser.add_argument('--build', type=harness.path,
+                        help='the native build, for --bench (seahaul-sim, share-link)')
     parser.add_argument('--bench', action='store_true',
                         help='measure instead of testing (BENCHMARKS.md)')
 
