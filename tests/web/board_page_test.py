@@ -405,12 +405,12 @@ class BadAnswers(BoardTest):
         ]
         kept = (': the round is kept and sent when the board answers. '
                 'Waiting to send 1 round to the board.')
-        for answer, says in cases:
+        for number, (answer, says) in enumerate(cases):
             with self.subTest(answer=answer):
                 self.site.server.answer = answer
                 posts = self.site.server.posts
                 started = time.monotonic()
-                if page.visible('board-put'):
+                if number > 0:
                     self.assertEqual(page.driver.find_element(By.ID, 'board-put').text,
                                      'Try again')
                     page.driver.find_element(By.ID, 'board-put').click()
