@@ -285,7 +285,8 @@ class OnTheBoard(BoardTest):
 
         # Next visit: the name is still kept, and the board lists the round.
         page.open(self.board.url)
-        page.wait(lambda: page.visible('board-open'), 60, "the board's button")
+        page.wait(lambda: page.visible('start') and page.visible('board-open'), 60,
+                  "the start panel with the board's button")
         self.assertIn('name = <script>alert(1)', page.driver.execute_script(
             'return FS.readFile("settings.ini", {encoding: "utf8"})'))
         page.driver.find_element(By.ID, 'board-open').click()
