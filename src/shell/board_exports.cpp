@@ -3,6 +3,7 @@
 // window's own settings, and whether the round on the result screen can go
 // on a board at all. Built only for the browser; nothing here changes a
 // tick.
+#include "platform/api/platform.h"
 #include "platform/os/data_file.h"
 #include "platform/os/settings_file.h"
 #include "replay/script.h"
@@ -44,7 +45,13 @@ int seahaul_keep_board_name(const char *name) {
     return 0;
   roundWatch.settings->set("board", "name", name);
   std::string why;
-  return roundWatch.settings->save(why) ? 1 : 0;
+  // Kept in the browser's storage as the window's own settings are.
+  if (roundWatch.settings->save(why)) {
+    platform::fileSaved(roundWatch.settings->path().c_str());
+    return 1;
+  }
+  platform::fileNotSaved(roundWatch.settings->path().c_str(), why.c_str());
+  return 0;
 }
 
 // 1 when the result screen shows ends a round played since the title.
