@@ -136,8 +136,10 @@ class GameTest(unittest.TestCase):
         shot = game.wait_for(ready_showing, 10, 'READY over the sea')
         # Nothing lies on the floor yet while READY shows.
         self.assertFalse(sea_region(shot, EGG_FLOOR).any(), 'eggs before the wave ended')
+        # The wave moves while it runs: late ticks on a busy machine get
+        # more time.
         return game.wait_for(lambda s: not ready_showing(s) and sea_region(s, EGG_FLOOR).any(),
-                             10, 'the eggs after the READY wave')
+                             10, 'the eggs after the READY wave', while_moving=2)
 
     def open_focus_thief(self):
         """A second client's window, clear of the game's, to take the focus."""
@@ -255,21 +257,27 @@ class Play(GameTest):
 
         # Q throws the net below the fisher; it sinks.
         game.press('q')
-        first = game.wait_for(lambda s: sea_region(s, OPEN_SEA).sum() > 500, 3, 'the net')
+        # A busy machine's ticks run late: a game still drawing new pictures
+        # gets more time (the eggs rock, so the picture changes while it
+        # runs).
+        first = game.wait_for(lambda s: sea_region(s, OPEN_SEA).sum() > 500, 3, 'the net',
+                              while_moving=1)
         net = centre(sea_region(first, OPEN_SEA), OPEN_SEA[:2])
         self.assertAlmostEqual(net[0], fisher_x, delta=10)
-        game.wait_for(lambda s: below(s, net[1] + 20), 3, 'the net sinking')
+        game.wait_for(lambda s: below(s, net[1] + 20), 3, 'the net sinking', while_moving=1)
         # Down to y 500 and back up: 75 ticks.
-        game.wait_for(lambda s: not sea_region(s, OPEN_SEA).any(), 6, 'the net back up')
+        game.wait_for(lambda s: not sea_region(s, OPEN_SEA).any(), 6, 'the net back up',
+                      while_moving=1)
 
         # W drops one pellet below the fisher, and it falls.
         game.press('w')
-        first = game.wait_for(lambda s: sea_region(s, OPEN_SEA).any(), 3, 'the pellet')
+        first = game.wait_for(lambda s: sea_region(s, OPEN_SEA).any(), 3, 'the pellet',
+                              while_moving=1)
         pellet = sea_region(first, OPEN_SEA)
         self.assertLess(pellet.sum(), 12 * 12 + 1, 'more than one pellet')
         at = centre(pellet, OPEN_SEA[:2])
         self.assertAlmostEqual(at[0], fisher_x, delta=8)
-        game.wait_for(lambda s: below(s, at[1] + 20), 3, 'the pellet falling')
+        game.wait_for(lambda s: below(s, at[1] + 20), 3, 'the pellet falling', while_moving=1)
 
         # Escape leaves the round; G jumps back into it.
         game.press('Escape')

@@ -551,9 +551,10 @@ class Play(WebTest):
         self.assertGreater(tops[-1], tops[0] + 50, 'the pellet does not fall: %s' % tops)
 
         # The round runs out its 90 s; the haul is a new best score, saved.
+        # A crowded machine runs the round's clock slower than the wall's.
         gameover = xd.composite(ARGS.repo, 'gameover.png')
         result = page.wait_for(lambda s: xd.matching_share(s, gameover) > 0.9, 120,
-                               'the result screen')
+                               'the result screen', while_playing=True)
         time.sleep(0.5)
         result = screenshot(driver)
         # The result lines are Japanese, drawn with the font the page packs.
@@ -684,7 +685,9 @@ class Missing(WebTest):
         page.wait(lambda: page.visible('start'), 60, 'start prompt')
         ActionChains(page.driver).move_to_element(
             page.driver.find_element(By.ID, 'start')).click().perform()
-        self.assertIn('Reloading the page', self.problem_text(page))
+        said = self.problem_text(page)
+        self.assertIn('Reloading the page', said)
+        self.assertNotIn('..', said)
         self.assertFalse(page.visible('canvas'))
 
     def problem_text(self, page):
@@ -1307,12 +1310,15 @@ class TouchInput(TouchTest):
         left, top, right, bottom = page.place()
         shown = Image.fromarray(np.ascontiguousarray(shot[top:bottom, left:right]))
         shown = np.asarray(shown.resize((800, 600), Image.BILINEAR), dtype=int)
-        # The rows of the picture where the screen shows more than the game
-        # drew: the caption's.
-        drawn_over = (np.abs(shown - page.picture().astype(int)).max(axis=2) > 60).sum(axis=1)
-        rows = np.nonzero(drawn_over > 10)[0]
-        self.assertGreater(len(rows), 5, 'no caption over the picture')
-        self.assertLess(rows.max(), 600 // 8, 'the caption is not at the picture\'s head')
+        # The rows of the picture's middle columns (the fish swim and the net
+        # hangs beside them) where the screen shows more than the game drew:
+        # the caption's, at the head; none at the foot, where the head of a
+        # picture centred on this screen would put it.
+        middle = (slice(None), slice(300, 500))
+        drawn_over = np.abs(shown[middle] - page.picture()[middle].astype(int)).max(axis=2) > 60
+        rows = drawn_over.sum(axis=1) > 10
+        self.assertGreater(rows[:75].sum(), 5, 'no caption at the picture\'s head')
+        self.assertEqual(rows[525:].sum(), 0, 'a caption at the picture\'s foot')
         self.assertNoConsoleErrors(page)
 
     def test_the_gear_opens_the_options(self):

@@ -2,7 +2,7 @@
 // context and the sound made beforehand, the download's progress, and what
 // the game tells the page: loaded, ended, stopped, or a file not kept.
 import { page } from './state.js';
-import { say } from './words.js';
+import { clause, say } from './words.js';
 import { show, problem } from './panels.js';
 import { drawing } from './browser_check.js';
 import { sound } from './sound.js';
@@ -53,7 +53,7 @@ function gameEnded(played) {
 // The player's settings could not be written: said on the panels as the
 // best score's storage is (they hold for this page).
 function fileNotSaved(name, why) {
-  const reason = String(why).replace(/[.。\s]+$/, '');
+  const reason = clause(why);
   document.querySelectorAll('.settings-note').forEach(function (note) {
     note.textContent = say('Your settings could not be saved (' + reason +
                            '): they hold until the page is closed.',
@@ -76,7 +76,8 @@ export function setUpRuntime() {
     onFileNotSaved: fileNotSaved,
     onGameEnded: gameEnded,
     onAbort: function (what) {
-      problem('The game stopped with an error: ' + what + '. Reloading the page starts it again.');
+      problem('The game stopped with an error: ' + clause(what) +
+              '. Reloading the page starts it again.');
     }
   };
   // An error the game's script did not catch (SDL's browser side, say)
@@ -84,7 +85,7 @@ export function setUpRuntime() {
   // or black page.
   window.addEventListener('error', function (event) {
     if (page.started)
-      problem('The game stopped with an error: ' + (event.message || 'unknown') +
+      problem('The game stopped with an error: ' + clause(event.message || 'unknown') +
               '. Reloading the page starts it again.');
   });
   canvas.addEventListener('webglcontextlost', function (event) {

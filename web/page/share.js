@@ -5,7 +5,7 @@
 // deflates it, base64url here) or a .replay file. A #watch= link or a
 // picked file is watched as seahaul --replay watches it: the recording's
 // keys alone, the best score neither read nor written.
-import { say } from './words.js';
+import { clause, say } from './words.js';
 import { show } from './panels.js';
 import { game, gameText, seedOf, withBytes } from './game.js';
 
@@ -84,9 +84,8 @@ function readLink(fragment) {
 }
 
 function damaged(why) {
-  // The reason is a clause of the sentence: a browser's own message ends
-  // in a full stop of its own.
-  const reason = String(why).replace(/[.。\s]+$/, '');
+  // A browser's own message ends in a full stop of its own.
+  const reason = clause(why);
   document.getElementById('damaged-text').textContent =
     say('This link does not hold a round that can be watched: ' + reason +
         '. It may have been cut short when it was copied.',

@@ -7,6 +7,12 @@ export function say(english, japanese) {
   return pageLanguage === 'ja' ? japanese : english;
 }
 
+// A message of the browser's or the game's as a clause of the page's own
+// sentence: its own full stop goes.
+export function clause(text) {
+  return String(text).replace(/[.。\s]+$/, '');
+}
+
 // The markup is written in English; a Japanese browser gets these instead.
 const japanese = {
   '#play': 'プレイ',
