@@ -5,7 +5,9 @@
 //
 //   minimal_sdl run SECONDS        present for SECONDS, or until closed
 //   minimal_sdl startup LAUNCHED   time from LAUNCHED (steady clock, ns) to
-//                                  the first present, then quit
+//                                  the first present, then quit; the
+//                                  picture is read back before it goes out,
+//                                  as seahaul-frame-bench reads the game's
 #include <SDL.h>
 
 #include <chrono>
@@ -42,6 +44,7 @@ int main(int argc, char **argv) {
   if (!screen)
     return 1;
   std::vector<Uint32> pixels(800 * 600, 0x204060);
+  std::vector<Uint32> readBack(startup ? pixels.size() : 0);
 
   const auto origin = Clock::now();
   const auto until =
@@ -58,6 +61,9 @@ int main(int argc, char **argv) {
     pixels[static_cast<std::size_t>(frame % (800 * 600))] ^= 0xFFFFFF;
     SDL_UpdateTexture(screen, nullptr, pixels.data(), 800 * 4);
     SDL_RenderCopy(renderer, screen, nullptr, nullptr);
+    if (startup)
+      SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888,
+                           readBack.data(), 800 * 4);
     SDL_RenderPresent(renderer);
     if (startup) {
       const Clock::time_point launched{

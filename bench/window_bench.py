@@ -5,6 +5,11 @@ in play and peak memory, each beside a bare SDL2 program that shows a new
 800 x 600 picture 30 times a second, measured in the same run.
 
     /usr/bin/python3 bench/window_bench.py BUILD_DIR [PACING_SECONDS]
+    /usr/bin/python3 bench/window_bench.py BUILD_DIR --startup LAUNCHES [OTHER_BUILD_DIR]
+
+The second form takes only the start-up figures, over more launches, and
+prints each one; with OTHER_BUILD_DIR, that build's game is launched in the
+same turns, so that two builds compare like with like on a busy machine.
 
 Sound goes to SDL's dummy device, which mixes in real time as a sound card
 would, so the mixing is in the CPU figures on any machine.
@@ -43,25 +48,57 @@ def peak_kib(pid):
 
 def launch_ms(server, command, folder):
     """The program prints the time from the moment just before its launch to
-    its first present (and the game, to its title picture)."""
+    its first present; the game also to its finished title (the first present
+    equal to the still title a second later), how many pictures it presented
+    before that, and the steps of its start."""
     launched = time.monotonic_ns()
     run = subprocess.run([*command, str(launched)], cwd=folder, capture_output=True,
                          text=True, timeout=60, env=server.env({'SDL_AUDIODRIVER': 'dummy'}))
-    first = float(run.stdout.split('first present ')[1].split()[0])
-    title = float(run.stdout.split('the title ')[1].split()[0]) if 'the title ' in run.stdout else None
-    return first, title
+    figures = {'first': float(run.stdout.split('first present ')[1].split()[0])}
+    if 'the title ' in run.stdout:
+        figures['title'] = float(run.stdout.split('the title ')[1].split()[0])
+        figures['before'] = int(run.stdout.split('pictures before the title: ')[1].split()[0])
+        for step in ('main', 'library', 'files', 'title tick begun'):
+            figures[step] = float(run.stdout.split(step + ' ')[1].split()[0])
+    return figures
 
 
-def startup_ms(server, game, floor, folder):
+def load_average():
+    return float(open('/proc/loadavg').read().split()[0])
+
+
+def startup_ms(server, game, floor, folder, launches=STARTUPS, each=False, other=None):
     """Medians over a few launches of each, the game and the bare program taken
-    in turn, so that a change in the machine's load falls on both."""
-    games, titles, floors = [], [], []
-    for _ in range(STARTUPS):
-        first, title = launch_ms(server, game, folder)
-        games.append(first)
-        titles.append(title)
-        floors.append(launch_ms(server, floor, folder)[0])
-    return statistics.median(games), statistics.median(titles), statistics.median(floors)
+    in turn (and another build's game, if given), so that a change in the
+    machine's load falls on all."""
+    games, floors, others, loads = [], [], [], []
+    for _ in range(launches):
+        loads.append(load_average())
+        games.append(launch_ms(server, game, folder))
+        floors.append(launch_ms(server, floor, folder)['first'])
+        if other:
+            others.append(launch_ms(server, other, folder))
+        if each:
+            line = f'  load {loads[-1]:.1f}: bare SDL2 {floors[-1]:.0f} ms'
+            for name, g in (('seahaul', games[-1]), ('other', others[-1] if other else None)):
+                if g:
+                    line += (f'; {name} title {g["title"]:.0f} ms, ratio '
+                             f'{g["title"] / floors[-1]:.2f} (first present {g["first"]:.0f}, '
+                             f'{g["before"]} before it; main {g["main"]:.0f}, library '
+                             f'{g["library"]:.0f}, files {g["files"]:.0f}, title tick '
+                             f'{g["title tick begun"]:.0f})')
+            print(line, flush=True)
+
+    def medians(runs):
+        if not runs:
+            return None, None
+        return ({key: statistics.median(g[key] for g in runs) for key in runs[0]},
+                statistics.median(g['title'] / f for g, f in zip(runs, floors)))
+
+    game_median, ratio = medians(games)
+    other_median, other_ratio = medians(others)
+    return game_median, statistics.median(floors), (min(loads), max(loads)), ratio, \
+        other_median, other_ratio
 
 
 def idle_figures(server, command, folder, play=False):
@@ -86,12 +123,34 @@ def idle_figures(server, command, folder, play=False):
     return (cpu1 - cpu0) / (t1 - t0), (x1 - x0) / (t1 - t0), peak
 
 
+def startup_only(frame_bench, minimal, launches, other_bench=None):
+    with tempfile.TemporaryDirectory(prefix='seahaul-bench-') as folder:
+        xd.scratch_dir(folder, REPO)
+        with xd.XServer(folder) as server:
+            print(f'start-up, {launches} launches of each in turn:')
+            game, floor, loads, ratio, other, other_ratio = startup_ms(
+                server, [frame_bench, 'startup'], [minimal, 'startup'], folder,
+                launches, each=True, other=[other_bench, 'startup'] if other_bench else None)
+            print(f'medians (load average {loads[0]:.1f}-{loads[1]:.1f}): bare SDL2 {floor:.0f} ms')
+            for name, g, r in (('seahaul', game, ratio), ('other', other, other_ratio)):
+                if g:
+                    print(f'  {name}: title {g["title"]:.0f} ms (first present {g["first"]:.0f}; '
+                          f'main {g["main"]:.0f}, library {g["library"]:.0f}, files '
+                          f'{g["files"]:.0f}, title tick {g["title tick begun"]:.0f}); ratio of '
+                          f'medians {g["title"] / floor:.2f}, median of ratios {r:.2f}')
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
-    pacing_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 30.0
     game = os.path.join(build, 'seahaul')
     frame_bench = os.path.join(build, 'bench', 'seahaul-frame-bench')
     minimal = os.path.join(build, 'bench', 'minimal_sdl')
+    if len(sys.argv) > 3 and sys.argv[2] == '--startup':
+        other = os.path.join(os.path.abspath(sys.argv[4]), 'bench', 'seahaul-frame-bench') \
+            if len(sys.argv) > 4 else None
+        startup_only(frame_bench, minimal, int(sys.argv[3]), other)
+        return
+    pacing_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 30.0
     with tempfile.TemporaryDirectory(prefix='seahaul-bench-') as folder:
         xd.scratch_dir(folder, REPO)
         with xd.XServer(folder) as server:
@@ -103,14 +162,14 @@ def main():
                                  timeout=pacing_seconds + 60)
             print('  ' + run.stdout.strip().replace('\n', '\n  '))
 
-            load = open('/proc/loadavg').read().split()[0]
-            game_start, game_title, floor_start = startup_ms(
+            game, floor, loads, *_ = startup_ms(
                 server, [frame_bench, 'startup'], [minimal, 'startup'], folder)
-            print(f'start-up to the first present (median of {STARTUPS}, launched in turn, '
-                  f'load average {load} before): '
-                  f'seahaul {game_start:.0f} ms, minimal SDL2 {floor_start:.0f} ms, '
-                  f'ratio {game_start / floor_start:.2f} '
-                  f'(seahaul\'s title picture: {game_title:.0f} ms)')
+            print(f'start-up to the finished title (median of {STARTUPS}, launched in turn, '
+                  f'load average {loads[0]:.1f}-{loads[1]:.1f}): '
+                  f'seahaul {game["title"]:.0f} ms, minimal SDL2\'s first present '
+                  f'{floor:.0f} ms, ratio {game["title"] / floor:.2f} '
+                  f'(seahaul\'s first present {game["first"]:.0f} ms, '
+                  f'{game["before"]} pictures before the title)')
 
             floor_cpu, floor_x, floor_peak = idle_figures(
                 server, [minimal, 'run', str(TITLE_SECONDS + 10)], folder)

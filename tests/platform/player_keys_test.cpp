@@ -9,6 +9,7 @@
 #include "platform/window/player_settings.h"
 #include "platform/window/touch_controls.h"
 #include "platform/window/window_options.h"
+#include "sounds_started.h"
 #include "support/scratch_folder.h"
 #include "take_turns.h"
 #include "test_files.h"
@@ -67,6 +68,7 @@ protected:
     ASSERT_GT(effect, 0);
     platform::playSound(music, platform::PlayMode::Loop, 1);
     platform::playSound(effect, platform::PlayMode::Background, 1);
+    ASSERT_TRUE(platform_test::presentUntilPlaying({0, 1}));
   }
 
   static void press(SDL_Scancode key) {

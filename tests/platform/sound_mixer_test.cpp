@@ -1,7 +1,6 @@
-// The window's mixer where decoding waits until a sound is needed (the page,
-// which has no threads): a sound played before its decoding is done starts
-// once the tick's picture is out, and until then it counts as playing.
-// SDL's dummy audio device; no display.
+// The window's own way of making sound: each voice of the shared rules
+// (sounds_test.cpp) is one SDL_mixer channel, and a sound started late plays
+// from where it would be by then. SDL's dummy audio device; no display.
 #include "platform/shared/worker.h"
 #include "platform/window/sound_mixer.h"
 #include "support/scratch_folder.h"
@@ -14,6 +13,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 // SDL's start-up asks D-Bus about the session where there is one (under
@@ -29,6 +29,7 @@ namespace {
 
 using platform::Handle;
 using platform::PlayMode;
+using platform::detail::ChunkPtr;
 using platform::detail::MixerSound;
 using platform::detail::Worker;
 
@@ -49,8 +50,8 @@ protected:
     mixer_.reset();
     SDL_Quit();
   }
-  void open(bool startAfterPicture) {
-    mixer_ = MixerSound::open(worker_, startAfterPicture);
+  void open(bool decodeAfterPicture) {
+    mixer_ = MixerSound::open(worker_, decodeAfterPicture);
     ASSERT_NE(mixer_, nullptr) << SDL_GetError();
   }
   // Whether channel plays, and the length of what it plays.
@@ -61,7 +62,7 @@ protected:
   }
 };
 
-TEST_F(platformMixer, APlayBeforeDecodingStartsAfterThePictureWhole) {
+TEST_F(platformMixer, APlayBeforeDecodingStartsAfterThePictureInTime) {
   open(true);
   const Handle tune = mixer_->load("tune.wav", 2); // channels 0, 1
   const Handle blip = mixer_->load("blip.wav", 1); // channel 2
@@ -74,15 +75,20 @@ TEST_F(platformMixer, APlayBeforeDecodingStartsAfterThePictureWhole) {
   EXPECT_EQ(mixer_->isPlaying(blip), 1);
   for (int channel = 0; channel < 3; ++channel)
     EXPECT_EQ(playing(channel), 0) << channel;
-  mixer_->startWaiting();
+  mixer_->presented();
+  // The loop starts a picture in, still as long as the tune; the blip
+  // lasted one picture and is over.
   EXPECT_EQ(playing(0), 1);
   EXPECT_EQ(length(0), 44100u * 3 * 4);
   EXPECT_EQ(playing(1), 0);
-  EXPECT_EQ(playing(2), 1);
-  EXPECT_EQ(length(2), 735u * 4);
+  EXPECT_EQ(playing(2), 0);
+  EXPECT_EQ(mixer_->isPlaying(blip), 0);
   // Decoded now: the next play starts at once, on the next copy.
   EXPECT_EQ(mixer_->play(tune, PlayMode::Loop, 1), 0);
   EXPECT_EQ(playing(1), 1);
+  EXPECT_EQ(mixer_->play(blip, PlayMode::Background, 1), 0);
+  EXPECT_EQ(playing(2), 1);
+  EXPECT_EQ(length(2), 735u * 4);
 }
 
 TEST_F(platformMixer, WaitingStartsFollowThePlaysOfTheirTick) {
@@ -113,23 +119,69 @@ TEST_F(platformMixer, WaitingStartsFollowThePlaysOfTheirTick) {
       EXPECT_EQ(mixer_->stop(tune), 0);
       EXPECT_EQ(mixer_->isPlaying(tune), 0);
     }
-    mixer_->startWaiting();
+    mixer_->presented();
     EXPECT_EQ(playing(0) + playing(1) + playing(2), c.copiesPlaying);
     EXPECT_EQ(mixer_->isPlaying(tune), c.copiesPlaying > 0 ? 1 : 0);
     // Nothing is kept for the next picture.
     mixer_->stop(tune);
-    mixer_->startWaiting();
+    mixer_->presented();
     EXPECT_EQ(mixer_->isPlaying(tune), 0);
   }
 }
 
-TEST_F(platformMixer, WithoutWaitingAPlayDecodesAndStartsAtOnce) {
+// Where a worker decodes beside the game, a play never waits for it: the
+// sound counts as playing and starts at a later picture.
+TEST_F(platformMixer, WithAWorkerAPlayNeverWaitsForItsDecoding) {
   open(false);
   const Handle tune = mixer_->load("tune.wav", 1);
   ASSERT_GT(tune, 0);
   EXPECT_EQ(mixer_->play(tune, PlayMode::Loop, 1), 0);
+  EXPECT_EQ(playing(0), 0);
+  EXPECT_EQ(mixer_->isPlaying(tune), 1);
+  mixer_->presented();
+  EXPECT_EQ(playing(0), 0) << "the worker has not begun";
+  worker_.begin();
+  for (int i = 0; i < 60000 && playing(0) == 0; ++i) {
+    SDL_Delay(1);
+    mixer_->presented();
+  }
   EXPECT_EQ(playing(0), 1);
   EXPECT_EQ(length(0), 44100u * 3 * 4);
+}
+
+// A voice started late plays the sound's rest; a loop plays a copy turned
+// round to begin there, so that every round after it is the whole sound.
+TEST_F(platformMixer, AVoiceStartedLatePlaysOnFromThere) {
+  open(false);
+  ASSERT_TRUE(mixer_->addVoices(1));
+  std::vector<Uint8> samples(4000);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<Uint8>(i * 7);
+  const ChunkPtr sound(
+      Mix_QuickLoad_RAW(samples.data(), static_cast<Uint32>(samples.size())));
+  ASSERT_NE(sound, nullptr);
+  const struct {
+    const char *what;
+    bool loop;
+    long long from;
+  } cases[] = {{"from its start", false, 0},
+               {"once", false, 1000},
+               {"a loop", true, 1000}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    mixer_->startVoice(0, *sound, c.from, c.loop);
+    ASSERT_EQ(playing(0), 1);
+    const Mix_Chunk *chunk = Mix_GetChunk(0);
+    ASSERT_NE(chunk, nullptr);
+    std::vector<Uint8> expected(samples.begin() + c.from, samples.end());
+    if (c.loop)
+      expected.insert(expected.end(), samples.begin(),
+                      samples.begin() + c.from);
+    EXPECT_EQ(std::vector<Uint8>(chunk->abuf, chunk->abuf + chunk->alen),
+              expected);
+  }
+  mixer_->stopVoice(0);
+  EXPECT_EQ(playing(0), 0);
 }
 
 } // namespace

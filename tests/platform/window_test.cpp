@@ -7,6 +7,7 @@
 #include "platform/window/touch_controls.h"
 #include "platform/window/window_display.h"
 #include "platform/window/window_probe.h"
+#include "sounds_started.h"
 #include "support/scratch_folder.h"
 #include "take_turns.h"
 #include "test_files.h"
@@ -218,6 +219,7 @@ TEST_F(platformWindow, SoundsOwnTheirCopiesAndTakeThemInTurn) {
   platform::playSound(first, platform::PlayMode::Loop, 1);
   platform::playSound(first, platform::PlayMode::Loop, 1);
   platform::playSound(second, platform::PlayMode::Loop, 1);
+  ASSERT_TRUE(platform_test::presentUntilPlaying({0, 1, 3}));
   const int expected[] = {1, 1, 0, 1, 0}; // channels 0-2 first, 3-4 second
   for (int channel = 0; channel < 5; ++channel)
     EXPECT_EQ(Mix_Playing(channel), expected[channel]) << channel;
@@ -231,7 +233,8 @@ TEST_F(platformWindow, SoundsOwnTheirCopiesAndTakeThemInTurn) {
 // Sounds decode on the worker once the first picture is out. The game sees
 // them loaded at once, and a damaged one fails at its load; asked for on the
 // tick after that picture, while the worker may still be decoding them, each
-// starts then, whole.
+// counts as playing at once, holds no picture back, and starts whole (a
+// loop, turned to where it would be by then) at a picture after that.
 TEST_F(platformWindow, SoundsLoadAtOnceAndStartWhenFirstAskedFor) {
   const struct {
     const char *file;
@@ -254,6 +257,11 @@ TEST_F(platformWindow, SoundsLoadAtOnceAndStartWhenFirstAskedFor) {
     SCOPED_TRACE(sounds[i].file);
     EXPECT_EQ(platform::isSoundPlaying(loaded[i]), 0);
     EXPECT_EQ(platform::playSound(loaded[i], platform::PlayMode::Loop, 1), 0);
+    EXPECT_EQ(platform::isSoundPlaying(loaded[i]), 1);
+  }
+  ASSERT_TRUE(platform_test::presentUntilPlaying({0, 1, 2}));
+  for (std::size_t i = 0; i < loaded.size(); ++i) {
+    SCOPED_TRACE(sounds[i].file);
     EXPECT_EQ(platform::isSoundPlaying(loaded[i]), 1);
     // One copy each, in load order: sound i owns channel i.
     EXPECT_EQ(Mix_GetChunk(static_cast<int>(i))->alen,

@@ -1,8 +1,8 @@
-// The headless backend: no window and no audio device. The simulator and the
+// The headless backend: no window and no sound card. The simulator and the
 // tests set the keys and close the "window"; presentations never wait;
-// sounds only keep track of whether they would still be playing, on a clock
-// of presentations; drawing goes to the same canvas as the window's, or is
-// only recorded when rendering is off.
+// sounds are kept by the shared rules, which only keep track of whether they
+// would still be playing, on the clock of presentations; drawing goes to the
+// same canvas as the window's, or is only recorded when rendering is off.
 #include "platform/headless/headless.h"
 
 #include "platform/api/platform.h"
@@ -12,12 +12,10 @@
 #include "platform/shared/fonts.h"
 #include "platform/shared/messages.h"
 #include "platform/shared/pictures.h"
-#include "platform/shared/sound_file.h"
+#include "platform/shared/sounds.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -30,7 +28,6 @@ namespace platform {
 namespace {
 
 using detail::complain;
-using detail::kMostCopies;
 using headless::Call;
 using headless::CallKind;
 
@@ -50,59 +47,19 @@ constexpr const char *kSilentAudioDriver = "emscripten";
 constexpr const char *kSilentAudioDriver = "dummy";
 #endif
 
-class Decoder {
-public:
-  static std::unique_ptr<Decoder> open() {
-    std::unique_ptr<Decoder> decoder(new Decoder);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kSilentAudioDriver,
-                            SDL_HINT_OVERRIDE);
-    decoder->device_ = detail::AudioDevice::open();
-    if (!decoder->device_)
-      return nullptr;
-    return decoder;
-  }
-
-  Decoder(const Decoder &) = delete;
-  Decoder &operator=(const Decoder &) = delete;
-
-  // The length in presentations (1/60 s each), rounded up; -1 when the file
-  // does not decode.
-  long long presentationsOf(const char *path) const {
-    const detail::ChunkPtr chunk = detail::loadChunk(path);
-    if (!chunk)
-      return -1;
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) == 0 || frequency <= 0)
-      return -1;
-    const long long frameBytes =
-        static_cast<long long>(channels) * (SDL_AUDIO_BITSIZE(format) / 8);
-    const long long frames = chunk->alen / frameBytes;
-    return (frames * kPresentsPerSecond + frequency - 1) / frequency;
-  }
-
-private:
-  Decoder() = default;
-  std::unique_ptr<detail::AudioDevice> device_;
-};
-
-struct SimulatedSound {
-  struct Copy {
-    bool looping = false;
-    long long endsAt = 0; // in presentations since the start of the run
-  };
-  long long length = 0;
-  int copies = 1;
-  int next = 0; // the copy the next play call takes
-  std::array<Copy, kMostCopies> copy{};
-};
+std::unique_ptr<detail::AudioDevice> openSilentDevice() {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, kSilentAudioDriver,
+                          SDL_HINT_OVERRIDE);
+  return detail::AudioDevice::open();
+}
 
 // What a running library holds; gone at its end.
 struct Session {
   std::unique_ptr<detail::Stage> stage;
-  std::unique_ptr<Decoder> decoder;
-  std::vector<SimulatedSound> sounds;
+  std::unique_ptr<detail::AudioDevice> audio;
+  // Kept by the shared rules with no output: they only keep count, on the
+  // clock of presentations. Null when no device opened.
+  std::unique_ptr<detail::Sounds> sounds;
   bool closed = false;
 };
 
@@ -114,7 +71,6 @@ struct Controls {
   bool closeAsked = false;
   std::array<std::uint8_t, 256> keys{};
   int presentsThisTick = 0;
-  long long presentsInAll = 0; // the sound clock
   std::vector<Call> calls;
   // The last picture of an ended library: the game's Exit ends it in the
   // middle of a tick, and that tick's frame can still be saved.
@@ -156,21 +112,7 @@ void record(CallKind kind, Handle handle, int x, int y, int mirrored,
   copyText(call.text, text);
 }
 
-SimulatedSound *findSound(Handle sound) {
-  if (!running() || sound < 1 ||
-      static_cast<std::size_t>(sound) > session->sounds.size())
-    return nullptr;
-  return &session->sounds[static_cast<std::size_t>(sound) - 1];
-}
-
-int soundPlaying(const SimulatedSound &s) {
-  for (int i = 0; i < s.copies; ++i) {
-    const SimulatedSound::Copy &c = s.copy[static_cast<std::size_t>(i)];
-    if (c.looping || controls.presentsInAll < c.endsAt)
-      return 1;
-  }
-  return 0;
-}
+detail::Sounds *sounds() { return running() ? session->sounds.get() : nullptr; }
 
 } // namespace
 
@@ -205,10 +147,11 @@ int startLibrary() {
     complain("cannot set up drawing", SDL_GetError());
     return -1;
   }
-  s->decoder = Decoder::open();
-  if (!s->decoder)
+  s->audio = openSilentDevice();
+  if (s->audio)
+    s->sounds = std::make_unique<detail::Sounds>(nullptr);
+  else
     complain("cannot decode sound", SDL_GetError());
-  s->sounds.reserve(64);
   if (controls.calls.capacity() < kReservedCalls)
     controls.calls.reserve(kReservedCalls);
   controls.lastFrame.reset();
@@ -227,7 +170,8 @@ int present() {
   ++controls.presentsThisTick;
   if (!running() || session->closed)
     return -1;
-  ++controls.presentsInAll;
+  if (session->sounds)
+    session->sounds->presented(false);
   return 0;
 }
 
@@ -252,45 +196,23 @@ int isKeyDown(int scanCode) {
 }
 
 Handle loadSound(const char *path, int copies) {
-  if (!running() || !session->decoder)
-    return kNoHandle;
-  const long long length = session->decoder->presentationsOf(path);
-  if (length < 0)
-    return kNoHandle;
-  SimulatedSound sound;
-  sound.length = length;
-  sound.copies = std::clamp(copies, 1, kMostCopies);
-  session->sounds.push_back(sound);
-  return static_cast<Handle>(session->sounds.size());
+  return sounds() ? sounds()->load(path, copies, detail::decodingWorker())
+                  : kNoHandle;
 }
 
 int playSound(Handle sound, PlayMode mode, int fromStart) {
   record(CallKind::Play, sound, static_cast<int>(mode), fromStart, 0, 0,
          nullptr);
-  SimulatedSound *s = findSound(sound);
-  if (s == nullptr)
-    return -1;
-  if (fromStart != 1 && soundPlaying(*s) == 1)
-    return 0;
-  SimulatedSound::Copy &c = s->copy[static_cast<std::size_t>(s->next)];
-  s->next = (s->next + 1) % s->copies;
-  c.looping = mode == PlayMode::Loop;
-  c.endsAt = controls.presentsInAll + s->length;
-  return 0;
+  return sounds() ? sounds()->play(sound, mode, fromStart) : -1;
 }
 
 int isSoundPlaying(Handle sound) {
-  const SimulatedSound *s = findSound(sound);
-  return s == nullptr ? -1 : soundPlaying(*s);
+  return sounds() ? sounds()->isPlaying(sound) : -1;
 }
 
 int stopSound(Handle sound) {
   record(CallKind::Stop, sound, 0, 0, 0, 0, nullptr);
-  SimulatedSound *s = findSound(sound);
-  if (s == nullptr)
-    return -1;
-  s->copy = {};
-  return 0;
+  return sounds() ? sounds()->stop(sound) : -1;
 }
 
 namespace headless {
@@ -342,7 +264,7 @@ void clearCalls() { controls.calls.clear(); }
 
 bool isLoadedPicture(Handle h) { return running() && canvas().isPicture(h); }
 
-bool isLoadedSound(Handle h) { return findSound(h) != nullptr; }
+bool isLoadedSound(Handle h) { return sounds() && sounds()->isLoaded(h); }
 
 void resetForTest() {
   session.reset();
@@ -352,7 +274,6 @@ void resetForTest() {
   controls.closeAsked = false;
   controls.keys = {};
   controls.presentsThisTick = 0;
-  controls.presentsInAll = 0;
   controls.calls.clear();
 }
 

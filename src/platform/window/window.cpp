@@ -93,6 +93,9 @@ struct Session {
   // Each tick's picture is presented twice with nothing drawn in between;
   // the second upload would only spend a software renderer's time again.
   bool pictureChanged = true;
+  // Nothing is presented before the game's first picture: the first tick's
+  // opening present would show black just before the title.
+  bool drawnYet = false;
   // And a still screen (the title between cursor moves) is drawn anew each
   // tick into the same picture.
   detail::ShownPicture shown;
@@ -151,6 +154,7 @@ detail::Canvas &canvas() { return session->stage->canvas(); }
 // For calls that change the back buffer: the next present must show it.
 detail::Stage &stageToDrawOn() {
   session->pictureChanged = true;
+  session->drawnYet = true;
   return *session->stage;
 }
 
@@ -864,7 +868,7 @@ int present() {
 #if defined(__EMSCRIPTEN__)
   fitCanvasToPage(s);
 #endif
-  if (s.pictureChanged &&
+  if (s.pictureChanged && s.drawnYet &&
       s.shown.changesTo(*s.stage->canvas().finishedSurface())) {
     copyCanvasToWindow(s);
     drawCaption(s);
@@ -873,7 +877,7 @@ int present() {
   }
   s.pictureChanged = false;
   if (s.sound)
-    s.sound->startWaiting();
+    s.sound->presented();
   s.worker.begin();
   // One decoded picture a presentation into a texture, in the time the
   // frame clock would wait anyway, rather than all at their first draw.
