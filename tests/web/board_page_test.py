@@ -290,8 +290,7 @@ class OnTheBoard(BoardTest):
         self.assertIn('name = <script>alert(1)', page.driver.execute_script(
             'return FS.readFile("settings.ini", {encoding: "utf8"})'))
         page.driver.find_element(By.ID, 'board-open').click()
-        rows = page.wait(lambda: page.driver.find_elements(By.CSS_SELECTOR, '#board-list li') or None,
-                         10, "the board's list")
+        rows = page.wait(lambda: self.rows(page), 10, "the board's list")
         self.assertEqual(len(rows), 1)
         self.assertEqual(rows[0].find_element(By.CLASS_NAME, 'name').text, names[-1])
         self.assertIn('mine', rows[0].get_attribute('class'))
@@ -303,8 +302,7 @@ class OnTheBoard(BoardTest):
         page.wait(lambda: self.text(page, 'board-status') ==
                   'No rounds on this board yet.', 10, "yesterday's empty board")
         page.driver.find_element(By.ID, 'board-other-day').click()
-        rows = page.wait(lambda: page.driver.find_elements(By.CSS_SELECTOR, '#board-list li') or None,
-                         10, "today's list again")
+        rows = page.wait(lambda: self.rows(page), 10, "today's list again")
 
         # Watch: the round, played in the page, to the same result.
         rows[0].find_element(By.TAG_NAME, 'button').click()
@@ -319,6 +317,10 @@ class OnTheBoard(BoardTest):
                           60, 'the end of the watching')
         self.assertEqual(ended, '%s — score %s' % (title, format(score, ',')))
         self.assertNoConsoleErrors(page)
+
+    @staticmethod
+    def rows(page):
+        return page.driver.find_elements(By.CSS_SELECTOR, '#board-list li') or None
 
     def assert_made_for_a_thumb(self, page):
         """Upright and sideways: nothing wider than the screen, buttons a
