@@ -91,7 +91,7 @@ fi
 
 if ((web)); then
   started=$SECONDS
-  install_missing emscripten fonts-vlgothic python3-fonttools
+  install_missing emscripten fonts-vlgothic python3-fonttools brotli
   prefix=$(scripts/build-web-deps.sh | tail -n1)
   [[ -f $prefix/.complete ]] || { say "the WebAssembly libraries did not build"; exit 1; }
   source "$ROOT/scripts/emscripten-env.sh"
@@ -123,6 +123,10 @@ if ((web)); then
   cp /usr/share/doc/emscripten/copyright "$stage/licenses/emscripten/copyright.txt"
   # Last: the service worker lists every other file with its hash.
   /usr/bin/python3 "$ROOT/scripts/web-worker.py" "$stage" >/dev/null
+  # Each file's gzip and brotli copies, which seahaul-board (and a web
+  # server set to look for them) sends to a browser that takes them; the
+  # service worker lists only the files themselves.
+  "$ROOT/scripts/compress-site.sh" "$stage"
   zip_file=$OUT/seahaul-web.zip
   rm -f "$zip_file"
   # Flat, so that unzipping into a web server's folder serves index.html.

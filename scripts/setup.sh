@@ -3,8 +3,8 @@
 # Usage: scripts/setup.sh [--only TARGET] [build-dir] [extra cmake args...]
 # Builds everything (the game, the simulator, the tests and the benchmarks)
 # after installing what all of it needs. With --only, builds just TARGET, one
-# of the programs (seahaul, seahaul-sim), and installs only what building and
-# playing need; a build folder it makes leaves the tests and the benchmarks
+# of the programs (seahaul, seahaul-sim, seahaul-board), and installs only
+# what building and playing (or serving the board) need; a build folder it makes leaves the tests and the benchmarks
 # out, and a later run without --only brings them in.
 # Quiet and quick when everything is already there.
 set -euo pipefail
@@ -15,6 +15,13 @@ GAME_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libfontconfig-dev libx11-dev libsimpleini-dev zlib1g-dev fonts-vlgothic
+)
+# The board of the day's sea (seahaul-board) and its tests: HTTP, JSON,
+# SQLite and PostgreSQL (the tests start a server of their own), SHA-256,
+# the release's brotli copies and the benchmark's load.
+BOARD_PACKAGES=(
+  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libpqxx-dev
+  libssl-dev postgresql brotli wrk unzip
 )
 # Working on it: the tests' and benchmarks' libraries, a virtual display and
 # the tools that drive and look at it, and what checks the pictures and sounds.
@@ -35,16 +42,26 @@ shift || true
 
 source scripts/apt.sh
 if ((${#TARGET[@]})); then
-  install_missing "${GAME_PACKAGES[@]}"
+  if [[ ${TARGET[1]} == seahaul-board ]]; then
+    install_missing "${GAME_PACKAGES[@]}" "${BOARD_PACKAGES[@]}"
+    board=ON
+  else
+    install_missing "${GAME_PACKAGES[@]}"
+    board=OFF
+  fi
   if [[ ! -f "$BUILD_DIR/build.ninja" ]]; then
-    cmake -S . -B "$BUILD_DIR" -G Ninja -DSEAHAUL_TESTS=OFF -DSEAHAUL_BENCHMARKS=OFF "$@" >&2
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DSEAHAUL_TESTS=OFF -DSEAHAUL_BENCHMARKS=OFF \
+      -DSEAHAUL_BOARD=$board "$@" >&2
+  elif [[ $board == ON ]] && grep -Eqsx 'SEAHAUL_BOARD:BOOL=OFF' "$BUILD_DIR/CMakeCache.txt"; then
+    cmake -S . -B "$BUILD_DIR" -DSEAHAUL_BOARD=ON >&2
   fi
 else
-  install_missing "${GAME_PACKAGES[@]}" "${WORK_PACKAGES[@]}"
+  install_missing "${GAME_PACKAGES[@]}" "${WORK_PACKAGES[@]}" "${BOARD_PACKAGES[@]}"
   # A folder ./run.sh made has the tests and the benchmarks switched off.
   if [[ ! -f "$BUILD_DIR/build.ninja" ]] ||
-    grep -Eqsx 'SEAHAUL_(TESTS|BENCHMARKS):BOOL=OFF' "$BUILD_DIR/CMakeCache.txt"; then
-    cmake -S . -B "$BUILD_DIR" -G Ninja "$@" -DSEAHAUL_TESTS=ON -DSEAHAUL_BENCHMARKS=ON >&2
+    grep -Eqsx 'SEAHAUL_(TESTS|BENCHMARKS|BOARD):BOOL=OFF' "$BUILD_DIR/CMakeCache.txt"; then
+    cmake -S . -B "$BUILD_DIR" -G Ninja "$@" -DSEAHAUL_TESTS=ON -DSEAHAUL_BENCHMARKS=ON \
+      -DSEAHAUL_BOARD=ON >&2
   fi
 fi
 cmake --build "$BUILD_DIR" "${TARGET[@]}" >&2

@@ -28,7 +28,9 @@ def release_files(folder):
         for name in sorted(names):
             path = os.path.join(top, name)
             inside = os.path.relpath(path, folder).replace(os.sep, '/')
-            if inside == WORKER:
+            # The compressed copies beside the files are the server's, not
+            # the release's (scripts/compress-site.sh).
+            if inside == WORKER or inside.endswith(('.gz', '.br')):
                 continue
             with open(path, 'rb') as f:
                 files[inside] = hashlib.sha256(f.read()).hexdigest()

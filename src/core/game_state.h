@@ -130,6 +130,10 @@ struct GameState {
   // The random generator, seeded at program start; a replay draws the same
   // numbers from the same seed.
   platform::RandomState random{};
+  // The sea of the day's seed, or 0 for any other sea: set at program start,
+  // and every round of that sea (a retry too) starts the generator from it,
+  // so that all its rounds are the same sea and each can stand alone.
+  std::uint32_t seaOfTheDay = 0;
 };
 
 extern GameState game;

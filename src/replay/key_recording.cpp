@@ -66,6 +66,21 @@ void KeyRecorder::closed() {
   write(std::to_string(reads_ + 1) + " close\n", reads_ + 1);
 }
 
+void KeyRecorder::startAfresh(std::uint32_t seed, std::int32_t best) {
+  if (failed_)
+    return;
+  if (!platform::emptyFile(out_, failure_)) {
+    failed_ = true;
+    failedAtTick_ = 0;
+    return;
+  }
+  previous_ = {};
+  reads_ = 0;
+  closeWritten_ = false;
+  written_ = 0;
+  header(seed, best);
+}
+
 KeyPlayer::KeyPlayer(std::vector<KeyEvent> events)
     : events_(std::move(events)) {
   for (const KeyEvent &e : events_) {

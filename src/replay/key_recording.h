@@ -28,6 +28,11 @@ public:
   // The window closed: it closes at the tick after the last read (the
   // closing tick ends at its message processing, before its read). Once.
   void closed();
+  // Empties the file and starts it again at tick 1 with a new header: the
+  // next read is the first tick of a recording of its own.
+  void startAfresh(std::uint32_t seed, std::int32_t best);
+  // The reads so far: the tick of the last.
+  std::uint32_t reads() const { return reads_; }
 
   // After a failed write: the first tick the file misses (0: the header),
   // and the system's reason.

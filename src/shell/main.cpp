@@ -42,12 +42,29 @@ struct FileCloser {
 const char *const kOwnFiles[] = {"HiScore.dat", platform::kLockFileName,
                                  nullptr};
 
-// A recording being made, as the window sees it.
+// A recording being made, as the window sees it. A recording of the sea of
+// the day holds one round alone, which the board can check and anyone can
+// watch by itself: every round of that sea starts from its seed, so the
+// recording starts afresh at each return to the title, at its first tick
+// with no key held. A fresh game starts there with no key held, so the
+// round replays the same from a fresh start (the cursor may stand lower
+// there, but the Z that starts the round is on Start either way).
 class RecordingWatcher final : public platform::window::KeyWatcher {
 public:
   explicit RecordingWatcher(replay::KeyRecorder &recorder)
       : recorder_(recorder) {}
-  void read(const std::uint8_t keys[256]) override { recorder_.read(keys); }
+  void read(const std::uint8_t keys[256]) override {
+    if (game.seaOfTheDay != 0 && game.Scene == SceneTitle &&
+        game.previousScene != SceneTitle && game.previousScene != -1)
+      afreshPending_ = true;
+    if (game.Scene != SceneTitle)
+      afreshPending_ = false;
+    if (afreshPending_ && noKeyHeld(keys)) {
+      afreshPending_ = false;
+      recorder_.startAfresh(game.seaOfTheDay, game.hiScore);
+    }
+    recorder_.read(keys);
+  }
   void closed() override { recorder_.closed(); }
   std::string notice() const override {
     if (!recorder_.failed())
@@ -58,7 +75,15 @@ public:
   }
 
 private:
+  static bool noKeyHeld(const std::uint8_t keys[256]) {
+    for (int k = 0; k < 256; ++k)
+      if (keys[k] != 0)
+        return false;
+    return true;
+  }
+
   replay::KeyRecorder &recorder_;
+  bool afreshPending_ = false;
 };
 
 // A recording played, as the window sees it.
@@ -293,6 +318,8 @@ int run(int argc, const char *const *argv) {
        watcher ? &*watcher : nullptr, source ? &*source : nullptr,
        caption ? &*caption : nullptr, settings, &settingsFile});
   platform::seedRandom(game.random, seed);
+  if (dateOfSeed(seed))
+    game.seaOfTheDay = seed;
 
   // The game as runGame plays it, with the recording's header written once
   // start-up has read the best score.
@@ -301,6 +328,7 @@ int run(int argc, const char *const *argv) {
     recorder->header(seed, game.hiScore);
   roundWatch.recordPath = line.record;
   roundWatch.settings = &settingsFile;
+  roundWatch.recorder = recorder ? &*recorder : nullptr;
   roundWatch.seed = seed;
   while (runTick())
     watchTick();

@@ -12,6 +12,7 @@
 #include "platform/os/settings_file.h"
 #include "platform/window/options_request.h"
 #include "platform/window/player_settings.h"
+#include "replay/key_recording.h"
 #include "replay/script.h"
 #include "replay/share_link.h"
 #include "shell/daily_sea.h"
@@ -40,7 +41,7 @@ struct PageAnswer {
 // The recording so far, closed where it stands, or false.
 bool recordingSoFar(replay::ScriptHeader &header,
                     std::vector<replay::Event> &events) {
-  if (roundWatch.recordPath == nullptr)
+  if (roundWatch.recordPath == nullptr || roundWatch.recorder == nullptr)
     return false;
   std::string why;
   const std::unique_ptr<std::FILE, FileCloser> in(
@@ -51,7 +52,8 @@ bool recordingSoFar(replay::ScriptHeader &header,
           in.get(), "the recording", header, answer.error,
           [&events](const replay::Event &e) { events.push_back(e); }))
     return false;
-  events.push_back({roundWatch.ticks + 1, replay::Action::Close, 0});
+  events.push_back(
+      {roundWatch.recorder->reads() + 1, replay::Action::Close, 0});
   return true;
 }
 

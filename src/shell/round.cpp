@@ -8,6 +8,10 @@
 #include "shell/hiscore_file.h"
 
 void startRound() {
+  // The title draws no number, so the first round of the day's sea draws
+  // exactly as before; a retry draws the same eggs again.
+  if (game.seaOfTheDay != 0)
+    platform::seedRandom(game.random, game.seaOfTheDay);
   clearFishPool();
   resetFisher();
   game.Scene = ScenePlay;

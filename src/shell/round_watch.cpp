@@ -5,7 +5,6 @@
 RoundWatch roundWatch;
 
 void watchTick() {
-  ++roundWatch.ticks;
   if (game.Scene == SceneTitle)
     roundWatch.roundPlayed = false;
   if (game.Scene == SceneRoundStart) {

@@ -8,12 +8,17 @@
 namespace platform {
 class SettingsFile;
 }
+namespace replay {
+class KeyRecorder;
+}
 
 struct RoundWatch {
   std::uint32_t seed = 0;
   // False only while watching a recording that names no seed.
   bool seedNamed = true;
-  std::uint32_t ticks = 0;
+  // The run's recorder: a recording of the day's sea starts afresh at each
+  // title, so the close of the recording so far is its own next tick.
+  const replay::KeyRecorder *recorder = nullptr;
   std::int32_t biggestHaul = 0;
   // A round was started since the title last showed: the result screen
   // then ends a round (the board's), not the title's Highscore.

@@ -6,6 +6,7 @@
 #include "platform/headless/headless.h"
 #include "platform/os/instance_lock.h"
 #include "replay/script.h"
+#include "shell/daily_sea.h"
 #include "shell/frame_loop.h"
 #include "shell/hiscore_file.h"
 #include "shell/options.h"
@@ -306,8 +307,12 @@ int runSimulator(int argc, const char *const *argv, const Streams &io) {
   resetGameState();
   chooseLanguage(options.language);
   // A seed on the command line wins over the recording's own.
-  platform::seedRandom(game.random,
-                       options.seed.value_or(header.seed.value_or(1)));
+  const std::uint32_t seed = options.seed.value_or(header.seed.value_or(1));
+  platform::seedRandom(game.random, seed);
+  // As the game does: a date's seed is the sea of the day, whose every round
+  // starts from it.
+  if (dateOfSeed(seed))
+    game.seaOfTheDay = seed;
   // A recording's best stands for what "HiScore.dat" held when it was made,
   // on somebody else's machine perhaps: a best reached from it is the
   // recording's, not the player's, and stays in memory unless asked for.

@@ -121,6 +121,9 @@ constexpr StateMember kGameStateMembers[] = {
      "thousands of bytes of generator; the run's seed and the places of the "
      "eggs it picks show it",
      {}},
+    {MEMBER(GameState, seaOfTheDay),
+     "set once at the start from the run's seed, which the trace's run names",
+     {}},
 };
 
 #undef MEMBER

@@ -1002,6 +1002,29 @@ class Sharing(GameTest):
         self.assertFalse(19700101 <= seed <= 99991231 and seed % 100 and seed // 100 % 100 <= 12,
                          seed)
 
+    def test_a_daily_recording_starts_afresh_back_on_the_title(self):
+        # Every visit away from the title (here the Highscore entry's result
+        # screen) starts the recording of the day's sea afresh once back
+        # there with no key held: what it holds then is the title alone.
+        game = self.start(name='afresh', env={'SEAHAUL_DATE': '2026-12-16'}, hiscore=55,
+                          args=['--daily', '--record', 'afresh.replay'])
+        self.wait_title(game, 0)
+        game.press('Down')
+        self.wait_title(game, 1, timeout=5)
+        game.press('z')
+        gameover = xd.composite(ARGS.repo, 'gameover.png')
+        game.wait_for(lambda s: xd.matching_share(s, gameover) > 0.9, 30,
+                      'the result screen', interval=0.2)
+        game.press('z')
+        self.wait_title(game, 1, timeout=10)
+        self.server.ask_to_close(game.window)
+        self.assertEqual(game.wait_exit(20), 0, game.stderr())
+        with open(os.path.join(self.work, 'afresh.replay')) as f:
+            lines = f.read().splitlines()
+        self.assertEqual(lines[:2], ['seed 20261216', 'best 55'], lines)
+        self.assertEqual(len(lines), 3, lines)
+        self.assertTrue(lines[2].endswith(' close'), lines)
+
     def test_bad_links_and_dates_refused_before_any_window(self):
         good = share_link(self.DAY, 0, self.KEYS)
         cases = [

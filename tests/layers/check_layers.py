@@ -38,6 +38,10 @@ ALLOWED = {
     "replay": {"replay", API, OS},
     "sim": {"sim", "shell", "sea", "fisher", "core", "replay", API, OS,
             "platform/headless"},
+    # The board's server plays rounds as the simulator does, on the
+    # headless backend; nothing of the game includes it.
+    "board": {"board", "shell", "sea", "fisher", "core", "replay", API, OS,
+              "platform/headless"},
 }
 
 # The program's start chooses the backend and hands it its options.

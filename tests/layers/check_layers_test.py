@@ -24,6 +24,10 @@ PLANTED = [
     ("shell/round.cpp", '#include "platform/window/window_options.h"', "shell/ may not include"),
     ("replay/script.cpp", '#include "platform/headless/headless.h"', "replay/ may not include"),
     ("sim/run.cpp", '#include "platform/window/window_options.h"', "sim/ may not include"),
+    ("board/server.cpp", '#include "platform/window/window_options.h"',
+     "board/ may not include"),
+    ("board/round_check.cpp", '#include "sim/run.h"', "board/ may not include"),
+    ("shell/round.cpp", '#include "board/store.h"', "shell/ may not include"),
     ("platform/api/random.cpp", '#include "platform/os/data_file.h"',
      "platform/api/ may not include"),
     ("platform/os/data_file.cpp", '#include "platform/shared/canvas.h"',
@@ -45,6 +49,7 @@ PLANTED = [
     ("replay/key_recording.cpp", "#include <fcntl.h>", "only platform/os/ includes"),
     ("platform/shared/fonts.cpp", "#if defined(_WIN32)\n#endif", "tells the systems apart"),
     ("sim/main.cpp", "#ifdef _WIN32\n#endif", "tells the systems apart"),
+    ("board/site.cpp", "#include <unistd.h>", "only platform/os/ includes <unistd.h>"),
 ]
 
 

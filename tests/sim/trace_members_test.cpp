@@ -43,11 +43,12 @@ std::vector<Place> placesOf(const Record &record, const Member &...members) {
 std::vector<Place> declared(const GameState &s) {
   const auto &[Scene, previousScene, input, menuSelection, hiScore,
                roundEndFoundNewBest, verdictNewBest, roundClock, readyPending,
-               FishPool, player, score, net, FoodRing, nextFood, random] = s;
+               FishPool, player, score, net, FoodRing, nextFood, random,
+               seaOfTheDay] = s;
   return placesOf(s, Scene, previousScene, input, menuSelection, hiScore,
                   roundEndFoundNewBest, verdictNewBest, roundClock,
                   readyPending, FishPool, player, score, net, FoodRing,
-                  nextFood, random);
+                  nextFood, random, seaOfTheDay);
 }
 
 std::vector<Place> declared(const TickInput &t) {

@@ -110,4 +110,11 @@ bool cutFileTo(std::FILE *file, long long size) {
   return detail::cutTo(numberOf(file), size);
 }
 
+bool emptyFile(std::FILE *file, std::string &why) {
+  if (detail::cutTo(numberOf(file), 0) && std::fseek(file, 0, SEEK_SET) == 0)
+    return true;
+  why = std::strerror(errno);
+  return false;
+}
+
 } // namespace platform

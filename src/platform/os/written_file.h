@@ -24,4 +24,8 @@ bool writeUnbuffered(std::FILE *file, std::string_view bytes, std::string &why);
 // Cuts the file back to its first `size` bytes.
 bool cutFileTo(std::FILE *file, long long size);
 
+// Cuts the file to nothing and writes from its start again; false with `why`
+// set when it cannot.
+bool emptyFile(std::FILE *file, std::string &why);
+
 } // namespace platform

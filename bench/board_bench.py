@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""The board's figures: the cost of one check, then seahaul-board under wrk
+on 127.0.0.1 with SQLite and with PostgreSQL (started here, as the tests
+do): checked submissions a second, board reads a second with their p99, and
+the server's peak memory. The rounds are played through seahaul-sim, as in
+tests/board.
+
+Usage: bench/board_bench.py --repo DIR --build DIR [--seconds N]
+"""
+
+import argparse
+import os
+import pathlib
+import random
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import json
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests/board"))
+import board_rounds  # noqa: E402
+import board_test  # noqa: E402
+
+
+def peak_memory_kib(pid):
+    text = pathlib.Path(f"/proc/{pid}/status").read_text()
+    return int(re.search(r"VmHWM:\s+(\d+) kB", text).group(1))
+
+
+def wrk(url, seconds, connections, script=None):
+    command = ["wrk", "-t2", f"-c{connections}", f"-d{seconds}s", "--latency", url]
+    if script:
+        command[1:1] = ["-s", script]
+    out = subprocess.run(command, capture_output=True, text=True, check=True).stdout
+    rate = float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1))
+    p99 = re.search(r"99%\s+([\d.]+)(us|ms|s)", out)
+    scale = {"us": 0.001, "ms": 1, "s": 1000}[p99.group(2)]
+    non2xx = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
+    return rate, float(p99.group(1)) * scale, int(non2xx.group(1)) if non2xx else 0
+
+
+def load(name, db, seconds, work, link, score):
+    board = board_test.Board(db, ["--threads", "32"])
+    try:
+        day = board_test.DAY
+        # A board of 1,000 entries to read.
+        for i, (n, l) in enumerate(board_test.many_links(300)):
+            board.submit(l, f"b{i}", board_test.base_round(n)[2])
+        body = json.dumps({"link": link, "name": "wrk", "score": score})
+        script = pathlib.Path(work) / "post.lua"
+        script.write_text('wrk.method = "POST"\n'
+                          f'wrk.body = {json.dumps(body)}\n'
+                          'wrk.headers["Content-Type"] = "application/json"\n')
+        base = f"http://127.0.0.1:{board.port}"
+        submits, submit_p99, bad = wrk(base + "/api/rounds", seconds, 4, str(script))
+        print(f"{name}: {submits:.0f} checked submissions/s (p99 {submit_p99:.1f} ms, "
+              f"{bad} not 2xx)")
+        reads, read_p99, bad = wrk(base + f"/api/board?day={day}&limit=20", seconds, 16)
+        print(f"{name}: {reads:.0f} board reads/s (p99 {read_p99:.1f} ms, {bad} not 2xx)")
+        print(f"{name}: server peak memory {peak_memory_kib(board.process.pid) / 1024:.1f} MiB")
+    finally:
+        board.stop()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--repo", required=True)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("--seconds", type=int, default=60)
+    args = parser.parse_args()
+    board_test.REPO = pathlib.Path(args.repo).resolve()
+    board_test.BUILD = pathlib.Path(args.build).resolve()
+    work = tempfile.mkdtemp(prefix="board-bench-")
+    try:
+        measure(args, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def measure(args, work):
+    board_test.make_rounds(work)
+    print("load average before:", open("/proc/loadavg").read().split()[:3])
+    # The cost of one check over the rounds the tests play, and a busier one.
+    links = [board_test.link_of(n) for n in ("whistle", "walk", "play0", "play1", "play2")]
+    busy = [f"1 down Z", "2 up Z"]
+    tick = 110
+    rng = random.Random(5)
+    while tick < 2690:
+        key = rng.choice(["Left", "Right", "W", "Q"])
+        busy += [f"{tick} down {key}", f"{tick + 1} up {key}"]
+        tick += 2
+    played = board_test.ROUNDS.play(busy, board_test.DAY)
+    links.append(board_test.ROUNDS.link(board_test.ROUNDS.recording(busy, board_test.DAY, played[0] + 5)))
+    listing = pathlib.Path(work) / "links.txt"
+    listing.write_text("\n".join(links) + "\n")
+    subprocess.run([str(board_test.BUILD / "bench/board-check-cost"), str(listing), "9"],
+                   cwd=board_test.ROUNDS.work, check=True)
+    _, _, score, _ = board_test.base_round("walk")
+    walk = board_test.link_of("walk", extra_ticks=500)
+    load("SQLite", os.path.join(work, "board.sqlite"), args.seconds, work, walk, score)
+    pg = board_test.PostgresServer()
+    try:
+        pg.start()
+        load("PostgreSQL", pg.fresh_database(), args.seconds, work, walk, score)
+    finally:
+        pg.stop()
+    print("load average after:", open("/proc/loadavg").read().split()[:3])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,28 @@
+# seahaul-board: the board of the day's sea, a server above the simulator's
+# libraries. HTTP is Debian's cpp-httplib (compiled, with its own zlib,
+# brotli and OpenSSL), JSON nlohmann-json, storage SQLite and libpqxx.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
+find_package(nlohmann_json REQUIRED)
+find_package(OpenSSL REQUIRED)
+
+add_library(seahaul_board STATIC
+  src/board/entry_json.cpp
+  src/board/entry_rules.cpp
+  src/board/postgres_store.cpp
+  src/board/rate_limit.cpp
+  src/board/recording_hash.cpp
+  src/board/round_check.cpp
+  src/board/server.cpp
+  src/board/site.cpp
+  src/board/sqlite_store.cpp
+)
+target_link_libraries(seahaul_board PUBLIC seahaul_shell seahaul_command_line
+  seahaul_replay seahaul_replay_link seahaul_platform_headless
+  nlohmann_json::nlohmann_json PkgConfig::HTTPLIB PkgConfig::SQLITE
+  PkgConfig::PQXX OpenSSL::Crypto)
+
+add_executable(seahaul-board src/board/main.cpp)
+target_link_libraries(seahaul-board PRIVATE seahaul_board)

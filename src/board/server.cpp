@@ -1,0 +1,494 @@
+#include "board/server.h"
+
+#include "board/entry_json.h"
+#include "board/entry_rules.h"
+#include "board/rate_limit.h"
+#include "board/recording_hash.h"
+#include "board/round_check.h"
+#include "board/site.h"
+#include "board/store.h"
+#include "replay/link_reader.h"
+#include "replay/share_link.h"
+#include "shell/daily_sea.h"
+
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace board {
+
+namespace {
+
+using nlohmann::json;
+
+// The request's body is refused past this, before it is read whole.
+constexpr std::size_t kMostBodyBytes = 64 * 1024;
+constexpr int kMostBoardLimit = 100;
+
+// The page may run only the script files it was served with.
+constexpr const char *kPagePolicy =
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "
+    "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
+    "media-src 'self' blob: data:; connect-src 'self'; worker-src 'self'; "
+    "manifest-src 'self'; object-src 'none'; base-uri 'none'; "
+    "frame-ancestors 'none'; form-action 'none'";
+
+std::string withCommas(std::int64_t n) {
+  const std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string out = n < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0)
+      out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string dumped(const json &j) {
+  return j.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+void answer(httplib::Response &res, int status, const json &body) {
+  res.status = status;
+  res.set_header("Cache-Control", "no-store");
+  res.set_content(dumped(body), "application/json");
+}
+
+void refuse(httplib::Response &res, int status, const std::string &reason) {
+  answer(res, status, json{{"error", reason}});
+}
+
+// The clock read for logs: the time of day in UTC to the millisecond.
+std::string logTime() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[40];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      now.time_since_epoch())
+                      .count() %
+                  1000;
+  char out[48];
+  std::snprintf(out, sizeof out, "%s.%03dZ", text, static_cast<int>(ms));
+  return out;
+}
+
+std::int64_t nowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+thread_local std::chrono::steady_clock::time_point requestStart;
+
+std::atomic<httplib::Server *> running{nullptr};
+
+extern "C" void stopServing(int) {
+  if (httplib::Server *server = running.load())
+    server->stop();
+}
+
+class Board {
+public:
+  Board(const ServeOptions &options, Store &store, RoundChecker &checker,
+        const Site &site)
+      : options_(options), store_(store), checker_(checker), site_(site),
+        submits_(options.submitsPerMinute), reads_(options.readsPerMinute) {}
+
+  void route(httplib::Server &server) {
+    server.set_payload_max_length(kMostBodyBytes);
+    server.set_pre_routing_handler(
+        [](const httplib::Request &, httplib::Response &) {
+          requestStart = std::chrono::steady_clock::now();
+          return httplib::Server::HandlerResponse::Unhandled;
+        });
+    server.set_post_routing_handler(
+        [this](const httplib::Request &req, httplib::Response &res) {
+          res.set_header("X-Content-Type-Options", "nosniff");
+          allowOrigin(req, res);
+        });
+    // One line a request: no names, no recordings, no addresses.
+    server.set_logger(
+        [](const httplib::Request &req, const httplib::Response &res) {
+          const double ms = std::chrono::duration<double, std::milli>(
+                                std::chrono::steady_clock::now() - requestStart)
+                                .count();
+          std::fprintf(stderr, "%s %d %s %s %.1fms\n", logTime().c_str(),
+                       res.status, req.method.c_str(), req.path.c_str(), ms);
+        });
+    server.set_error_handler(
+        [](const httplib::Request &, httplib::Response &res) {
+          if (!res.body.empty())
+            return;
+          const char *reason = res.status == 413
+                                   ? "the request is larger than 64 KiB"
+                               : res.status == 404 ? "there is nothing here"
+                                                   : "the request is refused";
+          refuse(res, res.status, reason);
+        });
+    server.set_exception_handler([](const httplib::Request &,
+                                    httplib::Response &res,
+                                    std::exception_ptr failure) {
+      try {
+        std::rethrow_exception(failure);
+      } catch (const StoreUnavailable &e) {
+        std::fprintf(stderr, "%s database: %s\n", logTime().c_str(), e.what());
+        res.set_header("Retry-After", "5");
+        refuse(res, 503,
+               "the board's database cannot be reached; try again "
+               "soon");
+      } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s failed: %s\n", logTime().c_str(), e.what());
+        refuse(res, 500, "the board failed to answer");
+      }
+    });
+
+    server.Options(
+        "/api/.*", [this](const httplib::Request &req, httplib::Response &res) {
+          if (!originAllowed(req)) {
+            res.status = 403;
+            return;
+          }
+          res.status = 204;
+          res.set_header("Access-Control-Allow-Methods", "GET, POST");
+          res.set_header("Access-Control-Allow-Headers", "Content-Type");
+          res.set_header("Access-Control-Max-Age", "600");
+        });
+    server.Post("/api/rounds",
+                [this](const httplib::Request &req, httplib::Response &res) {
+                  if (limited(submits_, req, res))
+                    return;
+                  submit(req, res);
+                });
+    server.Get("/api/board",
+               [this](const httplib::Request &req, httplib::Response &res) {
+                 if (limited(reads_, req, res))
+                   return;
+                 showBoard(req, res);
+               });
+    server.Get(R"(/api/rounds/(\d{1,18}))",
+               [this](const httplib::Request &req, httplib::Response &res) {
+                 if (limited(reads_, req, res))
+                   return;
+                 showEntry(req, res);
+               });
+    server.Get("/health", [this](const httplib::Request &,
+                                 httplib::Response &res) {
+      answer(res, 200, json{{"ok", true}, {"schema", store_.schemaVersion()}});
+    });
+    if (!site_.empty())
+      server.Get(".*", [this](const httplib::Request &req,
+                              httplib::Response &res) { servePage(req, res); });
+  }
+
+private:
+  std::string clientOf(const httplib::Request &req) const {
+    if (options_.behindProxy) {
+      // The proxy appends the address it saw: the last one is the only one
+      // a client cannot make up.
+      const std::string forwarded = req.get_header_value("X-Forwarded-For");
+      const std::size_t comma = forwarded.rfind(',');
+      std::string last =
+          comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
+      while (!last.empty() && last.front() == ' ')
+        last.erase(0, 1);
+      if (!last.empty())
+        return last;
+    }
+    return req.remote_addr;
+  }
+
+  bool limited(RateLimit &limit, const httplib::Request &req,
+               httplib::Response &res) {
+    int retry = 0;
+    if (limit.take(clientOf(req), retry))
+      return false;
+    res.set_header("Retry-After", std::to_string(retry));
+    refuse(res, 429,
+           "too many requests; try again in " + std::to_string(retry) + " s");
+    return true;
+  }
+
+  bool originAllowed(const httplib::Request &req) const {
+    const std::string origin = req.get_header_value("Origin");
+    for (const std::string &allowed : options_.origins)
+      if (origin == allowed)
+        return true;
+    return false;
+  }
+
+  void allowOrigin(const httplib::Request &req, httplib::Response &res) const {
+    if (!req.path.starts_with("/api/"))
+      return;
+    res.set_header("Vary", "Origin");
+    if (originAllowed(req))
+      res.set_header("Access-Control-Allow-Origin",
+                     req.get_header_value("Origin"));
+  }
+
+  void submit(const httplib::Request &req, httplib::Response &res) {
+    const std::string type = req.get_header_value("Content-Type");
+    if (type != "application/json" && !type.starts_with("application/json;")) {
+      refuse(res, 415, "the body must be application/json");
+      return;
+    }
+    json body;
+    try {
+      body = json::parse(req.body);
+    } catch (const json::parse_error &e) {
+      refuse(res, 400, std::string("the body is not JSON: ") + e.what());
+      return;
+    }
+    if (!body.is_object()) {
+      refuse(res, 400, "the body must be a JSON object");
+      return;
+    }
+    for (const char *field : {"link", "name", "score"})
+      if (!body.contains(field)) {
+        refuse(res, 400, std::string("the field \"") + field + "\" is missing");
+        return;
+      }
+    if (!body["link"].is_string() || !body["name"].is_string()) {
+      refuse(res, 400, "\"link\" and \"name\" must be strings");
+      return;
+    }
+    if (!body["score"].is_number_integer()) {
+      refuse(res, 400, "\"score\" must be a whole number");
+      return;
+    }
+    const std::int64_t claimed = body["score"].get<std::int64_t>();
+    std::string why;
+    const std::optional<std::string> name =
+        acceptedName(body["name"].get<std::string>(), why);
+    if (!name) {
+      refuse(res, 422, why);
+      return;
+    }
+    std::string link = body["link"].get<std::string>();
+    if (link.find('#') == std::string::npos)
+      link.insert(0, replay::kWatchMark);
+
+    // Decoded under the link's caps, then the cheap rules, then the play.
+    replay::ScriptHeader header;
+    std::vector<replay::Event> events;
+    std::string error;
+    if (!replay::readShareLink(link, header, events, error)) {
+      refuse(res, 422, "the link is refused: " + error);
+      return;
+    }
+    const std::string before = refusalBeforePlay(header, events);
+    if (!before.empty()) {
+      refuse(res, 422, before);
+      return;
+    }
+    BoardTime now;
+    if (!boardNow(now, error)) {
+      std::fprintf(stderr, "%s clock: %s\n", logTime().c_str(), error.c_str());
+      refuse(res, 500, "the board's clock is wrong");
+      return;
+    }
+    const std::string day = *dateOfSeed(*header.seed);
+    if (const std::string closed = closedDayReason(day, now); !closed.empty()) {
+      refuse(res, 422, closed);
+      return;
+    }
+    // A recording on the board already was played when it came: a page
+    // that sends a round again gets its entry without a second play.
+    const std::string packed = replay::packRecording(header, events);
+    const std::string hash = recordingHash(packed);
+    if (const std::optional<Entry> known = store_.findRecording(hash)) {
+      if (claimed != known->score)
+        refuse(res, 422,
+               "the recording scores " + withCommas(known->score) + ", not " +
+                   withCommas(claimed));
+      else
+        answerEntry(res, *known, false);
+      return;
+    }
+    const RoundResult result = checker_.play(header, events);
+    if (!result.accepted) {
+      refuse(res, 422, result.reason);
+      return;
+    }
+    if (claimed != result.score) {
+      refuse(res, 422,
+             "the recording scores " + withCommas(result.score) + ", not " +
+                 withCommas(claimed));
+      return;
+    }
+    Entry entry;
+    entry.day = day;
+    entry.name = *name;
+    entry.score = result.score;
+    entry.biggestHaul = result.biggestHaul;
+    entry.recording = replay::deflateForLink(packed);
+    entry.recordingHash = hash;
+    entry.receivedMs = nowMs();
+    bool stored = false;
+    const Entry kept = store_.add(entry, stored);
+    answerEntry(res, kept, stored);
+  }
+
+  // 201 for a round stored now; 200 and the earlier entry for one stored
+  // before (by this request's twin, perhaps, a moment ago).
+  void answerEntry(httplib::Response &res, const Entry &kept, bool stored) {
+    if (kept.removed) {
+      refuse(res, 422, "this round was taken off the board");
+      return;
+    }
+    std::int64_t rank = 0;
+    std::int64_t of = 0;
+    store_.rankOf(kept, rank, of);
+    json out = entryJson(kept, rank, of, false);
+    out["stored"] = stored;
+    if (!stored)
+      out["message"] = "this round is on the board already";
+    answer(res, stored ? 201 : 200, out);
+  }
+
+  void showBoard(const httplib::Request &req, httplib::Response &res) {
+    std::string day = req.get_param_value("day");
+    if (day.empty()) {
+      BoardTime now;
+      std::string error;
+      if (!boardNow(now, error)) {
+        refuse(res, 500, "the board's clock is wrong");
+        return;
+      }
+      day = now.date;
+    }
+    if (!seedOfDate(day)) {
+      refuse(res, 400, "day must be a date YYYY-MM-DD");
+      return;
+    }
+    int limit = 20;
+    if (req.has_param("limit")) {
+      const std::string text = req.get_param_value("limit");
+      if (text.empty() || text.size() > 3 ||
+          text.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(text) < 1 || std::stoi(text) > kMostBoardLimit) {
+        refuse(res, 400, "limit must be a whole number from 1 to 100");
+        return;
+      }
+      limit = std::stoi(text);
+    }
+    const std::vector<Entry> entries = store_.top(day, limit);
+    const std::int64_t of = store_.countOn(day);
+    json list = json::array();
+    std::int64_t rank = 0;
+    for (const Entry &e : entries)
+      list.push_back(entryJson(e, ++rank, of, false));
+    answer(res, 200,
+           json{{"day", day},
+                {"yesterday", dayBefore(day)},
+                {"of", of},
+                {"entries", list}});
+  }
+
+  void showEntry(const httplib::Request &req, httplib::Response &res) {
+    const std::int64_t id = std::stoll(req.matches[1].str());
+    const std::optional<Entry> entry = store_.find(id);
+    if (!entry || entry->removed) {
+      refuse(res, 404, "there is no entry " + std::to_string(id));
+      return;
+    }
+    std::int64_t rank = 0;
+    std::int64_t of = 0;
+    store_.rankOf(*entry, rank, of);
+    answer(res, 200, entryJson(*entry, rank, of, true));
+  }
+
+  void servePage(const httplib::Request &req, httplib::Response &res) {
+    const SiteFile *file = site_.find(req.path);
+    if (file == nullptr) {
+      res.status = 404;
+      res.set_content("Not found\n", "text/plain; charset=utf-8");
+      return;
+    }
+    res.set_header("Content-Security-Policy", kPagePolicy);
+    // The release's names stay the same from one release to the next, so
+    // the browser asks each time; an unchanged file costs a 304.
+    res.set_header("Cache-Control", "no-cache");
+    res.set_header("ETag", file->etag);
+    res.set_header("Vary", "Accept-Encoding");
+    if (req.get_header_value("If-None-Match") == file->etag) {
+      res.status = 304;
+      return;
+    }
+    const Chosen chosen =
+        Site::choose(*file, req.get_header_value("Accept-Encoding"));
+    if (chosen.encoding != nullptr)
+      res.set_header("Content-Encoding", chosen.encoding);
+    // Given as a provider of known length, which the library sends as it is:
+    // a body it would compress again on its own.
+    const std::string *body = chosen.body;
+    res.set_content_provider(body->size(), file->type.c_str(),
+                             [body](std::size_t offset, std::size_t length,
+                                    httplib::DataSink &sink) {
+                               return sink.write(body->data() + offset, length);
+                             });
+  }
+
+  const ServeOptions &options_;
+  Store &store_;
+  RoundChecker &checker_;
+  const Site &site_;
+  RateLimit submits_;
+  RateLimit reads_;
+};
+
+} // namespace
+
+int serve(const ServeOptions &options) {
+  Site site;
+  std::string error;
+  if (!options.site.empty() && !site.load(options.site, error)) {
+    std::fprintf(stderr, "seahaul-board: %s\n", error.c_str());
+    return 1;
+  }
+  std::unique_ptr<Store> store;
+  try {
+    store = openStore(options.db);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "seahaul-board: cannot open the board: %s\n",
+                 e.what());
+    return 1;
+  }
+  RoundChecker checker;
+  if (!checker.start(options.dataDir, error)) {
+    std::fprintf(stderr, "seahaul-board: %s\n", error.c_str());
+    return 1;
+  }
+  httplib::Server server;
+  // Each connection held open by a client takes a thread of the pool.
+  const int threads = options.threads;
+  server.new_task_queue = [threads] {
+    return new httplib::ThreadPool(static_cast<std::size_t>(threads));
+  };
+  Board board(options, *store, checker, site);
+  board.route(server);
+  if (!server.bind_to_port(options.bind.c_str(), options.port)) {
+    std::fprintf(stderr, "seahaul-board: cannot listen on %s port %d\n",
+                 options.bind.c_str(), options.port);
+    return 1;
+  }
+  running = &server;
+  std::signal(SIGINT, stopServing);
+  std::signal(SIGTERM, stopServing);
+  std::fprintf(stderr, "seahaul-board: serving on http://%s:%d/\n",
+               options.bind.c_str(), options.port);
+  std::fflush(stderr);
+  server.listen_after_bind();
+  running = nullptr;
+  return 0;
+}
+
+} // namespace board

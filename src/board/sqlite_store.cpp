@@ -1,0 +1,281 @@
+// The board in one SQLite file, in WAL mode: readers never wait for the
+// writer, and a commit is in the log before the answer goes out, so a
+// server killed at any moment loses no entry it acknowledged.
+#include "board/migrations.h"
+#include "board/store.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace board {
+
+namespace {
+
+class Statement {
+public:
+  Statement(sqlite3 *db, const char *sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db));
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement &) = delete;
+  Statement &operator=(const Statement &) = delete;
+
+  Statement &bind(int at, std::int64_t value) {
+    check(sqlite3_bind_int64(statement_, at, value));
+    return *this;
+  }
+  Statement &bind(int at, const std::string &text) {
+    check(sqlite3_bind_text(statement_, at, text.data(),
+                            static_cast<int>(text.size()), SQLITE_TRANSIENT));
+    return *this;
+  }
+  Statement &bindBlob(int at, const std::string &bytes) {
+    check(sqlite3_bind_blob(statement_, at, bytes.data(),
+                            static_cast<int>(bytes.size()), SQLITE_TRANSIENT));
+    return *this;
+  }
+  // True while there is a row.
+  bool step() {
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW)
+      return true;
+    if (rc == SQLITE_DONE)
+      return false;
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+      throw StoreUnavailable(std::string("SQLite: ") + sqlite3_errmsg(db_));
+    throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db_));
+  }
+  std::int64_t integer(int column) {
+    return sqlite3_column_int64(statement_, column);
+  }
+  std::string text(int column) {
+    const auto *bytes = sqlite3_column_blob(statement_, column);
+    const int size = sqlite3_column_bytes(statement_, column);
+    return bytes ? std::string(static_cast<const char *>(bytes),
+                               static_cast<std::size_t>(size))
+                 : std::string();
+  }
+
+private:
+  void check(int rc) {
+    if (rc != SQLITE_OK)
+      throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db_));
+  }
+  sqlite3 *db_;
+  sqlite3_stmt *statement_ = nullptr;
+};
+
+constexpr const char *kColumns =
+    "id, day, name, score, biggest_haul, recording, recording_hash, "
+    "received_ms, removed";
+
+Entry entryOf(Statement &s) {
+  Entry e;
+  e.id = s.integer(0);
+  e.day = s.text(1);
+  e.name = s.text(2);
+  e.score = static_cast<std::int32_t>(s.integer(3));
+  e.biggestHaul = static_cast<std::int32_t>(s.integer(4));
+  e.recording = s.text(5);
+  e.recordingHash = s.text(6);
+  e.receivedMs = s.integer(7);
+  e.removed = s.integer(8) != 0;
+  return e;
+}
+
+class SqliteStore final : public Store {
+public:
+  explicit SqliteStore(const std::string &path) {
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                            SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
+      const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw std::runtime_error("cannot open the board " + path + ": " + why);
+    }
+    // Another process (reverify, remove) may hold the file a moment.
+    sqlite3_busy_timeout(db_, 5000);
+    run("PRAGMA journal_mode=WAL");
+    // In WAL mode a commit is in the log file when the call returns: it
+    // survives the process being killed; only a power cut may lose the
+    // last commits, which FULL would keep at an fsync each.
+    run("PRAGMA synchronous=NORMAL");
+    run("PRAGMA foreign_keys=ON");
+    migrate();
+  }
+  ~SqliteStore() override { sqlite3_close(db_); }
+
+  Entry add(const Entry &entry, bool &stored) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    Statement insert(db_,
+                     "INSERT INTO entries (day, name, score, biggest_haul, "
+                     "recording, recording_hash, received_ms) VALUES (?, ?, "
+                     "?, ?, ?, ?, ?) ON CONFLICT (recording_hash) DO NOTHING "
+                     "RETURNING id");
+    insert.bind(1, entry.day)
+        .bind(2, entry.name)
+        .bind(3, entry.score)
+        .bind(4, entry.biggestHaul)
+        .bindBlob(5, entry.recording)
+        .bind(6, entry.recordingHash)
+        .bind(7, entry.receivedMs);
+    stored = insert.step();
+    if (stored) {
+      Entry added = entry;
+      added.id = insert.integer(0);
+      while (insert.step()) {
+      }
+      return added;
+    }
+    Statement earlier(db_, (std::string("SELECT ") + kColumns +
+                            " FROM entries WHERE recording_hash = ?")
+                               .c_str());
+    earlier.bind(1, entry.recordingHash);
+    if (!earlier.step())
+      throw std::runtime_error("SQLite: a stored recording went missing");
+    return entryOf(earlier);
+  }
+
+  std::vector<Entry> top(const std::string &day, int limit) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    Statement s(db_, (std::string("SELECT ") + kColumns +
+                      " FROM entries WHERE day = ? AND removed = 0 ORDER BY "
+                      "score DESC, id LIMIT ?")
+                         .c_str());
+    s.bind(1, day).bind(2, limit);
+    std::vector<Entry> entries;
+    while (s.step())
+      entries.push_back(entryOf(s));
+    return entries;
+  }
+
+  std::optional<Entry> find(std::int64_t id) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    Statement s(
+        db_, (std::string("SELECT ") + kColumns + " FROM entries WHERE id = ?")
+                 .c_str());
+    s.bind(1, id);
+    if (!s.step())
+      return std::nullopt;
+    return entryOf(s);
+  }
+
+  std::optional<Entry> findRecording(const std::string &hash) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    Statement s(db_, (std::string("SELECT ") + kColumns +
+                      " FROM entries WHERE recording_hash = ?")
+                         .c_str());
+    s.bind(1, hash);
+    if (!s.step())
+      return std::nullopt;
+    return entryOf(s);
+  }
+
+  void rankOf(const Entry &entry, std::int64_t &rank,
+              std::int64_t &of) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    Statement s(db_, "SELECT COUNT(*) FILTER (WHERE score > ?2 OR (score = ?2 "
+                     "AND id < ?3)), COUNT(*) FROM entries WHERE day = ?1 AND "
+                     "removed = 0");
+    s.bind(1, entry.day).bind(2, entry.score).bind(3, entry.id);
+    s.step();
+    rank = s.integer(0) + 1;
+    of = s.integer(1);
+  }
+
+  std::int64_t countOn(const std::string &day) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    Statement s(db_,
+                "SELECT COUNT(*) FROM entries WHERE day = ? AND removed = 0");
+    s.bind(1, day);
+    s.step();
+    return s.integer(0);
+  }
+
+  bool remove(std::int64_t id) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    Statement s(db_, "UPDATE entries SET removed = 1 WHERE id = ?");
+    s.bind(1, id);
+    s.step();
+    return sqlite3_changes(db_) > 0;
+  }
+
+  void forEach(const std::function<void(const Entry &)> &visit) override {
+    std::int64_t after = 0;
+    for (;;) {
+      std::vector<Entry> page;
+      {
+        const std::lock_guard<std::mutex> hold(lock_);
+        Statement s(db_, (std::string("SELECT ") + kColumns +
+                          " FROM entries WHERE id > ? ORDER BY id LIMIT 500")
+                             .c_str());
+        s.bind(1, after);
+        while (s.step())
+          page.push_back(entryOf(s));
+      }
+      if (page.empty())
+        return;
+      for (const Entry &e : page)
+        visit(e);
+      after = page.back().id;
+    }
+  }
+
+  int schemaVersion() override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    Statement s(db_, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
+    s.step();
+    return static_cast<int>(s.integer(0));
+  }
+
+private:
+  void run(const char *sql) {
+    char *message = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+      const std::string why = message ? message : "failed";
+      sqlite3_free(message);
+      throw std::runtime_error(std::string("SQLite: ") + why);
+    }
+  }
+
+  // Each step and its row in schema_migrations in one transaction; the
+  // write lock taken first, so two servers starting at once apply it once.
+  void migrate() {
+    run("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER "
+        "PRIMARY KEY, applied_ms INTEGER NOT NULL)");
+    for (const Migration &m : kSqliteMigrations) {
+      run("BEGIN IMMEDIATE");
+      try {
+        Statement done(db_,
+                       "SELECT 1 FROM schema_migrations WHERE version = ?");
+        done.bind(1, m.version);
+        if (!done.step()) {
+          run(m.sql);
+          Statement note(db_, "INSERT INTO schema_migrations (version, "
+                              "applied_ms) VALUES (?, CAST((julianday('now') "
+                              "- 2440587.5) * 86400000 AS INTEGER))");
+          note.bind(1, m.version);
+          note.step();
+        }
+        run("COMMIT");
+      } catch (...) {
+        run("ROLLBACK");
+        throw;
+      }
+    }
+  }
+
+  sqlite3 *db_ = nullptr;
+  std::mutex lock_;
+};
+
+} // namespace
+
+std::unique_ptr<Store> openSqliteStore(const std::string &path) {
+  return std::make_unique<SqliteStore>(path);
+}
+
+} // namespace board

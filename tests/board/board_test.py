@@ -1,0 +1,682 @@
+#!/usr/bin/env python3
+"""seahaul-board against a real process on 127.0.0.1, with SQLite and with a
+PostgreSQL the test starts itself (initdb and pg_ctl in a temporary folder,
+as an unprivileged user when run as root, on a free port; stopped whatever
+happens). The rounds are real: key scripts played through seahaul-sim on
+the day's sea (board_rounds.py).
+
+Usage: board_test.py --repo DIR --build DIR [GROUP...]
+  groups: Sqlite Postgres Operating
+"""
+
+import argparse
+import base64
+import concurrent.futures
+import gzip
+import hashlib
+import http.client
+import json
+import os
+import pathlib
+import random
+import shutil
+import signal
+import socket
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.parse
+import zlib
+
+sys.path.insert(0, str(pathlib.Path(__file__).parent))
+import board_rounds  # noqa: E402
+
+REPO = BUILD = None
+DAY = "2026-12-17"  # today, for every server of these tests
+ROUNDS = None  # board_rounds.Rounds
+BASE = {}  # name -> (lines, result tick, score, biggest haul)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Board:
+    """A seahaul-board serve process; stopped by the test that made it."""
+
+    def __init__(self, db, extra=(), env=None):
+        self.port = free_port()
+        self.db = db
+        self.log = tempfile.NamedTemporaryFile(prefix="board-", suffix=".log",
+                                               delete=False)
+        environment = dict(os.environ, SEAHAUL_DATE=DAY)
+        environment.pop("SEAHAUL_NOW", None)
+        environment.update(env or {})
+        self.process = subprocess.Popen(
+            [str(BUILD / "seahaul-board"), "serve", "--db", db, "--port",
+             str(self.port), "--data", str(ROUNDS.work),
+             "--submits-per-minute", "100000", "--reads-per-minute", "100000",
+             *extra],
+            stdout=self.log, stderr=self.log, env=environment)
+        # Up once it says so: the line comes after it listens.
+        while True:
+            text = pathlib.Path(self.log.name).read_text(errors="replace")
+            if "serving on" in text:
+                break
+            if self.process.poll() is not None:
+                self.forget_log()
+                raise AssertionError("seahaul-board did not start:\n" + text)
+            time.sleep(0.02)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=30)
+        self.forget_log()
+
+    def kill(self):
+        self.process.send_signal(signal.SIGKILL)
+        self.process.wait(timeout=30)
+        self.forget_log()
+
+    def forget_log(self):
+        self.log.close()
+        pathlib.Path(self.log.name).unlink(missing_ok=True)
+
+    def request(self, method, path, body=None, headers=None):
+        """(status, headers, decoded JSON or raw bytes)."""
+        # Checks take turns in the server: with 20 clients on a busy machine
+        # (or under the sanitizers) the last in line waits for the 19 before.
+        connection = http.client.HTTPConnection("127.0.0.1", self.port,
+                                                timeout=900)
+        try:
+            connection.request(method, path, body=body, headers=headers or {})
+            response = connection.getresponse()
+            data = response.read()
+            kind = response.getheader("Content-Type", "")
+            if kind.startswith("application/json") and data:
+                data = json.loads(data)
+            return response.status, response, data
+        finally:
+            connection.close()
+
+    def submit(self, link, name="うみ", score=None, raw=None):
+        body = raw if raw is not None else json.dumps(
+            {"link": link, "name": name, "score": score})
+        return self.request("POST", "/api/rounds", body,
+                            {"Content-Type": "application/json"})
+
+    def log_text(self):
+        return pathlib.Path(self.log.name).read_text(errors="replace")
+
+
+def base_round(name):
+    return BASE[name]
+
+
+def make_rounds(work):
+    """Plays the base rounds once per run of the tests."""
+    global ROUNDS
+    ROUNDS = board_rounds.Rounds(REPO, BUILD, work)
+    sources = {
+        "whistle": board_rounds.key_lines(REPO / "tests/replays/round_to_whistle.replay"),
+        "walk": board_rounds.key_lines(REPO / "tests/release/walk_feed_throw.replay"),
+        "farm": board_rounds.key_lines(REPO / "tests/replays/farm_and_haul.replay"),
+    }
+    for i in range(3):
+        sources[f"play{i}"] = board_rounds.random_play(random.Random(i))
+    for name, lines in sources.items():
+        played = ROUNDS.play(lines, DAY)
+        assert played, name
+        # A round's recording ends on its result screen: what a script
+        # does after it (the menus of walk_feed_throw) is no part of it.
+        lines = [line for line in lines if int(line.split()[0]) <= played[0]]
+        BASE[name] = (lines, *played)
+
+
+def link_of(name, extra_ticks=5, best=0, day=DAY, lines=None):
+    base_lines, result, _, _ = base_round(name)
+    return ROUNDS.link(ROUNDS.recording(lines or base_lines, day,
+                                        result + extra_ticks, best))
+
+
+def many_links(count):
+    """`count` different recordings of real rounds: the same plays, each
+    closed a different tick into its result screen."""
+    names = ["walk", "play0", "play1", "play2"]
+    out = []
+    for i in range(count):
+        name = names[i % len(names)]
+        out.append((name, link_of(name, extra_ticks=2 + i // len(names))))
+    return out
+
+
+class BoardCalls:
+    """The API's calls, for either engine: the subclass makes self.board."""
+
+    def test_a_round_goes_on_the_board_once_and_can_be_watched(self):
+        _, _, score, haul = base_round("walk")
+        link = link_of("walk", extra_ticks=3)
+        status, _, first = self.board.submit(link, "うみの子", score)
+        self.assertEqual(status, 201, first)
+        self.assertEqual((first["day"], first["score"], first["biggestHaul"],
+                          first["name"], first["stored"]),
+                         (DAY, score, haul, "うみの子", True))
+        status, _, again = self.board.submit(link, "someone else", score)
+        self.assertEqual(status, 200, again)
+        self.assertEqual((again["id"], again["name"], again["stored"]),
+                         (first["id"], "うみの子", False))
+        self.assertIn("already", again["message"])
+        status, _, board = self.board.request("GET", f"/api/board?day={DAY}&limit=100")
+        self.assertEqual(status, 200)
+        ids = [e["id"] for e in board["entries"]]
+        self.assertEqual(ids.count(first["id"]), 1)
+        status, _, entry = self.board.request("GET", f"/api/rounds/{first['id']}")
+        self.assertEqual(status, 200)
+        self.assertEqual(entry["rank"], ids.index(first["id"]) + 1)
+        # The stored recording is the one sent, as the game reads links.
+        shown = subprocess.run(
+            [str(BUILD / "tests/replay/share-link"), "--read", entry["watch"]],
+            capture_output=True, text=True, check=True).stdout
+        sent = subprocess.run(
+            [str(BUILD / "tests/replay/share-link"), "--read", "#watch=" + link],
+            capture_output=True, text=True, check=True).stdout
+        self.assertEqual(shown, sent)
+        self.assertTrue(entry["watch"].startswith("/#watch="))
+
+    def test_a_name_is_kept_as_given_and_sent_as_a_string(self):
+        link = link_of("play0", extra_ticks=7)
+        _, _, score, _ = base_round("play0")
+        status, _, entry = self.board.submit(link, '  <b>"x"</b> ', score)
+        self.assertEqual(status, 201, entry)
+        self.assertEqual(entry["name"], '<b>"x"</b>')
+
+    def test_bad_requests_are_refused_with_one_reason(self):
+        walk_lines, walk_result, walk_score, _ = base_round("walk")
+        # A changed key line: the first throw of the net a second later.
+        changed = [line.replace("380 down Q", "410 down Q").replace(
+            "381 up Q", "411 up Q") for line in walk_lines]
+        self.assertNotEqual(changed, walk_lines)
+        def deflated(data):
+            packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+            return base64.urlsafe_b64encode(
+                packer.compress(data) + packer.flush()).decode().rstrip("=")
+        # A count of key changes no recording could hold, and 3 MiB of
+        # nothing that inflates from a few kilobytes.
+        huge = deflated(bytes([1, 0, 0xff, 0xff, 0xff, 0xff, 0x0f]))
+        bomb = deflated(bytes(3 << 20))
+        whistle = link_of("whistle", extra_ticks=9)
+        cases = [
+            # (what, body, content type, status, a word of the reason)
+            ("bad JSON", "{", "application/json", 400, "not JSON"),
+            ("no object", "[1]", "application/json", 400, "object"),
+            ("wrong type", json.dumps({"link": whistle, "name": "a", "score": 0}),
+             "text/plain", 415, "application/json"),
+            ("no link", json.dumps({"name": "a", "score": 0}), None, 400, "link"),
+            ("no score", json.dumps({"link": whistle, "name": "a"}), None, 400, "score"),
+            ("score not whole", json.dumps({"link": whistle, "name": "a", "score": 1.5}),
+             None, 400, "whole number"),
+            ("body too big", json.dumps({"link": "A" * 70000, "name": "a", "score": 0}),
+             None, 413, "64 KiB"),
+            ("bad base64", json.dumps({"link": "abc*def", "name": "a", "score": 0}),
+             None, 422, "base64url"),
+            ("deflate bomb", json.dumps({"link": bomb, "name": "a", "score": 0}),
+             None, 422, "refused"),
+            ("huge count", json.dumps({"link": huge, "name": "a", "score": 0}),
+             None, 422, "refused"),
+            ("empty name", json.dumps({"link": whistle, "name": "   ", "score": 0}),
+             None, 422, "empty"),
+            ("17 characters", json.dumps({"link": whistle, "name": "あ" * 17, "score": 0}),
+             None, 422, "16"),
+            ("control character", json.dumps({"link": whistle, "name": "a\u0007b", "score": 0}),
+             None, 422, "control"),
+            ("bidi override", json.dumps({"link": whistle, "name": "a\u202eb", "score": 0}),
+             None, 422, "direction"),
+            ("unpaired surrogate", '{"link": "%s", "name": "a\\ud800", "score": 0}' % whistle,
+             None, 400, "surrogate"),
+            ("another day's seed", json.dumps({"link": link_of("whistle", day="2026-12-10"),
+                                               "name": "a", "score": 0}),
+             None, 422, "closed"),
+            ("tomorrow", json.dumps({"link": link_of("whistle", day="2026-12-18"),
+                                     "name": "a", "score": 0}),
+             None, 422, "not begun"),
+            ("no seed at all", json.dumps({"link": ROUNDS.link(
+                "1 down Z\n2 up Z\n2710 close\n"), "name": "a", "score": 0}),
+             None, 422, "seed"),
+            ("uses O and P", json.dumps({"link": link_of("farm"), "name": "a", "score": 0}),
+             None, 422, "debug key"),
+            ("uses G", json.dumps({"link": ROUNDS.link(ROUNDS.recording(
+                ["1 down G", "2 up G"], DAY, 3000)), "name": "a", "score": 0}),
+             None, 422, "debug key G"),
+            ("never ends", json.dumps({"link": ROUNDS.link(
+                f"seed {board_rounds.seed_of(DAY)}\nbest 0\n1 down Z\n2 up Z\n"),
+                "name": "a", "score": 0}), None, 422, "no close"),
+            ("longer than a round", json.dumps({"link": ROUNDS.link(ROUNDS.recording(
+                ["1 down Z", "2 up Z"], DAY, 9000)), "name": "a", "score": 0}),
+             None, 422, "longer than one round"),
+            ("stops before the result", json.dumps({"link": ROUNDS.link(ROUNDS.recording(
+                ["1 down Z", "2 up Z"], DAY, 1500)), "name": "a", "score": 0}),
+             None, 422, "before the round's result"),
+            ("keys after the result", json.dumps({"link": ROUNDS.link(ROUNDS.recording(
+                ["1 down Z", "2 up Z", f"{walk_result + 3} down Z",
+                 f"{walk_result + 4} up Z"], DAY, walk_result + 20)),
+                "name": "a", "score": 0}), None, 422, "past the round's result"),
+            ("two rounds", json.dumps({"link": ROUNDS.link(ROUNDS.recording(
+                ["1 down Z", "2 up Z", "200 down Escape", "201 up Escape",
+                 "205 down Z", "206 up Z"], DAY, 2950)), "name": "a", "score": 0}),
+             None, 422, "more than one round"),
+            ("claim too high", json.dumps({"link": whistle, "name": "a", "score": 999999}),
+             None, 422, "scores 0, not 999,999"),
+            ("changed key line", json.dumps({"link": ROUNDS.link(ROUNDS.recording(
+                changed, DAY, walk_result + 5)), "name": "a", "score": walk_score}),
+             None, 422, "not %s" % f"{walk_score:,}"),
+        ]
+        for what, body, kind, status, reason in cases:
+            with self.subTest(what):
+                got, response, data = self.board.request(
+                    "POST", "/api/rounds", body,
+                    {"Content-Type": kind or "application/json"})
+                self.assertEqual(got, status, data)
+                self.assertIsInstance(data, dict, data)
+                self.assertEqual(list(data), ["error"])
+                self.assertIn(reason, data["error"])
+        # None of them reached the board.
+        _, _, board = self.board.request("GET", f"/api/board?day={DAY}&limit=100")
+        self.assertNotIn("a", [e["name"] for e in board["entries"]])
+
+    def test_200_submissions_from_20_clients(self):
+        links = many_links(180)
+        # 180 recordings, 20 of them sent twice: each is acknowledged once
+        # and found again once.
+        work = [(i, name, link) for i, (name, link) in enumerate(links)]
+        work += work[::9]
+        self.assertEqual(len(work), 200)
+        random.Random(7).shuffle(work)
+        answers = {}
+        lock = threading.Lock()
+
+        def send(item):
+            i, name, link = item
+            status, _, data = self.board.submit(link, f"c{i % 20}", base_round(name)[2])
+            with lock:
+                answers.setdefault(i, []).append((status, data))
+
+        with concurrent.futures.ThreadPoolExecutor(20) as pool:
+            list(pool.map(send, work))
+        ids = set()
+        for i, pair in answers.items():
+            statuses = sorted(status for status, _ in pair)
+            self.assertEqual(statuses, [200, 201] if i % 9 == 0 else [201], pair)
+            self.assertEqual(len({data["id"] for _, data in pair}), 1, pair)
+            ids.add(pair[0][1]["id"])
+        self.assertEqual(len(ids), 180)
+        # The board holds each once, ranked by score, then the earlier entry.
+        seen = []
+        for entry_id in ids:
+            status, _, entry = self.board.request("GET", f"/api/rounds/{entry_id}")
+            self.assertEqual(status, 200)
+            seen.append(entry)
+        _, _, board = self.board.request("GET", f"/api/board?day={DAY}&limit=100")
+        everyone = board["of"]
+        ranks = sorted(e["rank"] for e in seen)
+        self.assertEqual(len(set(ranks)), 180)
+        self.assertLessEqual(max(ranks), everyone)
+        order = sorted(seen, key=lambda e: (-e["score"], e["id"]))
+        self.assertEqual([e["rank"] for e in order], ranks)
+        listed = [e["id"] for e in board["entries"]]
+        self.assertEqual(len(listed), len(set(listed)))
+        self.assertEqual([e["rank"] for e in board["entries"]],
+                         list(range(1, len(listed) + 1)))
+
+    def test_reads_and_health(self):
+        status, response, data = self.board.request("GET", "/health")
+        self.assertEqual((status, data["ok"]), (200, True))
+        self.assertEqual(response.getheader("X-Content-Type-Options"), "nosniff")
+        for path, status in [("/api/board?day=2026-13-01", 400),
+                             ("/api/board?limit=0", 400),
+                             ("/api/board?limit=1000", 400),
+                             ("/api/rounds/999999", 404),
+                             ("/api/nothing", 404)]:
+            with self.subTest(path):
+                got, _, data = self.board.request("GET", path)
+                self.assertEqual(got, status, data)
+                self.assertIn("error", data)
+        status, _, data = self.board.request("GET", "/api/board")
+        self.assertEqual((status, data["day"], data["yesterday"]),
+                         (200, DAY, "2026-12-16"))
+
+
+class Sqlite(BoardCalls, unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="board-sqlite-")
+        self.db = os.path.join(self.folder, "board.sqlite")
+        self.board = Board(self.db)
+
+    def tearDown(self):
+        self.board.stop()
+        shutil.rmtree(self.folder)
+
+    def test_killed_while_20_clients_submit(self):
+        links = many_links(120)
+        acknowledged = []
+        lock = threading.Lock()
+        enough = threading.Event()
+
+        def send(item):
+            name, link = item
+            try:
+                status, _, data = self.board.submit(link, "k", base_round(name)[2])
+            except OSError:
+                return
+            if status == 201:
+                with lock:
+                    acknowledged.append(data["id"])
+                    if len(acknowledged) >= 40:
+                        enough.set()
+
+        with concurrent.futures.ThreadPoolExecutor(20) as pool:
+            futures = [pool.submit(send, item) for item in links]
+            enough.wait(timeout=600)
+            self.board.kill()
+            for f in futures:
+                f.result()
+        self.assertGreaterEqual(len(acknowledged), 40)
+        with sqlite3.connect(self.db) as db:
+            self.assertEqual(db.execute("PRAGMA integrity_check").fetchone()[0], "ok")
+            rows = db.execute("SELECT id, name, score, length(recording), "
+                              "recording_hash FROM entries").fetchall()
+        self.assertTrue(all(r[1] == "k" and r[3] > 0 and len(r[4]) == 64 for r in rows))
+        self.board = Board(self.db)
+        for entry_id in acknowledged:
+            status, _, entry = self.board.request("GET", f"/api/rounds/{entry_id}")
+            self.assertEqual(status, 200, entry_id)
+
+    def test_remove_takes_an_entry_off(self):
+        _, _, score, _ = base_round("play1")
+        status, _, entry = self.board.submit(link_of("play1", extra_ticks=11), "r", score)
+        self.assertEqual(status, 201)
+        done = subprocess.run([str(BUILD / "seahaul-board"), "remove", str(entry["id"]),
+                               "--db", self.db], capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(self.board.request("GET", f"/api/rounds/{entry['id']}")[0], 404)
+        _, _, board = self.board.request("GET", f"/api/board?day={DAY}")
+        self.assertNotIn(entry["id"], [e["id"] for e in board["entries"]])
+        again = subprocess.run([str(BUILD / "seahaul-board"), "remove", "999999",
+                                "--db", self.db], capture_output=True, text=True)
+        self.assertEqual(again.returncode, 1)
+
+
+class Operating(unittest.TestCase):
+    """What running a board takes: limits, origins, the page, the day's
+    edges, reverify and submit."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="board-op-")
+        self.db = os.path.join(self.folder, "board.sqlite")
+        self.boards = []
+
+    def tearDown(self):
+        for board in self.boards:
+            board.stop()
+        shutil.rmtree(self.folder)
+
+    def start(self, extra=(), env=None):
+        board = Board(self.db, extra, env)
+        self.boards.append(board)
+        return board
+
+    def test_rate_limits_answer_429_with_retry_after(self):
+        board = self.start(["--submits-per-minute", "2", "--reads-per-minute", "3"])
+        statuses = [board.submit("x", "a", 0)[0] for _ in range(3)]
+        self.assertEqual(statuses, [422, 422, 429])
+        reads = [board.request("GET", "/api/board") for _ in range(4)]
+        self.assertEqual([r[0] for r in reads], [200, 200, 200, 429])
+        self.assertGreaterEqual(int(reads[3][1].getheader("Retry-After")), 1)
+        # Behind a proxy, the address it adds is the client.
+        proxied = self.start(["--behind-proxy", "--reads-per-minute", "1"])
+        for address, status in [("10.0.0.1", 200), ("10.0.0.1", 429), ("10.0.0.2", 200)]:
+            with self.subTest(address):
+                got = proxied.request("GET", "/api/board", headers={
+                    "X-Forwarded-For": f"1.2.3.4, {address}"})[0]
+                self.assertEqual(got, status)
+
+    def test_only_configured_origins_may_call_the_api(self):
+        board = self.start(["--origin", "https://sea.example"])
+        for origin, allowed in [("https://sea.example", True),
+                                ("https://other.example", False)]:
+            with self.subTest(origin):
+                _, response, _ = board.request("GET", "/api/board",
+                                               headers={"Origin": origin})
+                self.assertEqual(response.getheader("Access-Control-Allow-Origin"),
+                                 origin if allowed else None)
+                status, response, _ = board.request(
+                    "OPTIONS", "/api/rounds",
+                    headers={"Origin": origin, "Access-Control-Request-Method": "POST"})
+                self.assertEqual(status, 204 if allowed else 403)
+
+    def test_the_page_is_served_compressed_under_its_policy(self):
+        site = pathlib.Path(self.folder) / "site"
+        site.mkdir()
+        page = b"<!doctype html><title>seahaul</title>" + b"<p>sea</p>" * 500
+        (site / "index.html").write_bytes(page)
+        (site / "seahaul.wasm").write_bytes(b"\0asm" + bytes(1000))
+        subprocess.run([str(REPO / "scripts/compress-site.sh"), str(site)], check=True)
+        board = self.start(["--site", str(site)])
+        for accept, encoding in [("gzip, deflate, br", "br"), ("gzip", "gzip"),
+                                 ("br;q=0, gzip", "gzip"), ("", None)]:
+            with self.subTest(accept=accept):
+                status, response, body = board.request(
+                    "GET", "/", headers={"Accept-Encoding": accept})
+                self.assertEqual(status, 200)
+                self.assertEqual(response.getheader("Content-Encoding"), encoding)
+                if encoding == "gzip":
+                    body = gzip.decompress(body)
+                elif encoding == "br":
+                    body = subprocess.run(["brotli", "-d", "-c"], input=body,
+                                          capture_output=True, check=True).stdout
+                self.assertEqual(body, page)
+                self.assertEqual(response.getheader("Content-Type"), "text/html; charset=utf-8")
+                self.assertIn("script-src 'self'", response.getheader("Content-Security-Policy"))
+                self.assertNotIn("unsafe-inline", response.getheader(
+                    "Content-Security-Policy").split("script-src")[1].split(";")[0])
+                self.assertEqual(response.getheader("X-Content-Type-Options"), "nosniff")
+        status, response, _ = board.request("GET", "/seahaul.wasm")
+        self.assertEqual(response.getheader("Content-Type"), "application/wasm")
+        etag = response.getheader("ETag")
+        self.assertEqual(board.request("GET", "/seahaul.wasm",
+                                       headers={"If-None-Match": etag})[0], 304)
+        self.assertEqual(board.request("GET", "/../board.sqlite")[0], 404)
+
+    def test_yesterday_counts_for_the_first_hour(self):
+        _, _, score, _ = base_round("play2")
+        link = link_of("play2", extra_ticks=13)
+        for now, status in [("2026-12-18T00:59", 201), ("2026-12-18T01:00", 422)]:
+            with self.subTest(now):
+                board = self.start(env={"SEAHAUL_NOW": now})
+                self.assertEqual(board.submit(link, "n", score)[0], status)
+                board.stop()
+
+    def test_reverify_over_1000_entries(self):
+        # The board made by the server, then filled with stored real
+        # recordings directly: reverify plays each of them anyway.
+        self.start().stop()
+        rows = []
+        for i, (name, link) in enumerate(many_links(1000)):
+            raw, packed = board_rounds.packed_of(link)
+            _, _, score, haul = base_round(name)
+            rows.append((DAY, f"r{i}", score, haul, raw,
+                         hashlib.sha256(packed).hexdigest(), i))
+        with sqlite3.connect(self.db) as db:
+            db.executemany("INSERT INTO entries (day, name, score, biggest_haul, "
+                           "recording, recording_hash, received_ms) VALUES "
+                           "(?, ?, ?, ?, ?, ?, ?)", rows)
+        command = [str(BUILD / "seahaul-board"), "reverify", "--db", self.db,
+                   "--data", str(ROUNDS.work)]
+        done = subprocess.run(command, capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertIn("1000 entries played again, 0 would change", done.stdout)
+        # A score the rules would no longer give is named (on a board cut to
+        # 20 entries, to play fewer rounds again).
+        with sqlite3.connect(self.db) as db:
+            db.execute("DELETE FROM entries WHERE id > 20")
+            db.execute("UPDATE entries SET score = score + 100 WHERE id = 17")
+        done = subprocess.run(command, capture_output=True, text=True)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("entry 17 of 2026-12-17: scores", done.stdout)
+        self.assertIn("1 would change", done.stdout)
+
+    def test_submit_sends_a_recording_file(self):
+        board = self.start()
+        lines, result, score, _ = base_round("walk")
+        path = pathlib.Path(self.folder) / "round.replay"
+        path.write_text(ROUNDS.recording(lines, DAY, result + 40))
+        done = subprocess.run([str(BUILD / "seahaul-board"), "submit", str(path),
+                               "--to", f"http://127.0.0.1:{board.port}/",
+                               "--name", "desk", "--data", str(ROUNDS.work)],
+                              capture_output=True, text=True)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertTrue(done.stdout.startswith("201 "), done.stdout)
+        self.assertEqual(json.loads(done.stdout[4:])["score"], score)
+
+    def test_a_retry_of_the_days_sea_replays_alone(self):
+        # Two rounds in one game of the day's sea: the second, cut from the
+        # title before it and played from a fresh start, scores as it did.
+        lines, result, _, _ = base_round("play1")
+        second_start = result + 10
+        second = [f"{int(l.split()[0]) + second_start} {' '.join(l.split()[1:])}"
+                  for l in board_rounds.random_play(random.Random(11))]
+        both = ([l for l in lines if int(l.split()[0]) < result + 2] +
+                [f"{result + 3} down Z", f"{result + 4} up Z"] + second)
+        played = ROUNDS.play(both, DAY, most_ticks=2 * result + 40)
+        self.assertIsNotNone(played)
+        # The first result screen; the second comes later in the same game.
+        script = (f"seed {board_rounds.seed_of(DAY)}\nbest 0\n" + "\n".join(both) + "\n")
+        out = subprocess.run([str(BUILD / "seahaul-sim"), "--ticks",
+                              str(second_start + result + 20), "-"], input=script,
+                             capture_output=True, text=True, cwd=ROUNDS.work,
+                             check=True).stdout
+        results = []
+        previous = None
+        for line in out.splitlines():
+            t = json.loads(line)
+            if t["scene"] == 2 and previous == 4:
+                results.append(t["score"])
+            previous = t["scene"]
+        self.assertEqual(len(results), 2)
+        alone = board_rounds.random_play(random.Random(11))
+        self.assertEqual(ROUNDS.play(alone, DAY)[1], results[1])
+
+
+class Postgres(BoardCalls, unittest.TestCase):
+    """The same calls with PostgreSQL, and the database going away."""
+
+    server = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = PostgresServer()
+        cls.addClassCleanup(cls.server.stop)
+        cls.server.start()
+
+    def setUp(self):
+        self.url = self.server.fresh_database()
+        self.board = Board(self.url)
+
+    def tearDown(self):
+        self.board.stop()
+
+    def test_the_database_down_then_back(self):
+        _, _, score, _ = base_round("play0")
+        self.server.pg_ctl("stop", "-m", "fast")
+        try:
+            status, response, data = self.board.submit(link_of("play0", extra_ticks=21), "d", score)
+            self.assertEqual(status, 503, data)
+            self.assertIsNotNone(response.getheader("Retry-After"))
+            self.assertIsNone(self.board.process.poll())
+        finally:
+            self.server.pg_ctl("start", "-w", "-l", str(self.server.folder / "log"))
+        status, _, data = self.board.submit(link_of("play0", extra_ticks=21), "d", score)
+        self.assertEqual(status, 201, data)
+
+
+class PostgresServer:
+    """Debian's PostgreSQL 15 in a temporary folder on 127.0.0.1."""
+
+    BIN = pathlib.Path("/usr/lib/postgresql/15/bin")
+
+    def __init__(self):
+        self.folder = pathlib.Path(tempfile.mkdtemp(prefix="board-pg-"))
+        self.port = free_port()
+        self.started = False
+        self.databases = 0
+        # PostgreSQL will not run as root; CI runs as root.
+        self.prefix = []
+        if os.geteuid() == 0:
+            shutil.chown(self.folder, "nobody", "nogroup")
+            self.prefix = ["setpriv", "--reuid=nobody", "--regid=nogroup",
+                           "--clear-groups"]
+
+    def run(self, *command):
+        subprocess.run([*self.prefix, *command], check=True, cwd=self.folder,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+    def pg_ctl(self, *args):
+        self.run(str(self.BIN / "pg_ctl"), "-D", str(self.folder / "data"), *args)
+
+    def start(self):
+        self.run(str(self.BIN / "initdb"), "-D", str(self.folder / "data"),
+                 "-U", "board", "--auth=trust", "--no-sync", "-E", "UTF8")
+        with open(self.folder / "data/postgresql.conf", "a") as conf:
+            conf.write(f"listen_addresses = '127.0.0.1'\nport = {self.port}\n"
+                       f"unix_socket_directories = '{self.folder}'\n"
+                       "fsync = off\n")
+        self.started = True
+        self.pg_ctl("start", "-w", "-l", str(self.folder / "log"))
+
+    def fresh_database(self):
+        self.databases += 1
+        name = f"board{self.databases}"
+        self.run(str(self.BIN / "psql"),
+                 "-h", "127.0.0.1", "-p", str(self.port), "-U", "board",
+                 "-d", "postgres", "-c", f"CREATE DATABASE {name}")
+        return f"postgresql://board@127.0.0.1:{self.port}/{name}"
+
+    def stop(self):
+        if self.started:
+            subprocess.run([*self.prefix, str(self.BIN / "pg_ctl"), "-D",
+                            str(self.folder / "data"), "stop", "-m", "immediate"],
+                           cwd=self.folder, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def main():
+    global REPO, BUILD
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--repo", required=True)
+    parser.add_argument("--build", required=True)
+    parser.add_argument("groups", nargs="*")
+    args = parser.parse_args()
+    REPO = pathlib.Path(args.repo).resolve()
+    BUILD = pathlib.Path(args.build).resolve()
+    work = tempfile.mkdtemp(prefix="board-rounds-")
+    try:
+        make_rounds(work)
+        loader = unittest.TestLoader()
+        names = args.groups or ["Sqlite", "Postgres", "Operating"]
+        suite = unittest.TestSuite(loader.loadTestsFromName(n, sys.modules[__name__])
+                                   for n in names)
+        result = unittest.TextTestRunner(verbosity=2).run(suite)
+        return 0 if result.wasSuccessful() else 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
