@@ -132,7 +132,7 @@ int pacing(double seconds) {
   startGame();
   // Into a round the way Start goes: the round start, then the READY wave's
   // one long tick, which is meant to hold the picture and is not measured.
-  game.Scene = SceneRoundStart;
+  game.scene = SceneRoundStart;
   if (!runTick() || !runTick())
     return 1;
   presents.reserve(static_cast<std::size_t>(seconds * 60 * 2 + 100));

@@ -42,19 +42,19 @@ bool startHeadless(bool render) {
   game.roundClock = 600;
   for (int i = 0; i < kFishSlots; ++i) {
     spawnEgg(60 + (i * 37) % 680, 190 + (i * 53) % 370);
-    Fish &f = game.FishPool[i];
+    Fish &f = game.fishPool[i];
     f.kind = i % 3 == 0 ? Shark : (i % 3 == 1 ? Tuna : YoungFish);
     f.fed = 1;
     f.age = 37 + i;
   }
   growFish(); // give every fish the form of its kind
   for (int i = 0; i < kFoodSlots; ++i)
-    game.FoodRing[i] = FoodPellet{1, 40 + i * 15, 160 + i * 8, 7, 10};
+    game.foodRing[i] = FoodPellet{1, 40 + i * 15, 160 + i * 8, 7, 10};
   game.net.state = NetSinking;
   game.net.x = 400;
   game.net.y = 300;
-  std::memcpy(crowded.fish, game.FishPool, sizeof game.FishPool);
-  std::memcpy(crowded.food, game.FoodRing, sizeof game.FoodRing);
+  std::memcpy(crowded.fish, game.fishPool, sizeof game.fishPool);
+  std::memcpy(crowded.food, game.foodRing, sizeof game.foodRing);
   crowded.net = game.net;
   crowded.player = game.player;
   return platform::headless::isLoadedPicture(assets.backImage) &&
@@ -64,11 +64,11 @@ bool startHeadless(bool render) {
 // Each iteration starts from the same crowd: the net and the sharks would
 // otherwise empty the sea within a few ticks.
 void restoreCrowd() {
-  std::memcpy(game.FishPool, crowded.fish, sizeof game.FishPool);
-  std::memcpy(game.FoodRing, crowded.food, sizeof game.FoodRing);
+  std::memcpy(game.fishPool, crowded.fish, sizeof game.fishPool);
+  std::memcpy(game.foodRing, crowded.food, sizeof game.foodRing);
   game.net = crowded.net;
   game.player = crowded.player;
-  game.Scene = ScenePlay;
+  game.scene = ScenePlay;
 }
 
 void BM_PlayTickLogic(benchmark::State &state) {
@@ -79,7 +79,7 @@ void BM_PlayTickLogic(benchmark::State &state) {
   for (auto _ : state) {
     restoreCrowd();
     playTick();
-    benchmark::DoNotOptimize(game.FishPool);
+    benchmark::DoNotOptimize(game.fishPool);
   }
   state.counters["budget_ratio"] = benchmark::Counter(
       double(state.iterations()) / 30.0,

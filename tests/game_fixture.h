@@ -43,8 +43,8 @@ protected:
       isDown[k] = true;
     for (int k = 0; k < 256; ++k) {
       platform::headless::setKey(k, isDown[k]);
-      game.input.KeyHoldCounters[k] =
-          isDown[k] ? game.input.KeyHoldCounters[k] + 1 : 0;
+      game.input.keyHoldCounters[k] =
+          isDown[k] ? game.input.keyHoldCounters[k] + 1 : 0;
     }
   }
 
@@ -53,13 +53,13 @@ protected:
 
   // Every slot all zeros, as at program start.
   static void emptyPool() {
-    for (Fish &f : game.FishPool)
+    for (Fish &f : game.fishPool)
       f = Fish{};
   }
 
   static int liveFish() {
     int n = 0;
-    for (const Fish &f : game.FishPool)
+    for (const Fish &f : game.fishPool)
       n += f.alive == 1 ? 1 : 0;
     return n;
   }

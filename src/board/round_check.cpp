@@ -148,7 +148,7 @@ RoundResult RoundChecker::play(const replay::ScriptHeader &header,
       roundEnded = true;
       result.score = game.score;
     }
-    if (roundEnded && game.Scene != SceneResult)
+    if (roundEnded && game.scene != SceneResult)
       leftResult = true;
   }
   if (roundStarts == 0)

@@ -97,7 +97,7 @@ struct GameState {
   // The frame loop: the scene the next scene step runs, the scene whose
   // handler ran in the previous tick's scene step (-1 before the first, so a
   // handler can tell the first tick of a visit), and the keyboard record.
-  std::int32_t Scene = SceneTitle;
+  std::int32_t scene = SceneTitle;
   std::int32_t previousScene = -1;
   TickInput input{};
 
@@ -117,14 +117,14 @@ struct GameState {
   std::uint8_t readyPending = 1;
 
   // The school: every fish lives in one slot.
-  Fish FishPool[kFishSlots]{};
+  Fish fishPool[kFishSlots]{};
 
   // The fisher (frame 1, facing right), the points of the current (or last)
   // round, the net, and the food pellets with the slot the next one takes.
   Player player{0, 0, 0, 0, 1, 1, 0};
   std::int32_t score = 0;
   Net net{NetIdle, 0, 0, 0, 0, 0, 0};
-  FoodPellet FoodRing[kFoodSlots]{};
+  FoodPellet foodRing[kFoodSlots]{};
   std::int32_t nextFood = 0;
 
   // The random generator, seeded at program start; a replay draws the same

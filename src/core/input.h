@@ -1,8 +1,8 @@
 // The per-tick input record and the only ways game code reads the keyboard.
 //
 // Once per tick the frame loop reads the keyboard into the record: the
-// snapshot of all 256 keys, and from it the hold counters. Everything else
-// asks one of three questions:
+// snapshot of all the keys (kKeyCount), and from it the hold counters.
+// Everything else asks one of three questions:
 //   pressedThisTick: the key went down on this tick (its counter is exactly
 //                    1), so an action fires once per press;
 //   heldThisTick:    the key was down at this tick's read (counter 1 or more);
@@ -20,9 +20,9 @@ using enum platform::Key;
 struct TickInput {
   // 1 when the key was down at this tick's read, 0 when it was up; used only
   // to update the counters.
-  std::uint8_t keySnapshot[256];
+  std::uint8_t keySnapshot[platform::kKeyCount];
   // Consecutive ticks each key has been down, 0 while it is up.
-  std::int32_t KeyHoldCounters[256];
+  std::int32_t keyHoldCounters[platform::kKeyCount];
 };
 
 // The tick's keyboard read: fills the snapshot and counts the counters on.

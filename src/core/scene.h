@@ -1,4 +1,4 @@
-// The scenes of the frame loop: the value of `game.Scene` picks the handler
+// The scenes of the frame loop: the value of `game.scene` picks the handler
 // that the next scene step runs.
 #pragma once
 

@@ -7,7 +7,7 @@
 #include "platform/api/platform.h"
 
 void resetFood() {
-  for (FoodPellet &p : game.FoodRing)
+  for (FoodPellet &p : game.foodRing)
     p = FoodPellet{0, 0, 0, 7, 10};
   game.nextFood = 0;
 }
@@ -16,7 +16,7 @@ void dropFood() {
   if (!pressedThisTick(KeyW))
     return;
   // The slot is taken even if its pellet is still falling.
-  FoodPellet &p = game.FoodRing[game.nextFood];
+  FoodPellet &p = game.foodRing[game.nextFood];
   p.active = 1;
   p.x = game.player.x;
   p.y = kWaterLineY;
@@ -25,9 +25,9 @@ void dropFood() {
 }
 
 void feedFish() {
-  for (FoodPellet &p : game.FoodRing) {
+  for (FoodPellet &p : game.foodRing) {
     for (int i = 0; i < kFishSlots && p.active == 1; ++i) {
-      Fish &f = game.FishPool[i];
+      Fish &f = game.fishPool[i];
       if (f.alive != 1)
         continue;
       if (withinDistance(p.x, p.y, f.x, f.y, p.radius + f.radius)) {
@@ -42,7 +42,7 @@ void feedFish() {
 }
 
 void movePellets() {
-  for (FoodPellet &p : game.FoodRing) {
+  for (FoodPellet &p : game.foodRing) {
     if (p.active == 1)
       p.y += p.vy;
     if (p.y >= kScreenHeight)
@@ -51,7 +51,7 @@ void movePellets() {
 }
 
 void drawPellets() {
-  for (const FoodPellet &p : game.FoodRing)
+  for (const FoodPellet &p : game.foodRing)
     if (p.active == 1)
       platform::drawPictureCentred(p.x, p.y, 1.0, 0.0, assets.foodImage, 1, 0);
 }

@@ -50,7 +50,7 @@ void throwNet() {
 void catchFish() {
   if (game.net.state != NetSinking)
     return;
-  for (Fish &f : game.FishPool) {
+  for (Fish &f : game.fishPool) {
     if (f.alive != 1)
       continue;
     if (withinDistance(game.net.x, game.net.y, f.x, f.y,

@@ -37,11 +37,11 @@ void KeyRecorder::header(std::uint32_t seed, std::int32_t best) {
         0);
 }
 
-void KeyRecorder::read(const std::uint8_t keys[256]) {
+void KeyRecorder::read(const std::uint8_t keys[platform::kKeyCount]) {
   ++reads_;
   std::string down;
   std::string up;
-  for (int k = 0; k < 256; ++k) {
+  for (int k = 0; k < platform::kKeyCount; ++k) {
     const auto index = static_cast<std::size_t>(k);
     const bool now = keys[k] != 0;
     if (now == (previous_[index] != 0))
@@ -92,7 +92,8 @@ KeyPlayer::KeyPlayer(std::vector<KeyEvent> events)
   }
 }
 
-void KeyPlayer::read(std::uint32_t tick, std::uint8_t keys[256]) {
+void KeyPlayer::read(std::uint32_t tick,
+                     std::uint8_t keys[platform::kKeyCount]) {
   for (; next_ < events_.size() && events_[next_].tick <= tick; ++next_) {
     const KeyEvent &e = events_[next_];
     if (e.kind != KeyEvent::Close)

@@ -4,6 +4,8 @@
 // keyboard, one read per tick of the frame loop.
 #pragma once
 
+#include "platform/api/key_codes.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +14,7 @@
 
 namespace replay {
 
-using KeyArray = std::array<std::uint8_t, 256>;
+using KeyArray = std::array<std::uint8_t, platform::kKeyCount>;
 
 // Writes a recording to a file it does not own, a line at a time straight to
 // the file, so the file of a game killed half way replays up to where it
@@ -24,7 +26,7 @@ public:
   explicit KeyRecorder(std::FILE *out) : out_(out) {}
   void header(std::uint32_t seed, std::int32_t best);
   // After each reading of the keyboard: the keys that changed since the last.
-  void read(const std::uint8_t keys[256]);
+  void read(const std::uint8_t keys[platform::kKeyCount]);
   // The window closed: it closes at the tick after the last read (the
   // closing tick ends at its message processing, before its read). Once.
   void closed();
@@ -71,7 +73,7 @@ public:
 
   explicit KeyPlayer(std::vector<KeyEvent> events);
   // The keys of tick `tick` (1, 2, ... in order): the events up to it applied.
-  void read(std::uint32_t tick, std::uint8_t keys[256]);
+  void read(std::uint32_t tick, std::uint8_t keys[platform::kKeyCount]);
   // The tick whose message processing closes the window.
   std::uint32_t endTick() const { return end_; }
 

@@ -68,7 +68,7 @@ std::string packRecording(const ScriptHeader &header,
                           const std::vector<Event> &events) {
   std::string ticks;
   std::string keys;
-  std::array<bool, 256> down{};
+  std::array<bool, platform::kKeyCount> down{};
   std::optional<std::uint32_t> close;
   std::uint32_t last = 0;
   for (const Event &e : events) {
@@ -151,7 +151,7 @@ bool unpackRecording(std::string_view packed, ScriptHeader &header,
   }
   if (packed.size() < count)
     return broken(error, "its keys are cut short");
-  std::array<bool, 256> down{};
+  std::array<bool, platform::kKeyCount> down{};
   events.reserve(count + 1);
   for (std::uint32_t i = 0; i < count; ++i) {
     const auto key = static_cast<std::uint8_t>(packed[i]);

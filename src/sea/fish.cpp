@@ -23,7 +23,7 @@ void takeForm(Fish &f, const FishForm &form) {
 void clearFishPool() {
   // sprite, age, frame and fed are left as the last round had them.
   const FishForm &free = kFishForms[0];
-  for (Fish &f : game.FishPool) {
+  for (Fish &f : game.fishPool) {
     f.x = 0;
     f.y = 0;
     f.radius = free.radius;
@@ -36,7 +36,7 @@ void clearFishPool() {
 }
 
 void spawnEgg(std::int32_t x, std::int32_t y) {
-  for (Fish &f : game.FishPool) {
+  for (Fish &f : game.fishPool) {
     if (f.alive == 1)
       continue;
     f.x = x;
@@ -51,7 +51,7 @@ void spawnEgg(std::int32_t x, std::int32_t y) {
 }
 
 void growFish() {
-  for (Fish &f : game.FishPool) {
+  for (Fish &f : game.fishPool) {
     // Kinds past the last (the O key) neither age nor take a form.
     if (f.alive != 1 || !isFishKind(f.kind))
       continue;
@@ -72,14 +72,14 @@ void layEggs() {
   // An egg laid into a higher slot is visited later in this same pass; being
   // an egg, it lays nothing.
   for (int i = 0; i < kFishSlots; ++i) {
-    const Fish &f = game.FishPool[i];
+    const Fish &f = game.fishPool[i];
     if (f.alive == 1 && f.age % 350 == 0 && f.kind == Tuna)
       spawnEgg(f.x, f.y);
   }
 }
 
 void animateFish(std::int32_t period) {
-  for (Fish &f : game.FishPool) {
+  for (Fish &f : game.fishPool) {
     if (f.alive != 1 || f.age % period != 0)
       continue;
     f.frame = f.frame == 3 ? 0 : f.frame + 1;
@@ -89,10 +89,10 @@ void animateFish(std::int32_t period) {
 }
 
 void sharksEat() {
-  for (const Fish &shark : game.FishPool) {
+  for (const Fish &shark : game.fishPool) {
     if (shark.kind != Shark || shark.alive != 1)
       continue;
-    for (Fish &prey : game.FishPool) {
+    for (Fish &prey : game.fishPool) {
       if (prey.alive != 1 || prey.kind == Shark)
         continue;
       const std::int32_t dx = shark.x - prey.x;
@@ -105,7 +105,7 @@ void sharksEat() {
 }
 
 void drawFish() {
-  for (const Fish &f : game.FishPool)
+  for (const Fish &f : game.fishPool)
     if (f.alive == 1)
       platform::drawPictureCentred(f.x, f.y, 1.0, 0.0, f.sprite, 1, f.mirrored);
 }

@@ -19,7 +19,7 @@ std::int32_t stepSingle(std::int32_t at, float speed) {
 } // namespace
 
 void moveFish() {
-  for (Fish &f : game.FishPool) {
+  for (Fish &f : game.fishPool) {
     if (f.alive != 1)
       continue;
 

@@ -5,7 +5,6 @@
 #include "sea/play_tick.h"
 #include "shell/result.h"
 #include "shell/round.h"
-#include "shell/start_up.h"
 #include "shell/title.h"
 
 #include <cstdint>
@@ -13,7 +12,7 @@
 namespace {
 
 void runScene() {
-  const std::int32_t scene = game.Scene;
+  const std::int32_t scene = game.scene;
   switch (scene) {
   case SceneTitle:
     titleScene();
@@ -31,7 +30,7 @@ void runScene() {
     endRound();
     break;
   case SceneAllGone:
-    game.Scene = SceneRoundEnd;
+    game.scene = SceneRoundEnd;
     break;
   default:
     // 5 and any other value: nothing runs.
@@ -53,16 +52,8 @@ bool runTick() {
   runScene();
   platform::present();
   if (isKeyDownNow(KeyG))
-    game.Scene = ScenePlay;
+    game.scene = ScenePlay;
   if (isKeyDownNow(KeyEscape))
-    game.Scene = SceneTitle;
+    game.scene = SceneTitle;
   return true;
-}
-
-int runGame() {
-  startGame();
-  while (runTick()) {
-  }
-  endGame();
-  return 0;
 }

@@ -6,7 +6,7 @@
 #include "platform/os/settings_file.h"
 #include "platform/os/standard_streams.h"
 #include "platform/os/written_file.h"
-#include "platform/window/window_options.h"
+#include "platform/window/window_config.h"
 #include "replay/key_recording.h"
 #include "replay/link_reader.h"
 #include "replay/script.h"
@@ -53,11 +53,11 @@ class RecordingWatcher final : public platform::window::KeyWatcher {
 public:
   explicit RecordingWatcher(replay::KeyRecorder &recorder)
       : recorder_(recorder) {}
-  void read(const std::uint8_t keys[256]) override {
-    if (game.seaOfTheDay != 0 && game.Scene == SceneTitle &&
+  void read(const std::uint8_t keys[platform::kKeyCount]) override {
+    if (game.seaOfTheDay != 0 && game.scene == SceneTitle &&
         game.previousScene != SceneTitle && game.previousScene != -1)
       afreshPending_ = true;
-    if (game.Scene != SceneTitle)
+    if (game.scene != SceneTitle)
       afreshPending_ = false;
     if (afreshPending_ && noKeyHeld(keys)) {
       afreshPending_ = false;
@@ -75,8 +75,8 @@ public:
   }
 
 private:
-  static bool noKeyHeld(const std::uint8_t keys[256]) {
-    for (int k = 0; k < 256; ++k)
+  static bool noKeyHeld(const std::uint8_t keys[platform::kKeyCount]) {
+    for (int k = 0; k < platform::kKeyCount; ++k)
       if (keys[k] != 0)
         return false;
     return true;
@@ -90,7 +90,8 @@ private:
 class RecordingSource final : public platform::window::KeySource {
 public:
   explicit RecordingSource(replay::KeyPlayer &player) : player_(player) {}
-  void read(std::uint32_t tick, std::uint8_t keys[256]) override {
+  void read(std::uint32_t tick,
+            std::uint8_t keys[platform::kKeyCount]) override {
     player_.read(tick, keys);
   }
   std::uint32_t endTick() const override { return player_.endTick(); }
@@ -104,7 +105,7 @@ class SeaCaption final : public platform::window::Caption {
 public:
   explicit SeaCaption(std::string line) : line_(std::move(line)) {}
   const char *line() const override {
-    return game.Scene == SceneResult ? line_.c_str() : nullptr;
+    return game.scene == SceneResult ? line_.c_str() : nullptr;
   }
 
 private:
@@ -174,7 +175,7 @@ int printHelp() {
 // own board (web/page/board.js) and has no deflate of its own here.
 void tellBoardLine(const char *path, const std::string &name,
                    const platform::SettingsFile &settings) {
-  if (game.Scene != SceneResult || !roundWatch.roundPlayed) {
+  if (game.scene != SceneResult || !roundWatch.roundPlayed) {
     std::printf("seahaul: %s holds no finished round for the board of the "
                 "day's sea: the recording keeps the round whose result "
                 "screen the game was left on.\n",
@@ -313,7 +314,7 @@ int run(int argc, const char *const *argv) {
   if (line.scaleGiven)
     settings.windowWidth = settings.windowHeight = 0;
   chooseLanguage(settings.language);
-  platform::window::setOptions(
+  platform::window::configure(
       {line.fullscreen || settings.fullscreen, line.scale,
        watcher ? &*watcher : nullptr, source ? &*source : nullptr,
        caption ? &*caption : nullptr, settings, &settingsFile});
@@ -321,8 +322,8 @@ int run(int argc, const char *const *argv) {
   if (dateOfSeed(seed))
     game.seaOfTheDay = seed;
 
-  // The game as runGame plays it, with the recording's header written once
-  // start-up has read the best score.
+  // The game: start-up, the loop until it ends, the end; the recording's
+  // header is written once start-up has read the best score.
   const bool started = startGame();
   if (started && recorder)
     recorder->header(seed, game.hiScore);

@@ -63,7 +63,7 @@ extern "C" {
 
 int seahaul_score() { return game.score; }
 
-int seahaul_on_result_screen() { return game.Scene == SceneResult ? 1 : 0; }
+int seahaul_on_result_screen() { return game.scene == SceneResult ? 1 : 0; }
 
 int seahaul_biggest_haul() { return roundWatch.biggestHaul; }
 

@@ -16,7 +16,7 @@ void resultScreen() {
   platform::playSound(assets.applauseSound, platform::PlayMode::Background, 1);
   platform::drawPicture(0, 0, assets.gameoverImage, 1);
   if (pressedThisTick(KeyZ))
-    game.Scene = SceneTitle;
+    game.scene = SceneTitle;
   const ResultTexts &texts = resultTexts();
   platform::drawFormattedText(200, 200, platform::colourFromRgb(255, 255, 255),
                               texts.yourScore, game.score);

@@ -14,7 +14,7 @@ void startRound() {
     platform::seedRandom(game.random, game.seaOfTheDay);
   clearFishPool();
   resetFisher();
-  game.Scene = ScenePlay;
+  game.scene = ScenePlay;
   game.roundClock = 0;
   game.readyPending = 1;
   platform::stopSound(assets.titleMusic);
@@ -28,5 +28,5 @@ void endRound() {
     (void)saveHiScore(game.hiScore);
   }
   platform::stopSound(assets.playMusic);
-  game.Scene = SceneResult;
+  game.scene = SceneResult;
 }

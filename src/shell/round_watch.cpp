@@ -5,9 +5,9 @@
 RoundWatch roundWatch;
 
 void watchTick() {
-  if (game.Scene == SceneTitle)
+  if (game.scene == SceneTitle)
     roundWatch.roundPlayed = false;
-  if (game.Scene == SceneRoundStart) {
+  if (game.scene == SceneRoundStart) {
     roundWatch.biggestHaul = 0;
     roundWatch.roundPlayed = true;
   }

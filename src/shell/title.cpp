@@ -33,10 +33,10 @@ void titleMenu() {
   platform::playSound(assets.confirmSound, platform::PlayMode::Background, 1);
   switch (game.menuSelection) {
   case 0:
-    game.Scene = SceneRoundStart;
+    game.scene = SceneRoundStart;
     break;
   case 1:
-    game.Scene = SceneResult;
+    game.scene = SceneResult;
     break;
   default:
     // Ends the library; the frame loop notices at its next presentation.

@@ -54,7 +54,7 @@ constexpr const char *kSameEveryRound =
 
 constexpr StateMember kInputMembers[] = {
     {MEMBER(TickInput, keySnapshot), "the script says which keys are down", {}},
-    {MEMBER(TickInput, KeyHoldCounters), "counted from the script's keys", {}},
+    {MEMBER(TickInput, keyHoldCounters), "counted from the script's keys", {}},
 };
 
 // A fish's slot is listed while it lives (alive 1), with every member.
@@ -97,7 +97,7 @@ constexpr StateMember kPelletMembers[] = {
 };
 
 constexpr StateMember kGameStateMembers[] = {
-    {MEMBER(GameState, Scene), kShown, {}},
+    {MEMBER(GameState, scene), kShown, {}},
     {MEMBER(GameState, previousScene), "the scene the line before shows", {}},
     {MEMBER(GameState, input), "the keyboard record, which the script gives",
      kInputMembers},
@@ -111,11 +111,11 @@ constexpr StateMember kGameStateMembers[] = {
      {}},
     {MEMBER(GameState, roundClock), kShown, {}},
     {MEMBER(GameState, readyPending), kShown, {}},
-    {MEMBER(GameState, FishPool), kShown, kFishMembers},
+    {MEMBER(GameState, fishPool), kShown, kFishMembers},
     {MEMBER(GameState, player), kShown, kPlayerMembers},
     {MEMBER(GameState, score), kShown, {}},
     {MEMBER(GameState, net), kShown, kNetMembers},
-    {MEMBER(GameState, FoodRing), kShown, kPelletMembers},
+    {MEMBER(GameState, foodRing), kShown, kPelletMembers},
     {MEMBER(GameState, nextFood), kShown, {}},
     {MEMBER(GameState, random),
      "thousands of bytes of generator; the run's seed and the places of the "
@@ -193,7 +193,7 @@ void TraceWriter::appendState(std::uint64_t tick) {
   o += "{\"tick\":";
   appendInteger(o, static_cast<std::int64_t>(tick));
   o += ',';
-  appendField(o, "scene", game.Scene);
+  appendField(o, "scene", game.scene);
   appendField(o, "presents", headless::presentCount());
   appendField(o, "menuSelection", game.menuSelection);
   appendField(o, "roundClock", game.roundClock);
@@ -225,7 +225,7 @@ void TraceWriter::appendState(std::uint64_t tick) {
 
   o += "\"pellets\":[";
   for (int slot = 0; slot < kFoodSlots; ++slot) {
-    const FoodPellet &p = game.FoodRing[slot];
+    const FoodPellet &p = game.foodRing[slot];
     if (p.active != 1)
       continue;
     o += '[';
@@ -241,7 +241,7 @@ void TraceWriter::appendState(std::uint64_t tick) {
 
   o += "\"fish\":[";
   for (int slot = 0; slot < kFishSlots; ++slot) {
-    const Fish &f = game.FishPool[slot];
+    const Fish &f = game.fishPool[slot];
     if (f.alive != 1)
       continue;
     o += '[';

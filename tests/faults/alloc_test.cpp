@@ -130,7 +130,7 @@ TEST(SteadyPlay, TenThousandTicksAllocateNothing) {
 
   const auto alive = [] {
     int n = 0;
-    for (const Fish &f : game.FishPool)
+    for (const Fish &f : game.fishPool)
       n += f.alive == 1 ? 1 : 0;
     return n;
   };
@@ -151,7 +151,7 @@ TEST(SteadyPlay, TenThousandTicksAllocateNothing) {
   EXPECT_EQ(counted, 0);
 
   // The ticks were real play: in a round, a crowded sea, calls recorded.
-  EXPECT_EQ(game.Scene, ScenePlay);
+  EXPECT_EQ(game.scene, ScenePlay);
   EXPECT_GT(game.roundClock, kMeasured);
   EXPECT_GT(crowd, 100);
   EXPECT_GT(headless::callCount(), alive());

@@ -20,7 +20,7 @@ protected:
   static Fish &placeFish(int slot, std::int32_t kind, std::int32_t x,
                          std::int32_t y) {
     constexpr std::int32_t kRadius[] = {5, 5, 8, 11, 15};
-    Fish &f = game.FishPool[slot];
+    Fish &f = game.fishPool[slot];
     f = Fish{};
     f.x = x;
     f.y = y;

@@ -12,28 +12,28 @@ protected:
 
   static int activePellets() {
     int n = 0;
-    for (const FoodPellet &p : game.FoodRing)
+    for (const FoodPellet &p : game.foodRing)
       n += p.active == 1 ? 1 : 0;
     return n;
   }
 };
 
 TEST_F(FoodTest, FiftyFirstPelletRestartsTheFirstSlot) {
-  game.input.KeyHoldCounters[KeyW] = 1;
+  game.input.keyHoldCounters[KeyW] = 1;
   for (int i = 0; i < 50; ++i) {
     game.player.x = 5 * i;
     dropFood();
   }
   EXPECT_EQ(game.nextFood, 0);
   EXPECT_EQ(activePellets(), 50);
-  game.FoodRing[0].y = 400; // still falling
+  game.foodRing[0].y = 400; // still falling
   game.player.x = 700;
   dropFood();
-  EXPECT_EQ(game.FoodRing[0].active, 1);
-  EXPECT_EQ(game.FoodRing[0].x, 700);
-  EXPECT_EQ(game.FoodRing[0].y, 150);
-  EXPECT_EQ(game.FoodRing[0].vy, 7);
-  EXPECT_EQ(game.FoodRing[1].x, 5);
+  EXPECT_EQ(game.foodRing[0].active, 1);
+  EXPECT_EQ(game.foodRing[0].x, 700);
+  EXPECT_EQ(game.foodRing[0].y, 150);
+  EXPECT_EQ(game.foodRing[0].vy, 7);
+  EXPECT_EQ(game.foodRing[1].x, 5);
   EXPECT_EQ(game.nextFood, 1);
   EXPECT_EQ(activePellets(), 50);
 }
@@ -65,9 +65,9 @@ TEST_F(FoodTest, FishEatsAPelletWithinRadiusPlus10) {
     SCOPED_TRACE(c.what);
     emptyPool();
     Fish &f = placeFish(3, c.kind, 400 + c.dx, 300 + c.dy);
-    game.FoodRing[7] = FoodPellet{1, 400, 300, 7, 10};
+    game.foodRing[7] = FoodPellet{1, 400, 300, 7, 10};
     feedFish();
-    EXPECT_EQ(game.FoodRing[7].active, c.eaten ? 0 : 1);
+    EXPECT_EQ(game.foodRing[7].active, c.eaten ? 0 : 1);
     EXPECT_EQ(f.kind, c.wantKind);
     EXPECT_EQ(f.fed, c.wantKind != c.kind ? 1 : 0);
   }
@@ -75,10 +75,10 @@ TEST_F(FoodTest, FishEatsAPelletWithinRadiusPlus10) {
 
 TEST_F(FoodTest, DeadFishEatsNothing) {
   placeFish(0, Egg, 400, 300).alive = 0;
-  game.FoodRing[0] = FoodPellet{1, 400, 300, 7, 10};
+  game.foodRing[0] = FoodPellet{1, 400, 300, 7, 10};
   feedFish();
-  EXPECT_EQ(game.FoodRing[0].active, 1);
-  EXPECT_EQ(game.FishPool[0].kind, Egg);
+  EXPECT_EQ(game.foodRing[0].active, 1);
+  EXPECT_EQ(game.fishPool[0].kind, Egg);
 }
 
 struct RivalCase {
@@ -99,12 +99,12 @@ TEST_F(FoodTest, PelletFeedsOnlyTheFishInTheLowerSlot) {
     emptyPool();
     placeFish(4, c.lowerKind, 402, 300);
     placeFish(9, c.higherKind, 398, 300);
-    game.FoodRing[0] = FoodPellet{1, 400, 300, 7, 10};
+    game.foodRing[0] = FoodPellet{1, 400, 300, 7, 10};
     feedFish();
-    EXPECT_EQ(game.FoodRing[0].active, 0);
-    EXPECT_EQ(game.FishPool[4].kind, c.wantLower);
-    EXPECT_EQ(game.FishPool[9].kind, c.higherKind);
-    EXPECT_EQ(game.FishPool[9].fed, 0);
+    EXPECT_EQ(game.foodRing[0].active, 0);
+    EXPECT_EQ(game.fishPool[4].kind, c.wantLower);
+    EXPECT_EQ(game.fishPool[9].kind, c.higherKind);
+    EXPECT_EQ(game.fishPool[9].fed, 0);
   }
 }
 

@@ -69,8 +69,8 @@ TEST_F(PlayerTest, AnimationStandsEveryFourTicksAndWalksEveryTwo) {
     if (c.right == 0 && c.left == 0)
       game.player.mirrored = c.wantMirrored; // standing keeps the facing
     game.player.sprite = 999;
-    game.input.KeyHoldCounters[KeyRight] = c.right;
-    game.input.KeyHoldCounters[KeyLeft] = c.left;
+    game.input.keyHoldCounters[KeyRight] = c.right;
+    game.input.keyHoldCounters[KeyLeft] = c.left;
     animatePlayer();
     EXPECT_EQ(game.player.frame, c.wantFrame);
     EXPECT_EQ(game.player.walkCounter, c.wantWalkCounter);
@@ -84,7 +84,7 @@ TEST_F(PlayerTest, RoundStartResetsTheFisherSideButKeepsTheFacing) {
   game.player = Player{12, 34, 9, 999, 9, 0, 7};
   game.score = 5;
   game.net = Net{NetRising, 300, 250, 10, 70, 141, 3};
-  game.FoodRing[4] = FoodPellet{1, 300, 400, 7, 10};
+  game.foodRing[4] = FoodPellet{1, 300, 400, 7, 10};
   game.nextFood = 5;
   resetFisher();
   EXPECT_EQ(game.player.x, 400);
@@ -102,7 +102,7 @@ TEST_F(PlayerTest, RoundStartResetsTheFisherSideButKeepsTheFacing) {
   EXPECT_EQ(game.net.reach, 70);
   EXPECT_EQ(game.net.sprite, assets.netTiles[0]);
   EXPECT_EQ(game.net.haul, 0);
-  for (const FoodPellet &p : game.FoodRing) {
+  for (const FoodPellet &p : game.foodRing) {
     EXPECT_EQ(p.active, 0);
     EXPECT_EQ(p.vy, 7);
     EXPECT_EQ(p.radius, 10);

@@ -9,21 +9,21 @@
 
 namespace {
 
-using platform::detail::dikFromScancode;
+using platform::detail::gameKeyFromScancode;
 using platform::detail::keyTable;
-using platform::detail::scancodeFromDik;
+using platform::detail::scancodeFromGameKey;
 
 struct KeyCase {
   SDL_Scancode sdl;
-  int dik;
+  int gameKey;
 };
 
 class platformKeyTable : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(platformKeyTable, MapsBothWays) {
   const KeyCase c = GetParam();
-  EXPECT_EQ(dikFromScancode(c.sdl), c.dik);
-  EXPECT_EQ(scancodeFromDik(c.dik), c.sdl);
+  EXPECT_EQ(gameKeyFromScancode(c.sdl), c.gameKey);
+  EXPECT_EQ(scancodeFromGameKey(c.gameKey), c.sdl);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,25 +56,26 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{SDL_SCANCODE_RGUI, 220},
         KeyCase{SDL_SCANCODE_APPLICATION, 221}),
     [](const ::testing::TestParamInfo<KeyCase> &info) {
-      return "Dik" + std::to_string(info.param.dik);
+      return "GameKey" + std::to_string(info.param.gameKey);
     });
 
 TEST(platformKeys, NoTwoKeysShareACode) {
   std::set<int> sdl;
-  std::set<int> dik;
+  std::set<int> gameKey;
   for (const auto &row : keyTable()) {
     EXPECT_TRUE(sdl.insert(row.sdl).second) << "scancode " << row.sdl;
-    EXPECT_TRUE(dik.insert(row.dik).second) << "DIK " << int(row.dik);
-    EXPECT_NE(row.dik, 0);
+    EXPECT_TRUE(gameKey.insert(row.gameKey).second)
+        << "game key " << int(row.gameKey);
+    EXPECT_NE(row.gameKey, 0);
     EXPECT_NE(row.sdl, SDL_SCANCODE_UNKNOWN);
   }
 }
 
 TEST(platformKeys, UnknownKeysMapToNothing) {
-  EXPECT_EQ(dikFromScancode(SDL_SCANCODE_UNKNOWN), 0);
-  EXPECT_EQ(dikFromScancode(SDL_SCANCODE_KP_MEMSTORE), 0);
-  for (int dik : {0, 84, 255, -1, 256})
-    EXPECT_EQ(scancodeFromDik(dik), SDL_SCANCODE_UNKNOWN) << dik;
+  EXPECT_EQ(gameKeyFromScancode(SDL_SCANCODE_UNKNOWN), 0);
+  EXPECT_EQ(gameKeyFromScancode(SDL_SCANCODE_KP_MEMSTORE), 0);
+  for (int gameKey : {0, 84, 255, -1, 256})
+    EXPECT_EQ(scancodeFromGameKey(gameKey), SDL_SCANCODE_UNKNOWN) << gameKey;
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "platform/window/options_screen.h"
 #include "platform/window/player_settings.h"
 #include "platform/window/touch_controls.h"
-#include "platform/window/window_options.h"
+#include "platform/window/window_config.h"
 #include "sounds_started.h"
 #include "support/scratch_folder.h"
 #include "take_turns.h"
@@ -49,7 +49,7 @@ protected:
   }
   void TearDown() override {
     platform::endLibrary();
-    platform::window::setOptions({});
+    platform::window::configure({});
   }
 
   // Starts the window as the program does: the file read, its settings
@@ -57,10 +57,10 @@ protected:
   void start() {
     std::string why;
     file_.load("settings.ini", why);
-    platform::window::Options options;
-    options.player = platform::window::readPlayerSettings(file_, stderr);
-    options.settingsFile = &file_;
-    platform::window::setOptions(options);
+    platform::window::Config config;
+    config.player = platform::window::readPlayerSettings(file_, stderr);
+    config.settingsFile = &file_;
+    platform::window::configure(config);
     ASSERT_EQ(platform::startLibrary(), 0);
     const platform::Handle music = platform::loadSound("tune.wav", 1);
     const platform::Handle effect = platform::loadSound("tune.wav", 1);

@@ -19,17 +19,17 @@ TEST_F(FishSchoolTest, NewEggTakesTheLowestFreeSlotFreedByACatch) {
   for (int i = 0; i < 10; ++i)
     spawnEgg(50 + 100 * i, 300);
   // Stale fields of the caught fish: spawnEgg overwrites all but fed.
-  game.FishPool[2].age = 77;
-  game.FishPool[2].frame = 3;
-  game.FishPool[2].fed = 1;
-  game.FishPool[2].mirrored = 1;
+  game.fishPool[2].age = 77;
+  game.fishPool[2].frame = 3;
+  game.fishPool[2].fed = 1;
+  game.fishPool[2].mirrored = 1;
   game.net = Net{NetSinking, 250, 300, 10, 70, 0, 0};
   catchFish();
   ASSERT_EQ(game.net.haul, 1);
-  ASSERT_EQ(game.FishPool[2].alive, 0);
+  ASSERT_EQ(game.fishPool[2].alive, 0);
 
   spawnEgg(7, 8);
-  const Fish &f = game.FishPool[2];
+  const Fish &f = game.fishPool[2];
   EXPECT_EQ(f.alive, 1);
   EXPECT_EQ(f.x, 7);
   EXPECT_EQ(f.y, 8);
@@ -42,7 +42,7 @@ TEST_F(FishSchoolTest, NewEggTakesTheLowestFreeSlotFreedByACatch) {
   EXPECT_EQ(f.age, 0);
   EXPECT_EQ(f.mirrored, 0);
   EXPECT_EQ(f.fed, 1);
-  EXPECT_EQ(game.FishPool[10].alive, 0);
+  EXPECT_EQ(game.fishPool[10].alive, 0);
 }
 
 TEST_F(FishSchoolTest, FullPoolTakesNoEggAndOverwritesNothing) {
@@ -54,10 +54,10 @@ TEST_F(FishSchoolTest, FullPoolTakesNoEggAndOverwritesNothing) {
   ASSERT_EQ(tuna.age, 350);
 
   Fish before[kFishSlots];
-  std::memcpy(before, game.FishPool, sizeof game.FishPool);
+  std::memcpy(before, game.fishPool, sizeof game.fishPool);
   layEggs();
   spawnEgg(1, 2);
-  EXPECT_EQ(std::memcmp(before, game.FishPool, sizeof game.FishPool), 0);
+  EXPECT_EQ(std::memcmp(before, game.fishPool, sizeof game.fishPool), 0);
 }
 
 TEST_F(FishSchoolTest, ClearKeepsAgeFrameSpriteAndFed) {
@@ -112,7 +112,7 @@ TEST_F(FishSchoolTest, GrowthAppliesTheFormOfTheKindReached) {
   for (const GrowCase &c : cases) {
     SCOPED_TRACE(c.what);
     emptyPool();
-    Fish &f = game.FishPool[0];
+    Fish &f = game.fishPool[0];
     f = Fish{123, 456, 5, c.kind, 999, c.alive, 10, 2, 0.5f, 0.25f, 1, c.fed};
     growFish();
     EXPECT_EQ(f.sprite, c.wantSprite);
@@ -146,9 +146,9 @@ TEST_F(FishSchoolTest, EveryLiveSharkHumsOnEveryTick) {
       EXPECT_EQ(c.y, 1); // and from-the-start flag
     }
   }
-  game.FishPool[0].alive = 0;
-  game.FishPool[3].alive = 0;
-  game.FishPool[8].alive = 0;
+  game.fishPool[0].alive = 0;
+  game.fishPool[3].alive = 0;
+  game.fishPool[8].alive = 0;
   tick();
   EXPECT_EQ(playsOf(assets.sharkSound), 0);
 }
@@ -182,7 +182,7 @@ TEST_F(FishSchoolTest, SharksEatWhatTouchesThemButNoShark) {
       Fish &prey = placeFish(1 - sharkSlot, c.kind, c.x, c.y);
       sharksEat();
       EXPECT_EQ(prey.alive, c.eaten ? 0 : 1);
-      EXPECT_EQ(game.FishPool[sharkSlot].alive, 1);
+      EXPECT_EQ(game.fishPool[sharkSlot].alive, 1);
       EXPECT_EQ(prey.kind, c.kind);
     }
   }
@@ -209,10 +209,10 @@ TEST_F(FishSchoolTest, EggLaidBesideASharkIsEatenInTheSameTick) {
     placeStill(0, Tuna, 300, 300).age = 349;
     placeStill(1, Shark, c.sharkX, 300);
     tick();
-    const Fish &egg = game.FishPool[2];
+    const Fish &egg = game.fishPool[2];
     EXPECT_EQ(egg.kind, Egg);
     EXPECT_EQ(egg.x, 300);
-    EXPECT_EQ(game.FishPool[0].alive, 0);
+    EXPECT_EQ(game.fishPool[0].alive, 0);
     EXPECT_EQ(egg.alive, c.eggEaten ? 0 : 1);
     const std::vector<Call> eggDraws = drawsOf(kEggBase, 4);
     if (c.eggEaten) {
@@ -234,8 +234,8 @@ TEST_F(FishSchoolTest, TunaLaysOnlyAtMultiplesOf350) {
   placeStill(3, Tuna, 600, 300).age = 700;
   layEggs();
   EXPECT_EQ(liveFish(), 6);
-  EXPECT_EQ(game.FishPool[4].x, 300);
-  EXPECT_EQ(game.FishPool[5].x, 600);
+  EXPECT_EQ(game.fishPool[4].x, 300);
+  EXPECT_EQ(game.fishPool[5].x, 600);
 }
 
 // Frame drawn per age, from the first drawing of an egg released at the start
@@ -247,7 +247,7 @@ constexpr char kReleasedEggFrames[] =
 TEST_F(FishSchoolTest, ReleasedEggAnimatesUnevenly) {
   startQuietRound();
   tick({KeyP});
-  const Fish &egg = game.FishPool[0];
+  const Fish &egg = game.fishPool[0];
   ASSERT_EQ(egg.alive, 1);
   for (int age = 1; age <= 97; ++age) {
     if (age > 1)
@@ -264,7 +264,7 @@ TEST_F(FishSchoolTest, LaidEggAnimatesFromFrameOne) {
   const std::string want = "1222222333330111111";
   for (int age = 0; age < static_cast<int>(want.size()); ++age) {
     tick();
-    ASSERT_EQ(game.FishPool[1].alive, 1);
+    ASSERT_EQ(game.fishPool[1].alive, 1);
     EXPECT_EQ(drawnEggFrame(), want[age] - '0') << "age " << age;
   }
 }
@@ -309,9 +309,9 @@ TEST_F(FishSchoolTest, OOnASharkMakesAFishThatNeitherAgesNorTakesAForm) {
   EXPECT_EQ(f.kind, Shark + 2);
 
   // Food no longer changes it, and a shark eats it.
-  game.FoodRing[0] = FoodPellet{1, 400, 300, 7, 10};
+  game.foodRing[0] = FoodPellet{1, 400, 300, 7, 10};
   feedFish();
-  EXPECT_EQ(game.FoodRing[0].active, 0);
+  EXPECT_EQ(game.foodRing[0].active, 0);
   EXPECT_EQ(f.kind, Shark + 2);
   placeStill(1, Shark, 400, 330);
   tick();
@@ -322,21 +322,21 @@ TEST_F(FishSchoolTest, OOnAFreeSlotIsUndoneByTheNextEgg) {
   startQuietRound();
   placeStill(1, Egg, 400, 582);
   tick({KeyO});
-  EXPECT_EQ(game.FishPool[0].alive, 0);
-  EXPECT_EQ(game.FishPool[0].kind, YoungFish);
-  EXPECT_EQ(game.FishPool[0].fed, 1);
+  EXPECT_EQ(game.fishPool[0].alive, 0);
+  EXPECT_EQ(game.fishPool[0].kind, YoungFish);
+  EXPECT_EQ(game.fishPool[0].fed, 1);
   EXPECT_TRUE(drawsOf(kYoungBase, 4).empty());
 
   tick({KeyP});
-  EXPECT_EQ(game.FishPool[0].alive, 1);
-  EXPECT_EQ(game.FishPool[0].kind, Egg);
+  EXPECT_EQ(game.fishPool[0].alive, 1);
+  EXPECT_EQ(game.fishPool[0].kind, Egg);
 }
 
 TEST_F(FishSchoolTest, OOnAnEggGrowsItInTheSameTick) {
   startQuietRound();
   placeStill(0, Egg, 400, 582).age = 4;
   tick({KeyO});
-  const Fish &f = game.FishPool[0];
+  const Fish &f = game.fishPool[0];
   EXPECT_EQ(f.kind, YoungFish);
   EXPECT_EQ(f.fed, 0);
   EXPECT_EQ(f.radius, 8);

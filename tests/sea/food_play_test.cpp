@@ -13,7 +13,7 @@ protected:
 
   static int activePellets() {
     int n = 0;
-    for (const FoodPellet &p : game.FoodRing)
+    for (const FoodPellet &p : game.foodRing)
       n += p.active == 1 ? 1 : 0;
     return n;
   }
@@ -30,11 +30,11 @@ TEST_F(FoodTest, UneatenPelletFallsFrom150AndIsLastDrawnAt598) {
       ASSERT_EQ(draws.size(), 1u);
       EXPECT_EQ(draws[0].x, 400);
       EXPECT_EQ(draws[0].y, 157 + 7 * k);
-      EXPECT_EQ(game.FoodRing[0].active, 1);
+      EXPECT_EQ(game.foodRing[0].active, 1);
     } else {
       EXPECT_TRUE(draws.empty());
-      EXPECT_EQ(game.FoodRing[0].active, 0);
-      EXPECT_EQ(game.FoodRing[0].y, 605);
+      EXPECT_EQ(game.foodRing[0].active, 0);
+      EXPECT_EQ(game.foodRing[0].y, 605);
     }
   }
 }
@@ -71,29 +71,29 @@ TEST_F(FoodTest, OnePressDropsOnePelletBelowThePlayerBeforeItWalks) {
     tick({KeyW});
   EXPECT_EQ(activePellets(), 1);
   EXPECT_EQ(game.nextFood, 1);
-  EXPECT_EQ(game.FoodRing[0].x, 400);
-  EXPECT_EQ(game.FoodRing[0].y, 185);
+  EXPECT_EQ(game.foodRing[0].x, 400);
+  EXPECT_EQ(game.foodRing[0].y, 185);
 
   tick();
   tick({KeyW, KeyRight});
   EXPECT_EQ(playsOf(assets.foodSound), 1);
   EXPECT_EQ(game.player.x, 405);
-  EXPECT_EQ(game.FoodRing[1].active, 1);
-  EXPECT_EQ(game.FoodRing[1].x, 400);
-  EXPECT_EQ(game.FoodRing[1].y, 157);
+  EXPECT_EQ(game.foodRing[1].active, 1);
+  EXPECT_EQ(game.foodRing[1].x, 400);
+  EXPECT_EQ(game.foodRing[1].y, 157);
   EXPECT_EQ(game.nextFood, 2);
 }
 
 TEST_F(FoodTest, TwoPelletsInOneTickGrowAFishTwoStages) {
   Fish &f = placeFish(0, YoungFish, 400, 300);
-  game.FoodRing[0] = FoodPellet{1, 400, 282, 7, 10}; // 18: within 10 + 8
-  game.FoodRing[1] = FoodPellet{1, 418, 300, 7, 10}; // 18
-  game.FoodRing[2] =
+  game.foodRing[0] = FoodPellet{1, 400, 282, 7, 10}; // 18: within 10 + 8
+  game.foodRing[1] = FoodPellet{1, 418, 300, 7, 10}; // 18
+  game.foodRing[2] =
       FoodPellet{1, 400, 319, 7, 10}; // 19: only a tuna would reach
   feedFish();
-  EXPECT_EQ(game.FoodRing[0].active, 0);
-  EXPECT_EQ(game.FoodRing[1].active, 0);
-  EXPECT_EQ(game.FoodRing[2].active, 1);
+  EXPECT_EQ(game.foodRing[0].active, 0);
+  EXPECT_EQ(game.foodRing[1].active, 0);
+  EXPECT_EQ(game.foodRing[2].active, 1);
   EXPECT_EQ(f.kind, Shark);
   EXPECT_EQ(f.fed, 1);
   growFish();
@@ -109,8 +109,8 @@ TEST_F(FoodTest, FishCaughtByTheNetDoesNotEatOnThatTick) {
   EXPECT_EQ(egg.kind, Egg);
   EXPECT_EQ(egg.fed, 0);
   EXPECT_EQ(game.net.haul, 1);
-  EXPECT_EQ(game.FoodRing[0].active, 1);
-  EXPECT_EQ(game.FoodRing[0].y, 157);
+  EXPECT_EQ(game.foodRing[0].active, 1);
+  EXPECT_EQ(game.foodRing[0].y, 157);
 }
 
 } // namespace

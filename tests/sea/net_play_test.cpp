@@ -84,17 +84,17 @@ TEST_F(NetTest, CatchTestsRunOnTheWayDownFrom150To500) {
 
   for (int k = 1; k <= 34; ++k)
     tick();
-  EXPECT_EQ(game.FishPool[1].alive, 1);
+  EXPECT_EQ(game.fishPool[1].alive, 1);
   tick(); // T + 35: the last test, at 500
-  EXPECT_EQ(game.FishPool[1].alive, 0);
+  EXPECT_EQ(game.fishPool[1].alive, 0);
   EXPECT_EQ(game.net.haul, 2);
 
   // The rising net passes right through a fish and catches nothing.
   placeStill(3, Egg, 400, 480);
   for (int k = 36; k <= 74; ++k)
     tick();
-  EXPECT_EQ(game.FishPool[2].alive, 1);
-  EXPECT_EQ(game.FishPool[3].alive, 1);
+  EXPECT_EQ(game.fishPool[2].alive, 1);
+  EXPECT_EQ(game.fishPool[3].alive, 1);
   EXPECT_EQ(game.net.state, NetIdle);
   EXPECT_EQ(game.score, 1600);
 }

@@ -23,7 +23,7 @@ protected:
   void startReadyRound() {
     clearFishPool();
     resetFisher();
-    game.Scene = ScenePlay;
+    game.scene = ScenePlay;
     game.roundClock = 0;
     game.readyPending = 1;
   }
@@ -48,7 +48,7 @@ protected:
   static Fish &placeFish(int slot, std::int32_t kind, std::int32_t x,
                          std::int32_t y) {
     const FishForm &form = kFishForms[isFishKind(kind) ? kind : kLastKind];
-    Fish &f = game.FishPool[slot];
+    Fish &f = game.fishPool[slot];
     f = Fish{};
     f.x = x;
     f.y = y;

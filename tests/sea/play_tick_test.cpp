@@ -22,7 +22,7 @@ TEST_F(PlayTickTest, ReadyWaveOnAFullPoolStillDrawsItsTenRandomNumbers) {
   tick();
   EXPECT_EQ(game.readyPending, 0);
   EXPECT_EQ(liveFish(), kFishSlots);
-  for (const Fish &f : game.FishPool)
+  for (const Fish &f : game.fishPool)
     EXPECT_EQ(f.kind, YoungFish);
   EXPECT_EQ(platform::randomUpTo(game.random, 600), eleventh);
 }
@@ -35,13 +35,13 @@ TEST_F(PlayTickTest, AGameStatePutBackLaysTheSameReadyWaveAgain) {
   tick();
   std::vector<std::int32_t> places;
   for (int i = 0; i < 10; ++i)
-    places.push_back(game.FishPool[i].x);
+    places.push_back(game.fishPool[i].x);
 
   game = saved;
   tick();
   ASSERT_EQ(liveFish(), 10);
   for (int i = 0; i < 10; ++i)
-    EXPECT_EQ(game.FishPool[i].x, places[i]) << "egg " << i;
+    EXPECT_EQ(game.fishPool[i].x, places[i]) << "egg " << i;
 }
 
 struct ClockCase {
@@ -72,7 +72,7 @@ TEST_F(PlayTickTest, ClockShowsWholeSecondsAndTheLimitFiresOnlyAt2700) {
     tick();
     const std::vector<std::string> shown = texts();
     EXPECT_NE(std::find(shown.begin(), shown.end(), c.wantText), shown.end());
-    EXPECT_EQ(game.Scene, c.wantScene);
+    EXPECT_EQ(game.scene, c.wantScene);
     EXPECT_EQ(playsOf(assets.whistleSound), c.wantWhistles);
     EXPECT_EQ(game.roundClock, c.clock + 1);
   }
@@ -83,13 +83,13 @@ TEST_F(PlayTickTest, UndisturbedRoundLasts2701TicksWithOneWhistle) {
   placeStill(0, Egg, 400, 582);
   int whistles = 0;
   int ticks = 0;
-  while (game.Scene == ScenePlay && ticks < 3000) {
+  while (game.scene == ScenePlay && ticks < 3000) {
     tick();
     ++ticks;
     whistles += playsOf(assets.whistleSound);
   }
   EXPECT_EQ(ticks, 2701);
-  EXPECT_EQ(game.Scene, SceneRoundEnd);
+  EXPECT_EQ(game.scene, SceneRoundEnd);
   EXPECT_EQ(whistles, 1);
   EXPECT_EQ(game.roundClock, 2701);
 }
@@ -115,7 +115,7 @@ TEST_F(PlayTickTest, EmptySeaEndsTheRoundAndTimeUpWinsATie) {
       placeStill(kFishSlots - 1, Egg, 400, 582);
     game.roundClock = c.clock;
     tick();
-    EXPECT_EQ(game.Scene, c.wantScene);
+    EXPECT_EQ(game.scene, c.wantScene);
     EXPECT_EQ(playsOf(assets.whistleSound), c.wantWhistles);
   }
 }
@@ -125,7 +125,7 @@ TEST_F(PlayTickTest, LastFishCaughtEndsTheRoundOnThatTick) {
   placeStill(0, Egg, 400, 200);
   tick({KeyQ});
   EXPECT_EQ(liveFish(), 0);
-  EXPECT_EQ(game.Scene, SceneAllGone);
+  EXPECT_EQ(game.scene, SceneAllGone);
 }
 
 TEST_F(PlayTickTest, PActsOncePerPress) {
@@ -133,8 +133,8 @@ TEST_F(PlayTickTest, PActsOncePerPress) {
   for (int i = 0; i < 3; ++i)
     tick({KeyP});
   EXPECT_EQ(liveFish(), 1);
-  EXPECT_EQ(game.FishPool[0].x, 300);
-  EXPECT_EQ(game.FishPool[0].y, 406); // spawned at 400, sunk 2 a tick
+  EXPECT_EQ(game.fishPool[0].x, 300);
+  EXPECT_EQ(game.fishPool[0].y, 406); // spawned at 400, sunk 2 a tick
   tick();
   tick({KeyP});
   EXPECT_EQ(liveFish(), 2);
@@ -144,8 +144,8 @@ TEST_F(PlayTickTest, FishThatEatsMovesUnderItsNewKindWithItsOldSpeeds) {
   startQuietRound();
   placeFish(0, Egg, 400, 165); // within reach of a pellet dropped at 150
   tick({KeyW});
-  const Fish &f = game.FishPool[0];
-  EXPECT_EQ(game.FoodRing[0].active, 0);
+  const Fish &f = game.fishPool[0];
+  EXPECT_EQ(game.foodRing[0].active, 0);
   EXPECT_EQ(f.kind, YoungFish);
   // Moved with vx 0 and vy 2 of the egg, but lifted to the ceiling as only a
   // young fish is; then given the young fish's form.

@@ -79,8 +79,8 @@ TEST_F(PlayerTest, BeforeTheFirstRoundTheFisherHasOnlyZeros) {
   EXPECT_EQ(game.net.x, 0);
   EXPECT_EQ(game.net.y, 150);
   EXPECT_EQ(playsOf(assets.haulSound), 1); // standing at 150, every tick
-  EXPECT_EQ(game.FoodRing[0].active, 1);
-  EXPECT_EQ(game.FoodRing[0].y, 150);
+  EXPECT_EQ(game.foodRing[0].active, 1);
+  EXPECT_EQ(game.foodRing[0].y, 150);
   EXPECT_EQ(game.player.x, 0);
   EXPECT_EQ(game.player.frame, 3); // walked on from the stored frame 1
 }

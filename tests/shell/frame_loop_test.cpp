@@ -37,21 +37,21 @@ TEST_F(FrameLoopTest, HoldCountersCountConsecutiveTicksAndDropToZero) {
   const int expected[] = {1, 2, 3};
   for (int want : expected) {
     ASSERT_TRUE(tick({KeyW}));
-    EXPECT_EQ(game.input.KeyHoldCounters[KeyW], want);
+    EXPECT_EQ(game.input.keyHoldCounters[KeyW], want);
   }
   ASSERT_TRUE(tick());
-  EXPECT_EQ(game.input.KeyHoldCounters[KeyW], 0);
+  EXPECT_EQ(game.input.keyHoldCounters[KeyW], 0);
   ASSERT_TRUE(tick({KeyW}));
-  EXPECT_EQ(game.input.KeyHoldCounters[KeyW], 1);
+  EXPECT_EQ(game.input.keyHoldCounters[KeyW], 1);
 }
 
 TEST_F(FrameLoopTest, StartPassesThroughOneBlackTickIntoPlay) {
   ASSERT_TRUE(tick({KeyZ}));
-  EXPECT_EQ(game.Scene, SceneRoundStart);
+  EXPECT_EQ(game.scene, SceneRoundStart);
   EXPECT_EQ(playsOf(assets.confirmSound), 1);
 
   ASSERT_TRUE(tick());
-  EXPECT_EQ(game.Scene, ScenePlay);
+  EXPECT_EQ(game.scene, ScenePlay);
   // The round start draws nothing: the picture is the cleared buffer.
   EXPECT_EQ(calls(CallKind::At).size(), 0u);
   EXPECT_EQ(calls(CallKind::Text).size(), 0u);
@@ -64,7 +64,7 @@ TEST_F(FrameLoopTest, StartPassesThroughOneBlackTickIntoPlay) {
   ASSERT_TRUE(tick());
   EXPECT_EQ(game.readyPending, 0);
   int eggs = 0;
-  for (const Fish &f : game.FishPool)
+  for (const Fish &f : game.fishPool)
     eggs += f.alive;
   EXPECT_EQ(eggs, 10);
 }
@@ -76,40 +76,40 @@ TEST_F(FrameLoopTest, TimeUpShowsOneBlackTickBeforeTheResult) {
   game.readyPending = 0;
   spawnEgg(400, 580);
   ASSERT_TRUE(tick());
-  EXPECT_EQ(game.Scene, SceneRoundEnd);
+  EXPECT_EQ(game.scene, SceneRoundEnd);
   EXPECT_EQ(playsOf(assets.whistleSound), 1);
   ASSERT_TRUE(tick()); // round end: black
   EXPECT_EQ(calls(CallKind::At).size(), 0u);
-  EXPECT_EQ(game.Scene, SceneResult);
+  EXPECT_EQ(game.scene, SceneResult);
   ASSERT_TRUE(tick());
-  EXPECT_EQ(game.Scene, SceneResult);
+  EXPECT_EQ(game.scene, SceneResult);
 }
 
 TEST_F(FrameLoopTest, EmptySeaShowsTwoBlackTicksBeforeTheResult) {
   ASSERT_TRUE(tick({KeyZ}));
   ASSERT_TRUE(tick());
   ASSERT_TRUE(tick()); // READY: ten eggs
-  for (Fish &f : game.FishPool)
+  for (Fish &f : game.fishPool)
     f.alive = 0;
   ASSERT_TRUE(tick());
-  EXPECT_EQ(game.Scene, SceneAllGone);
+  EXPECT_EQ(game.scene, SceneAllGone);
   for (int black = 0; black < 2; ++black) {
     ASSERT_TRUE(tick());
     EXPECT_EQ(calls(CallKind::At).size(), 0u);
   }
-  EXPECT_EQ(game.Scene, SceneResult);
+  EXPECT_EQ(game.scene, SceneResult);
 }
 
 TEST_F(FrameLoopTest, ShortcutKeysActAfterTheSceneStep) {
   // G on the title: this tick still draws the title, play comes next.
   ASSERT_TRUE(tick({KeyG}));
-  EXPECT_EQ(game.Scene, ScenePlay);
+  EXPECT_EQ(game.scene, ScenePlay);
   ASSERT_EQ(calls(CallKind::At).size(), 5u);
   EXPECT_EQ(calls(CallKind::At)[0].handle, assets.titleImage);
 
   // Escape wins over G on the same tick.
   ASSERT_TRUE(tick({KeyG, KeyEscape}));
-  EXPECT_EQ(game.Scene, SceneTitle);
+  EXPECT_EQ(game.scene, SceneTitle);
 }
 
 TEST_F(FrameLoopTest, GAtProgramStartPlaysOnProgramStartState) {
@@ -132,10 +132,10 @@ TEST_F(FrameLoopTest, GHeldOnTheLastTickKeepsTheRoundGoing) {
   game.readyPending = 0;
   spawnEgg(400, 580);
   ASSERT_TRUE(tick({KeyG}));
-  EXPECT_EQ(game.Scene, ScenePlay);
+  EXPECT_EQ(game.scene, ScenePlay);
   for (int i = 0; i < 5; ++i)
     ASSERT_TRUE(tick());
-  EXPECT_EQ(game.Scene, ScenePlay); // past the limit only an empty sea ends it
+  EXPECT_EQ(game.scene, ScenePlay); // past the limit only an empty sea ends it
 }
 
 TEST_F(FrameLoopTest, EscapeDuringPlayLeavesWithoutRoundEnd) {
@@ -143,7 +143,7 @@ TEST_F(FrameLoopTest, EscapeDuringPlayLeavesWithoutRoundEnd) {
   ASSERT_TRUE(tick());
   ASSERT_TRUE(tick());
   ASSERT_TRUE(tick({KeyEscape}));
-  EXPECT_EQ(game.Scene, SceneTitle);
+  EXPECT_EQ(game.scene, SceneTitle);
   ASSERT_TRUE(tick());
   // Title music again; the play music was never stopped.
   EXPECT_EQ(calls(CallKind::Stop).size(), 0u);
@@ -159,7 +159,7 @@ TEST_F(FrameLoopTest, ExitEndsTheLoopAtTheNextPresentation) {
   // The Exit tick itself runs to its end against the ended library.
   ASSERT_TRUE(tick({KeyZ, KeyG, KeyEscape}));
   EXPECT_EQ(platform::headless::presentCount(), 2);
-  EXPECT_EQ(game.Scene, SceneTitle); // the shortcut queries answer "up" now
+  EXPECT_EQ(game.scene, SceneTitle); // the shortcut queries answer "up" now
   EXPECT_FALSE(tick());
   endGame(); // a second end is harmless
 }
@@ -182,9 +182,9 @@ TEST_F(FrameLoopTest, ClosingDuringReadyEndsTheLoopOnlyAfterTheWave) {
 }
 
 TEST_F(FrameLoopTest, UnknownSceneDoesNothing) {
-  game.Scene = 5;
+  game.scene = 5;
   ASSERT_TRUE(tick({KeyZ}));
-  EXPECT_EQ(game.Scene, 5);
+  EXPECT_EQ(game.scene, 5);
   EXPECT_EQ(platform::headless::callCount(), 0);
 }
 
@@ -196,7 +196,7 @@ TEST(FrameLoopStart, AFailedStartEndsWithoutATick) {
   startGame();
   platform::endLibrary();
   EXPECT_FALSE(runTick());
-  EXPECT_EQ(game.Scene, SceneTitle);
+  EXPECT_EQ(game.scene, SceneTitle);
   platform::headless::resetForTest();
 }
 
@@ -210,16 +210,16 @@ protected:
 
   static int liveFish() {
     int n = 0;
-    for (const Fish &f : game.FishPool)
+    for (const Fish &f : game.fishPool)
       n += f.alive == 1 ? 1 : 0;
     return n;
   }
 };
 
 TEST_F(PlayTickTest, ReadyTickHoldsThePictureAndReleasesTenEggs) {
-  game.Scene = SceneRoundStart;
+  game.scene = SceneRoundStart;
   ASSERT_TRUE(runTick());
-  ASSERT_EQ(game.Scene, ScenePlay);
+  ASSERT_EQ(game.scene, ScenePlay);
   platform::headless::resetPresentCount();
   platform::headless::clearCalls();
   ASSERT_TRUE(runTick());
@@ -227,7 +227,7 @@ TEST_F(PlayTickTest, ReadyTickHoldsThePictureAndReleasesTenEggs) {
   EXPECT_EQ(platform::headless::presentCount(), 101);
   EXPECT_EQ(game.readyPending, 0);
   EXPECT_EQ(game.roundClock, 1);
-  EXPECT_EQ(game.Scene, ScenePlay);
+  EXPECT_EQ(game.scene, ScenePlay);
   ASSERT_FALSE(texts().empty());
   EXPECT_EQ(texts()[0], "TIME: 0 / 90");
 
@@ -262,7 +262,7 @@ TEST_F(PlayTickTest, ReadyTickHoldsThePictureAndReleasesTenEggs) {
 
   ASSERT_EQ(liveFish(), 10);
   for (int i = 0; i < 10; ++i) {
-    const Fish &egg = game.FishPool[i];
+    const Fish &egg = game.fishPool[i];
     EXPECT_EQ(egg.kind, Egg);
     EXPECT_GE(egg.x, 100);
     EXPECT_LE(egg.x, 700);

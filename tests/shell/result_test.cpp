@@ -25,9 +25,9 @@ protected:
   // Round end, then one result tick; the three lines it drew.
   std::vector<std::string> finishRound(std::int32_t points) {
     game.score = points;
-    game.Scene = SceneRoundEnd;
+    game.scene = SceneRoundEnd;
     EXPECT_TRUE(tick());
-    EXPECT_EQ(game.Scene, SceneResult);
+    EXPECT_EQ(game.scene, SceneResult);
     EXPECT_EQ(calls(platform::headless::CallKind::Stop).size(), 1u);
     EXPECT_TRUE(tick());
     return texts();
@@ -79,7 +79,7 @@ TEST_F(RoundEndTest, HighscoreViewAfterABestShowsNoNewBest) {
   finishRound(1600);
   ASSERT_TRUE(tick({KeyZ}));
   ASSERT_TRUE(tick());
-  EXPECT_EQ(game.Scene, SceneTitle);
+  EXPECT_EQ(game.scene, SceneTitle);
   ASSERT_TRUE(tick({KeyDown}));
   ASSERT_TRUE(tick({KeyZ}));
   ASSERT_TRUE(tick());

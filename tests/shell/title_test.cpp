@@ -36,7 +36,7 @@ TEST_P(TitleMenuTest, MovesAndConfirms) {
   ASSERT_TRUE(runTick());
 
   EXPECT_EQ(game.menuSelection, c.selection);
-  EXPECT_EQ(game.Scene, c.scene);
+  EXPECT_EQ(game.scene, c.scene);
   const auto at = calls(platform::headless::CallKind::At);
   ASSERT_EQ(at.size(), 5u);
   EXPECT_EQ(at[4].handle, assets.cursorImage);
@@ -83,14 +83,14 @@ TEST_F(ShellTest, CursorIsRememberedAcrossVisits) {
   startGame();
   ASSERT_TRUE(tick({KeyDown}));
   ASSERT_TRUE(tick({KeyZ})); // Highscore
-  EXPECT_EQ(game.Scene, SceneResult);
+  EXPECT_EQ(game.scene, SceneResult);
   ASSERT_TRUE(tick({KeyZ})); // same press: does not leave
-  EXPECT_EQ(game.Scene, SceneResult);
+  EXPECT_EQ(game.scene, SceneResult);
   ASSERT_TRUE(tick());
   ASSERT_TRUE(tick({KeyZ})); // fresh press leaves
-  EXPECT_EQ(game.Scene, SceneTitle);
+  EXPECT_EQ(game.scene, SceneTitle);
   ASSERT_TRUE(tick({KeyZ})); // still held: confirms nothing
-  EXPECT_EQ(game.Scene, SceneTitle);
+  EXPECT_EQ(game.scene, SceneTitle);
   EXPECT_EQ(game.menuSelection, 1);
 }
 

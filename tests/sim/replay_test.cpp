@@ -92,7 +92,7 @@ TEST_F(ReplayTest, RoundToWhistle) {
   EXPECT_TRUE(heard(lines.at(0), "confirmSound"));
   EXPECT_EQ(lines.at(1).at("draws").size(), 0u);
 
-  // A tick ran the play scene when the tick before left Scene at 1.
+  // A tick ran the play scene when the tick before left scene at 1.
   std::vector<std::size_t> play;
   for (std::size_t i = 1; i < lines.size(); ++i)
     if (lines[i - 1].at("scene").get<std::int64_t>() == 1)

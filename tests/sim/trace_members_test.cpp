@@ -41,19 +41,19 @@ std::vector<Place> placesOf(const Record &record, const Member &...members) {
 // build here until it is named here too; the test below then wants it in the
 // trace's list (src/sim/trace.cpp), where it is shown or says why not.
 std::vector<Place> declared(const GameState &s) {
-  const auto &[Scene, previousScene, input, menuSelection, hiScore,
+  const auto &[scene, previousScene, input, menuSelection, hiScore,
                roundEndFoundNewBest, verdictNewBest, roundClock, readyPending,
-               FishPool, player, score, net, FoodRing, nextFood, random,
+               fishPool, player, score, net, foodRing, nextFood, random,
                seaOfTheDay] = s;
-  return placesOf(s, Scene, previousScene, input, menuSelection, hiScore,
+  return placesOf(s, scene, previousScene, input, menuSelection, hiScore,
                   roundEndFoundNewBest, verdictNewBest, roundClock,
-                  readyPending, FishPool, player, score, net, FoodRing,
+                  readyPending, fishPool, player, score, net, foodRing,
                   nextFood, random, seaOfTheDay);
 }
 
 std::vector<Place> declared(const TickInput &t) {
-  const auto &[keySnapshot, KeyHoldCounters] = t;
-  return placesOf(t, keySnapshot, KeyHoldCounters);
+  const auto &[keySnapshot, keyHoldCounters] = t;
+  return placesOf(t, keySnapshot, keyHoldCounters);
 }
 
 std::vector<Place> declared(const Fish &f) {
@@ -100,10 +100,10 @@ TEST(TraceMembers, TheListHoldsEveryMemberOfEveryRecordInItsPlace) {
     std::vector<Place> parts;
   } records[] = {
       {"input", declared(game.input)},
-      {"FishPool", declared(game.FishPool[0])},
+      {"fishPool", declared(game.fishPool[0])},
       {"player", declared(game.player)},
       {"net", declared(game.net)},
-      {"FoodRing", declared(game.FoodRing[0])},
+      {"foodRing", declared(game.foodRing[0])},
   };
   for (const StateMember &m : top) {
     const auto *record = std::find_if(
@@ -180,9 +180,9 @@ TEST_F(TraceLineTest, ALineChangesExactlyWithTheMembersMarkedShown) {
   startGame();
   startRound();
   spawnEgg(300, 400);
-  game.FoodRing[0].active = 1;
+  game.foodRing[0].active = 1;
   for (const Handle h :
-       {game.player.sprite, game.net.sprite, game.FishPool[0].sprite})
+       {game.player.sprite, game.net.sprite, game.fishPool[0].sprite})
     if (!platform::headless::isLoadedPicture(h))
       GTEST_SKIP() << "Image/ is not in the source tree";
   writer_.learnCatalogue();

@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// How many keys a reading of the keyboard holds: every scan code, 0 to 255.
+inline constexpr int kKeyCount = 256;
+
 enum Key : int {
   KeyEscape = 1,
   KeyQ = 16,

@@ -4,6 +4,8 @@
 // headless one for the simulator and the tests), chosen at link time.
 #pragma once
 
+#include "platform/api/key_codes.h"
+
 #include <cstdint>
 #include <random>
 
@@ -41,7 +43,7 @@ int processMessages();
 int clearBackBuffer();
 
 // --- keyboard, by DirectInput scan code --------------------------------------
-int readKeyboard(std::uint8_t keys[256]);
+int readKeyboard(std::uint8_t keys[kKeyCount]);
 int isKeyDown(int scanCode);
 
 // --- pictures ----------------------------------------------------------------

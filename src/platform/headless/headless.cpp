@@ -9,7 +9,6 @@
 #include "platform/shared/audio_device.h"
 #include "platform/shared/canvas.h"
 #include "platform/shared/drawing_calls.h"
-#include "platform/shared/fonts.h"
 #include "platform/shared/messages.h"
 #include "platform/shared/pictures.h"
 #include "platform/shared/sounds.h"
@@ -17,8 +16,6 @@
 #include <SDL.h>
 
 #include <array>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -69,7 +66,7 @@ struct Controls {
   bool rendering = false;
   bool recording = false;
   bool closeAsked = false;
-  std::array<std::uint8_t, 256> keys{};
+  std::array<std::uint8_t, kKeyCount> keys{};
   int presentsThisTick = 0;
   std::vector<Call> calls;
   // The last picture of an ended library: the game's Exit ends it in the
@@ -183,8 +180,8 @@ int processMessages() {
   return session->closed ? 1 : 0;
 }
 
-int readKeyboard(std::uint8_t keys[256]) {
-  for (std::size_t k = 0; k < 256; ++k)
+int readKeyboard(std::uint8_t keys[kKeyCount]) {
+  for (int k = 0; k < kKeyCount; ++k)
     keys[k] = running() ? controls.keys[k] : 0;
   return running() ? 0 : -1;
 }

@@ -166,15 +166,6 @@ TtfPtr openJapaneseFont(const char *face, int size) {
 
 } // namespace
 
-SdlPtr<SDL_Surface> renderNotice(const char *text) {
-  const TtfPtr font = openJapaneseFont("sans-serif", kDefaultSize);
-  if (!font)
-    return nullptr;
-  return SdlPtr<SDL_Surface>(
-      TTF_RenderUTF8_Shaded(font.get(), text, SDL_Color{255, 255, 255, 255},
-                            SDL_Color{0, 0, 0, 255}));
-}
-
 std::optional<FontFile> findJapaneseFont(const char *face) {
   auto found = openFirstJapanese(face, kDefaultSize);
   if (!found)
@@ -261,7 +252,7 @@ int Fonts::draw(int x, int y, const char *text, Colour colour, Handle font) {
   return drawWith(*f, font, x, y, text, colour);
 }
 
-int Fonts::drawDefault(int x, int y, const char *text, Colour colour) {
+const Fonts::Font *Fonts::openedDefault() {
   if (!defaultTried_) {
     defaultTried_ = true;
     if (default_.search)
@@ -270,9 +261,23 @@ int Fonts::drawDefault(int x, int y, const char *text, Colour colour) {
       default_.ttf = openJapaneseFont("sans-serif", kDefaultSize);
     default_.antialiased = false;
   }
-  if (!default_.ttf)
+  return default_.ttf ? &default_ : nullptr;
+}
+
+int Fonts::drawDefault(int x, int y, const char *text, Colour colour) {
+  const Font *font = openedDefault();
+  if (font == nullptr)
     return 0;
-  return drawWith(default_, kDefaultKey, x, y, text, colour);
+  return drawWith(*font, kDefaultKey, x, y, text, colour);
+}
+
+SdlPtr<SDL_Surface> Fonts::renderLine(const char *text) {
+  const Font *font = openedDefault();
+  if (font == nullptr)
+    return nullptr;
+  return SdlPtr<SDL_Surface>(TTF_RenderUTF8_Shaded(
+      font->ttf.get(), text, SDL_Color{255, 255, 255, 255},
+      SDL_Color{0, 0, 0, 255}));
 }
 
 int Fonts::drawWith(const Font &font, Handle key, int x, int y,

@@ -34,11 +34,6 @@ using TtfPtr = std::unique_ptr<TTF_Font, TtfCloser>;
 // (the library running).
 std::optional<FontFile> findJapaneseFont(const char *face);
 
-// One line in the default face, light on a dark band, for the window's own
-// notices, which are drawn over the game's picture and never into it. Null
-// when no face can be had.
-SdlPtr<SDL_Surface> renderNotice(const char *text);
-
 class Fonts {
 public:
   explicit Fonts(Canvas &canvas);
@@ -64,6 +59,10 @@ public:
   // In the 16-pixel default face, opened on first use; draws nothing when
   // there is no face to be had.
   int drawDefault(int x, int y, const char *text, Colour colour);
+  // One line in the same face, light on a dark band, for the window's own
+  // lines, which are drawn over the game's picture and never into it. Null
+  // when no face can be had.
+  SdlPtr<SDL_Surface> renderLine(const char *text);
 
 private:
   using Search = std::shared_ptr<Later<std::vector<FontFile>>>;
@@ -96,6 +95,8 @@ private:
   // is none to draw with.
   const Font *opened(Handle key);
   static void open(Font &font);
+  // The default face, opened at its first use; null without one.
+  const Font *openedDefault();
   int drawWith(const Font &font, Handle key, int x, int y, const char *text,
                Colour colour);
 

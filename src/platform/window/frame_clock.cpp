@@ -1,12 +1,7 @@
 #include "platform/window/frame_clock.h"
 
 #include "platform/api/platform.h"
-
-#include <thread>
-
-#if defined(__EMSCRIPTEN__)
-#include <emscripten.h>
-#endif
+#include "platform/web/window_host.h"
 
 namespace platform::detail {
 
@@ -27,17 +22,7 @@ void FrameClock::waitForNextFrame() {
     frames_ = 0;
     return;
   }
-#if defined(__EMSCRIPTEN__)
-  // In a browser the wait is the game's turn to hand the page back: the
-  // canvas is shown and the keys come in only while it is away (Asyncify
-  // unwinds the loop and resumes it from a timer).
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        deadline - Clock::now())
-                        .count();
-  emscripten_sleep(left > 0 ? static_cast<unsigned>(left) : 0);
-#else
-  std::this_thread::sleep_until(deadline);
-#endif
+  host::waitUntil(deadline);
 }
 
 } // namespace platform::detail

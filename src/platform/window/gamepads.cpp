@@ -51,8 +51,6 @@ void press(const PadRow &row, KeyState &keys) {
 
 } // namespace
 
-std::span<const PadRow> padTable() { return kRows; }
-
 Gamepads::Gamepads() {
   // Controllers plugged in before the start also announce themselves with
   // an added event; opening them here as well only means the event finds

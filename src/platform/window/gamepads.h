@@ -14,7 +14,6 @@
 
 #include <array>
 #include <memory>
-#include <span>
 #include <vector>
 
 namespace platform::detail {
@@ -25,7 +24,6 @@ struct PadRow {
   int control; // SDL_GameControllerButton or SDL_GameControllerAxis
   std::uint8_t keys[2];
 };
-std::span<const PadRow> padTable();
 
 // A stick counts as pressed past half its travel.
 constexpr Sint16 kStickPressed = 16384;

@@ -2,6 +2,7 @@
 
 #include "platform/api/key_codes.h"
 #include "platform/window/keys.h"
+#include "platform/window/player_commands.h"
 
 #include <SDL.h>
 
@@ -18,21 +19,15 @@ constexpr ActionRow kActionRows[kActions] = {
     {"back", KeyEscape, SDL_SCANCODE_ESCAPE},
 };
 
-constexpr SDL_Scancode kReserved[] = {
-    // The player's keys.
-    SDL_SCANCODE_F11, SDL_SCANCODE_F1, SDL_SCANCODE_M, SDL_SCANCODE_MINUS,
-    SDL_SCANCODE_EQUALS, SDL_SCANCODE_KP_MINUS, SDL_SCANCODE_KP_PLUS,
-    SDL_SCANCODE_PAUSE,
-    // The game's keys that stay where they are.
-    SDL_SCANCODE_UP, SDL_SCANCODE_DOWN, SDL_SCANCODE_O, SDL_SCANCODE_P,
-    SDL_SCANCODE_G,
-    // Alt+Enter is fullscreen; Enter alone would be taken for it half the
-    // time.
-    SDL_SCANCODE_LALT, SDL_SCANCODE_RALT};
+// The game's keys that stay where they are: the menu's Up and Down, and the
+// debug keys.
+constexpr SDL_Scancode kFixedGameKeys[] = {SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
+                                           SDL_SCANCODE_O, SDL_SCANCODE_P,
+                                           SDL_SCANCODE_G};
 
-int actionOfGameKey(int dik) {
+int actionOfGameKey(int gameKey) {
   for (std::size_t a = 0; a < kActions; ++a)
-    if (kActionRows[a].dik == dik)
+    if (kActionRows[a].gameKey == gameKey)
       return static_cast<int>(a);
   return -1;
 }
@@ -44,7 +39,9 @@ const ActionRow &actionRow(Action action) {
 }
 
 bool isReservedKey(SDL_Scancode key) {
-  for (const SDL_Scancode reserved : kReserved)
+  if (isPlayerKey(key))
+    return true;
+  for (const SDL_Scancode reserved : kFixedGameKeys)
     if (key == reserved)
       return true;
   return false;
@@ -74,17 +71,17 @@ int KeyBindings::gameKeyOf(SDL_Scancode key) const {
     return 0;
   for (std::size_t a = 0; a < kActions; ++a)
     if (bound_[a] == key)
-      return kActionRows[a].dik;
+      return kActionRows[a].gameKey;
   // A key whose action moved elsewhere stands for nothing now.
-  const int dik = dikFromScancode(key);
-  return actionOfGameKey(dik) >= 0 ? 0 : dik;
+  const int gameKey = gameKeyFromScancode(key);
+  return actionOfGameKey(gameKey) >= 0 ? 0 : gameKey;
 }
 
-SDL_Scancode KeyBindings::physicalKeyOf(int dik) const {
-  const int action = actionOfGameKey(dik);
+SDL_Scancode KeyBindings::physicalKeyOf(int gameKey) const {
+  const int action = actionOfGameKey(gameKey);
   if (action >= 0)
     return bound_[static_cast<std::size_t>(action)];
-  const SDL_Scancode key = scancodeFromDik(dik);
+  const SDL_Scancode key = scancodeFromGameKey(gameKey);
   for (const SDL_Scancode taken : bound_)
     if (taken == key)
       return SDL_SCANCODE_UNKNOWN;

@@ -18,7 +18,7 @@ inline constexpr std::size_t kActions = 6;
 
 struct ActionRow {
   const char *name; // in the settings file
-  int dik;          // the game key it presses
+  int gameKey;      // the game key it presses
   SDL_Scancode usual;
 };
 const ActionRow &actionRow(Action action);
@@ -41,9 +41,9 @@ public:
 
   // The game key a physical key stands for, 0 for none.
   int gameKeyOf(SDL_Scancode key) const;
-  // The physical key that holds game key `dik` down, or
+  // The physical key that holds game key `gameKey` down, or
   // SDL_SCANCODE_UNKNOWN.
-  SDL_Scancode physicalKeyOf(int dik) const;
+  SDL_Scancode physicalKeyOf(int gameKey) const;
 
 private:
   std::array<SDL_Scancode, kActions> bound_{
@@ -51,9 +51,9 @@ private:
       SDL_SCANCODE_Q,    SDL_SCANCODE_Z,     SDL_SCANCODE_ESCAPE};
 };
 
-// Keys no action may take: the player's own (fullscreen, volume, mute,
-// pause, options) and the game's keys that cannot be moved (the menu's Up
-// and Down, and O, P, G). Escape is only ever Back.
+// Keys no action may take: the player's own (player_commands.h's table)
+// and the game's keys that cannot be moved (the menu's Up and Down, and O,
+// P, G). Escape is only ever Back.
 bool isReservedKey(SDL_Scancode key);
 
 // The key's name in the settings file (SDL's name of the physical key) and

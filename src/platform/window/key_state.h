@@ -5,6 +5,8 @@
 // reading (in window.cpp).
 #pragma once
 
+#include "platform/api/key_codes.h"
+
 #include <array>
 #include <cstdint>
 
@@ -12,17 +14,17 @@ namespace platform::detail {
 
 class KeyBindings;
 
-using KeyArray = std::array<std::uint8_t, 256>;
+using KeyArray = std::array<std::uint8_t, kKeyCount>;
 
 class KeyState {
 public:
   // A real press of a key (by DirectInput code), from any device; codes out
   // of 0..255 and 0 are ignored.
-  void pressed(int dik);
+  void pressed(int gameKey);
   // The tick's reading: held on the keyboard, or in `held` (by a gamepad or
   // a finger), or pressed since the last reading, so a tap shorter than a
   // tick is down for one whole tick.
-  void read(const KeyArray &held, std::uint8_t keys[256]);
+  void read(const KeyArray &held, std::uint8_t keys[kKeyCount]);
   void clear();
   // The player's keys for the game's actions (not owned); null for the
   // usual ones.

@@ -152,8 +152,8 @@ constexpr KeyRow kRows[] = {
 };
 
 struct Lookup {
-  std::array<std::uint8_t, SDL_NUM_SCANCODES> dikOf{};
-  std::array<SDL_Scancode, 256> scancodeOf{};
+  std::array<std::uint8_t, SDL_NUM_SCANCODES> gameKeyOfScancode{};
+  std::array<SDL_Scancode, kKeyCount> scancodeOf{};
 };
 
 // Built at compile time: the per-key queries run many times a tick.
@@ -162,8 +162,8 @@ constexpr Lookup buildLookup() {
   for (SDL_Scancode &s : lookup.scancodeOf)
     s = SDL_SCANCODE_UNKNOWN;
   for (const KeyRow &row : kRows) {
-    lookup.dikOf[row.sdl] = row.dik;
-    lookup.scancodeOf[row.dik] = row.sdl;
+    lookup.gameKeyOfScancode[row.sdl] = row.gameKey;
+    lookup.scancodeOf[row.gameKey] = row.sdl;
   }
   return lookup;
 }
@@ -174,16 +174,16 @@ constexpr Lookup kLookup = buildLookup();
 
 std::span<const KeyRow> keyTable() { return kRows; }
 
-int dikFromScancode(SDL_Scancode scancode) {
+int gameKeyFromScancode(SDL_Scancode scancode) {
   if (scancode < 0 || scancode >= SDL_NUM_SCANCODES)
     return 0;
-  return kLookup.dikOf[scancode];
+  return kLookup.gameKeyOfScancode[scancode];
 }
 
-SDL_Scancode scancodeFromDik(int dik) {
-  if (dik < 0 || dik > 255)
+SDL_Scancode scancodeFromGameKey(int gameKey) {
+  if (gameKey < 0 || gameKey >= kKeyCount)
     return SDL_SCANCODE_UNKNOWN;
-  return kLookup.scancodeOf[static_cast<std::size_t>(dik)];
+  return kLookup.scancodeOf[static_cast<std::size_t>(gameKey)];
 }
 
 } // namespace platform::detail

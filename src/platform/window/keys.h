@@ -11,15 +11,16 @@ namespace platform::detail {
 
 struct KeyRow {
   SDL_Scancode sdl;
-  std::uint8_t dik;
+  std::uint8_t gameKey;
 };
 
-// Every key the game can see; each SDL scancode and each DIK code at most once.
+// Every key the game can see; each SDL scancode and each game key code at most
+// once.
 std::span<const KeyRow> keyTable();
 
-// 0 when the key has no DIK code.
-int dikFromScancode(SDL_Scancode scancode);
+// 0 when the key has no game key code.
+int gameKeyFromScancode(SDL_Scancode scancode);
 // SDL_SCANCODE_UNKNOWN when no key has this code (or it is out of 0..255).
-SDL_Scancode scancodeFromDik(int dik);
+SDL_Scancode scancodeFromGameKey(int gameKey);
 
 } // namespace platform::detail

@@ -1,6 +1,5 @@
 #include "platform/window/options_screen.h"
 
-#include "platform/api/platform.h"
 #include "platform/shared/fonts.h"
 
 #include <SDL.h>
@@ -163,7 +162,7 @@ OptionsScreen::Change OptionsScreen::choose(window::PlayerSettings &settings) {
 }
 
 SdlPtr<SDL_Surface> OptionsScreen::draw(const window::PlayerSettings &settings,
-                                        bool byTouch) const {
+                                        bool byTouch, Fonts &fonts) const {
   SdlPtr<SDL_Surface> panel(SDL_CreateRGBSurfaceWithFormat(
       0, kPanelWidth, kLines * pitch(byTouch), 32, SDL_PIXELFORMAT_RGB888));
   if (!panel)
@@ -171,7 +170,7 @@ SdlPtr<SDL_Surface> OptionsScreen::draw(const window::PlayerSettings &settings,
   SDL_FillRect(panel.get(), nullptr, SDL_MapRGB(panel->format, 0, 0, 0));
   bool anyLine = false;
   const auto line = [&](int at, const std::string &text) {
-    const SdlPtr<SDL_Surface> shown = renderNotice(text.c_str());
+    const SdlPtr<SDL_Surface> shown = fonts.renderLine(text.c_str());
     if (!shown)
       return;
     anyLine = true;

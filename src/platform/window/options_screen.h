@@ -13,6 +13,8 @@
 
 namespace platform::detail {
 
+class Fonts;
+
 class OptionsScreen {
 public:
   // What a key did to the player's settings, for the window to apply and
@@ -34,10 +36,11 @@ public:
   // The line saying what the last key did (or refused), empty for none.
   const std::string &message() const { return message_; }
 
-  // The panel as it shows now, in the picture's pixels; null without a
-  // font. `byTouch`: its heading tells how to work it by touch.
-  SdlPtr<SDL_Surface> draw(const window::PlayerSettings &settings,
-                           bool byTouch) const;
+  // The panel as it shows now, in the picture's pixels, its lines in the
+  // window's own face; null without a font. `byTouch`: its heading tells
+  // how to work it by touch.
+  SdlPtr<SDL_Surface> draw(const window::PlayerSettings &settings, bool byTouch,
+                           Fonts &fonts) const;
   // The row at `y` pixels down a panel draw() made `panelHeight` pixels
   // high (or one scaled to that height); -1 for none.
   static int rowAt(int y, int panelHeight);

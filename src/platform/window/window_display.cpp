@@ -1,6 +1,7 @@
 #include "platform/window/window_display.h"
 
 #include "platform/shared/canvas.h"
+#include "platform/web/window_host.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,55 +60,37 @@ SDL_Point canvasForPage(double shownWidth, double shownHeight,
   return {side(shownWidth, kScreenWidth), side(shownHeight, kScreenHeight)};
 }
 
-SdlPtr<SDL_Window> openWindow(const window::Options &options) {
+SdlPtr<SDL_Window> openWindow(const window::Config &config) {
   // The display it was last on, while there is one of that number.
-  const int display = options.player.display < SDL_GetNumVideoDisplays()
-                          ? options.player.display
+  const int display = config.player.display < SDL_GetNumVideoDisplays()
+                          ? config.player.display
                           : 0;
   int scale = 1;
   SDL_Rect usable{};
   const bool knowsDesktop = SDL_GetDisplayUsableBounds(display, &usable) == 0;
-  if (options.scale > 1 && knowsDesktop)
-    scale = fittingScale(options.scale, usable.w, usable.h);
+  if (config.scale > 1 && knowsDesktop)
+    scale = fittingScale(config.scale, usable.w, usable.h);
   int width = scale * kScreenWidth;
   int height = scale * kScreenHeight;
-#if defined(__EMSCRIPTEN__)
-  // The page's canvas stays 800 x 600 pixels and the page scales it to the
-  // screen, which the browser does once, on the graphics card where there
-  // is one. A canvas as large as the screen's pixels would have every
-  // picture drawn up to nine times over on a phone, by the processor
-  // without WebGL; and without WebGL SDL sizes its picture in the page's
-  // points, which filled one corner of a canvas of finer pixels.
-  Uint32 flags = SDL_WINDOW_SHOWN;
-#else
+  const Uint32 flags =
+      host::windowFlags() |
+      (config.fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : 0u);
   // The size it was left at, as far as the desktop still holds it.
-  if (options.player.windowWidth > 0 && options.player.windowHeight > 0) {
-    width = options.player.windowWidth;
-    height = options.player.windowHeight;
+  if ((flags & SDL_WINDOW_RESIZABLE) != 0 && config.player.windowWidth > 0 &&
+      config.player.windowHeight > 0) {
+    width = config.player.windowWidth;
+    height = config.player.windowHeight;
     if (knowsDesktop) {
       width = std::min(width, usable.w);
       height = std::min(height, usable.h);
     }
   }
-  Uint32 flags =
-      SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-#endif
-  if (options.fullscreen)
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SdlPtr<SDL_Window> window(SDL_CreateWindow(
       "seahaul", SDL_WINDOWPOS_CENTERED_DISPLAY(display),
       SDL_WINDOWPOS_CENTERED_DISPLAY(display), width, height, flags));
   if (window)
     matchPointerToWindow(window.get());
   return window;
-}
-
-bool togglesFullscreen(const SDL_KeyboardEvent &key) {
-  const SDL_Scancode code = key.keysym.scancode;
-  if (code == SDL_SCANCODE_F11)
-    return true;
-  return (code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) &&
-         (key.keysym.mod & KMOD_ALT) != 0;
 }
 
 void toggleFullscreen(SDL_Window *window) {

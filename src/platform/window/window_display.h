@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/shared/sdl_ptr.h"
-#include "platform/window/window_options.h"
+#include "platform/window/window_config.h"
 
 #include <SDL.h>
 
@@ -29,10 +29,8 @@ SDL_Rect fitPicture(int outputWidth, int outputHeight);
 // so that the buttons have the bars beside or below the picture to sit in.
 SDL_Point canvasForPage(double shownWidth, double shownHeight, bool touchShown);
 
-SdlPtr<SDL_Window> openWindow(const window::Options &options);
+SdlPtr<SDL_Window> openWindow(const window::Config &config);
 
-// F11, or Alt+Enter.
-bool togglesFullscreen(const SDL_KeyboardEvent &key);
 void toggleFullscreen(SDL_Window *window);
 // The pointer hides in fullscreen however the window got there (a window
 // manager's own shortcut too).

@@ -1,7 +1,9 @@
-// Choices for the window made at program start (the command line). Only
-// code linked against the window backend may include this.
+// The window's configuration, chosen at program start (the command line
+// and the settings file). Only code linked against the window backend may
+// include this.
 #pragma once
 
+#include "platform/api/key_codes.h"
 #include "platform/window/player_settings.h"
 
 #include <cstdint>
@@ -17,7 +19,7 @@ namespace platform::window {
 class KeyWatcher {
 public:
   // After each reading: the keys the game sees now.
-  virtual void read(const std::uint8_t keys[256]) = 0;
+  virtual void read(const std::uint8_t keys[kKeyCount]) = 0;
   // The window closed: it closes at the tick after the last read. Once.
   virtual void closed() = 0;
   // A line the window shows over the picture once it is not empty (the
@@ -32,7 +34,7 @@ protected:
 class KeySource {
 public:
   // The keys of tick `tick` (1, 2, ... in order).
-  virtual void read(std::uint32_t tick, std::uint8_t keys[256]) = 0;
+  virtual void read(std::uint32_t tick, std::uint8_t keys[kKeyCount]) = 0;
   // The tick whose message processing closes the window.
   virtual std::uint32_t endTick() const = 0;
 
@@ -53,7 +55,8 @@ protected:
   ~Caption() = default;
 };
 
-struct Options {
+// The window's configuration for a run: what the program chose at its start.
+struct Config {
   bool fullscreen = false; // desktop fullscreen from the start
   int scale = 1;           // a window of scale x 800 by scale x 600
   // Not owned; they outlive the library.
@@ -69,6 +72,6 @@ struct Options {
 };
 
 // Takes effect at the next startLibrary.
-void setOptions(const Options &options);
+void configure(const Config &config);
 
 } // namespace platform::window

@@ -1,0 +1,151 @@
+#include "platform/window/pause_and_options.h"
+#include "platform/window/options_request.h"
+
+namespace platform::detail {
+
+namespace {
+
+void showOptions(Session &s) {
+  s.output.showPanel(s.optionsScreen.draw(s.settings.player(), s.touch.shown(),
+                                          s.stage->fonts()));
+  showNow(s);
+}
+
+// Applies and keeps what the options screen changed.
+void optionsChanged(Session &s, OptionsScreen::Change change,
+                    SDL_Scancode key) {
+  switch (change) {
+  case OptionsScreen::Change::Volumes:
+    s.settings.applyVolumes(s.sound.get());
+    s.settings.keepVolumes();
+    break;
+  case OptionsScreen::Change::Language:
+    s.settings.keepLanguage();
+    break;
+  case OptionsScreen::Change::Binding:
+    s.settings.keepBinding(s.optionsScreen.changedAction());
+    break;
+  case OptionsScreen::Change::Closed:
+    s.output.dropPanel();
+    s.hold.closingKey = key;
+    s.keys.clear();
+    s.output.redrawLater();
+    return;
+  case OptionsScreen::Change::None:
+    break;
+  }
+  showOptions(s);
+}
+
+// The gamepad on the options screen: the d-pad as the arrows, A as Z and B
+// as Escape.
+SDL_Scancode optionsKeyOfButton(Uint8 button) {
+  switch (button) {
+  case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    return SDL_SCANCODE_UP;
+  case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+    return SDL_SCANCODE_DOWN;
+  case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+    return SDL_SCANCODE_LEFT;
+  case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+    return SDL_SCANCODE_RIGHT;
+  case SDL_CONTROLLER_BUTTON_A:
+    return SDL_SCANCODE_Z;
+  case SDL_CONTROLLER_BUTTON_B:
+  case SDL_CONTROLLER_BUTTON_BACK:
+    return SDL_SCANCODE_ESCAPE;
+  default:
+    return SDL_SCANCODE_UNKNOWN;
+  }
+}
+
+// The options screen's row at a point of the window's output, or -1.
+int optionsRowAt(const Session &s, SDL_Point at) {
+  const SDL_Rect *place = s.output.panelPlace();
+  if (place == nullptr || !SDL_PointInRect(&at, place))
+    return -1;
+  return OptionsScreen::rowAt(at.y - place->y, place->h);
+}
+
+} // namespace
+
+void togglePause(Session &s) {
+  s.hold.paused = !s.hold.paused;
+  if (s.hold.paused) {
+    flashLine(s, "Paused: press Pause to play on", true);
+    showNow(s);
+  } else {
+    s.output.endFlash();
+    // Keys pressed while held are not the game's.
+    s.keys.clear();
+  }
+}
+
+void openOptions(Session &s) {
+  s.optionsScreen.open();
+  s.keys.clear();
+  // Fingers on the buttons hold nothing while it shows.
+  s.touch.letGo();
+  showOptions(s);
+}
+
+void optionsKey(Session &s, SDL_Scancode key) {
+  optionsChanged(s, s.optionsScreen.key(key, s.settings.player()), key);
+}
+
+void optionsButton(Session &s, Uint8 button) {
+  const SDL_Scancode key = optionsKeyOfButton(button);
+  if (key != SDL_SCANCODE_UNKNOWN)
+    optionsKey(s, key);
+}
+
+void optionsClick(Session &s, const SDL_MouseButtonEvent &event) {
+  // A touch SDL also reports as the mouse was taken as a finger.
+  if (event.button != SDL_BUTTON_LEFT || event.which == SDL_TOUCH_MOUSEID)
+    return;
+  // The click in the window's pixels, where the panel was drawn.
+  int outputWidth = 0;
+  int outputHeight = 0;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GetRendererOutputSize(s.output.renderer(), &outputWidth, &outputHeight);
+  SDL_GetWindowSize(s.window.get(), &windowWidth, &windowHeight);
+  const SDL_Point at{
+      windowWidth > 0 ? event.x * outputWidth / windowWidth : event.x,
+      windowHeight > 0 ? event.y * outputHeight / windowHeight : event.y};
+  const int row = optionsRowAt(s, at);
+  if (row >= 0)
+    optionsChanged(s, s.optionsScreen.click(row, s.settings.player()),
+                   SDL_SCANCODE_UNKNOWN);
+}
+
+// A tap on a row chooses it, and the gear or the back button closes the
+// screen, holding no key.
+void optionsFinger(Session &s, const SDL_TouchFingerEvent &event) {
+  if (event.type != SDL_FINGERDOWN || event.touchId == SDL_MOUSE_TOUCHID)
+    return;
+  const OutputLayout out = layOut(s);
+  const SDL_Point at = fingerPoint(event, out.width, out.height);
+  // Opened by F1, the buttons may not show: then there is none to tap.
+  const int button = s.touch.shown() ? touchButtonAt(out.touch, at) : -1;
+  if (inCorner(button)) {
+    optionsChanged(s, s.optionsScreen.close(), SDL_SCANCODE_UNKNOWN);
+    return;
+  }
+  const int row = optionsRowAt(s, at);
+  if (row >= 0)
+    optionsChanged(s, s.optionsScreen.click(row, s.settings.player()),
+                   SDL_SCANCODE_UNKNOWN);
+}
+
+// The page's gear, pressed between frames: what the window's own gear does.
+void takePageGear(Session &s) {
+  if (!window::takeGearPress())
+    return;
+  if (s.optionsScreen.isOpen())
+    optionsChanged(s, s.optionsScreen.close(), SDL_SCANCODE_UNKNOWN);
+  else
+    openOptions(s);
+}
+
+} // namespace platform::detail
