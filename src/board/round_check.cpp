@@ -111,7 +111,7 @@ RoundResult RoundChecker::play(const replay::ScriptHeader &header,
     return result;
   }
   // A fresh game, as a player's page or `seahaul --daily` starts it.
-  for (int k = 0; k < 256; ++k)
+  for (int k = 0; k < platform::kKeyCount; ++k)
     headless::setKey(k, false);
   resetGameState();
   assets = loadedAssets;

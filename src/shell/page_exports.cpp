@@ -12,7 +12,6 @@
 #include "platform/os/settings_file.h"
 #include "platform/window/options_request.h"
 #include "platform/window/player_settings.h"
-#include "replay/key_recording.h"
 #include "replay/script.h"
 #include "replay/share_link.h"
 #include "shell/daily_sea.h"
