@@ -15,6 +15,8 @@ site=build/board-site
 rm -rf "$site"
 mkdir -p "$site"
 (cd "$site" && unzip -q ../../out/seahaul-web.zip)
+# The zip names no board (a static host's); this page's board is its origin.
+scripts/web-board.sh "$site" /
 echo "seahaul-board: open http://127.0.0.1:$port/ (the board's API is under /api/)" >&2
 exec build/seahaul-board serve --db build/board.sqlite --port "$port" \
   --site "$site" --data .

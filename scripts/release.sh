@@ -103,7 +103,8 @@ if ((web)); then
   stage=$dir/stage
   rm -rf "$stage"
   mkdir -p "$stage/licenses/fonts"
-  cp "$ROOT/web/index.html" "$ROOT/web/manifest.webmanifest" "$dir"/seahaul.{js,wasm,data} \
+  cp "$ROOT/web/index.html" "$ROOT/web/manifest.webmanifest" "$ROOT/web/board.json" \
+    "$dir"/seahaul.{js,wasm,data} \
     "$stage/"
   # The page's script, beside it as page/*.js.
   cp -r "$ROOT/web/page" "$stage/page"

@@ -11,6 +11,7 @@
 #include "replay/link_reader.h"
 #include "replay/script.h"
 #include "replay/share_link.h"
+#include "shell/board_line.h"
 #include "shell/command_line.h"
 #include "shell/daily_sea.h"
 #include "shell/frame_loop.h"
@@ -164,6 +165,52 @@ int printHelp() {
   return 2;
 }
 
+#ifndef __EMSCRIPTEN__
+// On leaving a recorded round of the sea of the day: the command that puts
+// it on a board, for the player to run (the game never opens the network
+// itself), or why the recording holds no board round. The page offers its
+// own board (web/page/board.js) and has no deflate of its own here.
+void tellBoardLine(const char *path, const std::string &name,
+                   const platform::SettingsFile &settings) {
+  if (game.scene != SceneResult || !roundWatch.roundPlayed) {
+    std::printf("seahaul: %s holds no finished round for the board of the "
+                "day's sea: the recording keeps the round whose result "
+                "screen the game was left on.\n",
+                name.c_str());
+    return;
+  }
+  std::string why;
+  const std::unique_ptr<std::FILE, FileCloser> in(
+      platform::openRegularFile(path, why));
+  replay::ScriptHeader header;
+  std::vector<replay::Event> events;
+  if (!in || !replay::readScript(
+                 in.get(), name, header, why,
+                 [&events](const replay::Event &e) { events.push_back(e); }))
+    return;
+  if (const std::string refusal = debugKeyRefusal(events); !refusal.empty()) {
+    std::printf("seahaul: %s is no board round: %s.\n", name.c_str(),
+                refusal.c_str());
+    return;
+  }
+  const std::string link = replay::toBase64Url(
+      replay::deflateForLink(replay::packRecording(header, events)));
+  const std::string address =
+      settings.value("board", "address").value_or(kLocalBoard);
+  const std::optional<std::string> player = settings.value("board", "name");
+  std::printf(
+      "seahaul: to put this round (score %d) on the board at %s, "
+      "run:\n  %s\n",
+      game.score, address.c_str(),
+      boardCommand(address, link, player.value_or("NAME"), game.score).c_str());
+  if (!player)
+    std::printf("(with your name, 1 to 16 characters, for NAME; kept as "
+                "\"name\" under [board] in %s, it is written in for you "
+                "next time)\n",
+                settings.path().c_str());
+}
+#endif
+
 // Exit 0 when the game ran and ended as the player asked (Exit, or the
 // window closed); 1 when it could not start, lost its display or could not
 // keep its recording; 2 for what the player gave it (options, files).
@@ -283,6 +330,7 @@ int run(int argc, const char *const *argv) {
   if (started && recorder)
     recorder->header(seed, game.hiScore);
   roundWatch.recordPath = line.record;
+  roundWatch.settings = &settingsFile;
   roundWatch.recorder = recorder ? &*recorder : nullptr;
   roundWatch.seed = seed;
   while (runTick())
@@ -308,6 +356,11 @@ int run(int argc, const char *const *argv) {
                                       : std::strerror(errno));
       status = 1;
     }
+#ifndef __EMSCRIPTEN__
+    else if (daily) {
+      tellBoardLine(line.record, recordName, settingsFile);
+    }
+#endif
   }
   return status;
 }

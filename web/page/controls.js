@@ -31,7 +31,10 @@ export function rest() {
 
 export function setUpControls() {
   window.addEventListener('keydown', function (event) {
-    if (page.playing && gameKeys.indexOf(event.key) >= 0) event.preventDefault();
+    // A field the page shows over the game (the board's name) types as
+    // fields do.
+    if (page.playing && gameKeys.indexOf(event.key) >= 0 &&
+        !(event.target instanceof HTMLInputElement)) event.preventDefault();
   }, true);
   // The fingers and the right button are the game's: no menu over it.
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });

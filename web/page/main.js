@@ -8,6 +8,7 @@ import { makeSound } from './sound.js';
 import { setUpStart } from './start.js';
 import { setUpSharing } from './share.js';
 import { setUpRuntime } from './runtime.js';
+import { setUpBoard } from './board.js';
 import { afterReleaseChecked, checkForNewRelease, loadGame } from './release.js';
 
 translatePage();
@@ -20,6 +21,7 @@ if (missing) {
   makeSound();
   setUpSharing();
   setUpRuntime();
+  setUpBoard();
   checkForNewRelease();
   // After the check for a new release: a busy machine's answer to it must
   // not wait behind the WebGL context's set-up.

@@ -3,7 +3,7 @@
 // shows at a time, or none while the game plays.
 import { page } from './state.js';
 
-const panels = ['loading', 'start', 'ended', 'problem', 'damaged', 'watched'];
+const panels = ['loading', 'start', 'ended', 'problem', 'damaged', 'watched', 'board'];
 
 export function show(id) {
   panels.forEach(function (p) { document.getElementById(p).hidden = p !== id; });

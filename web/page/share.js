@@ -16,6 +16,8 @@ const address = location.origin + location.pathname;
 
 let mode = 'play'; // play, daily, sea, watch
 let watchText = null;
+// What the banner calls a round watched from the board ("Watching #3 — NAME").
+let watchTitle = null;
 let seaSeed = null;
 let poll = null;
 
@@ -101,7 +103,8 @@ function watching(text) {
 }
 
 function watchedScore() {
-  return say('Watching a shared round — score ', '共有されたラウンドを観戦中 — スコア ') +
+  return (watchTitle !== null ? watchTitle + say(' — score ', ' — スコア ')
+          : say('Watching a shared round — score ', '共有されたラウンドを観戦中 — スコア ')) +
     game('score')().toLocaleString('en-US');
 }
 
@@ -127,6 +130,15 @@ function packedSoFar() {
   } finally {
     window.Module._free(size);
   }
+}
+
+// The recording so far as a link's fragment (after "#watch="), for the
+// board as for a share link.
+export function makeFragment() {
+  const packed = packedSoFar();
+  if (!packed) return Promise.reject(new Error('nothing recorded'));
+  return throughStream(packed, new CompressionStream('deflate-raw'), Infinity)
+    .then(toBase64Url);
 }
 
 function makeLink() {
@@ -212,6 +224,20 @@ export function setUpSharing() {
   });
 }
 
+// A round from the board, its link's fragment, made ready to watch under
+// `title` as a shared round is; refused as a damaged link would be.
+export function watchBoardRound(fragment, title) {
+  return readLink(fragment).then(function (text) {
+    watching(text);
+    watchTitle = title;
+  });
+}
+
+// The page's address with a round's fragment: its watch link.
+export function watchAddress(fragment) {
+  return address + '#watch=' + fragment;
+}
+
 // What kind of run the start begins.
 export function shareMode() { return mode; }
 
@@ -249,7 +275,7 @@ export function readAddress(startGame, showStart) {
 export function runArgs() {
   if (mode === 'watch') {
     (window.FS || window.Module.FS).writeFile('watch.replay', watchText);
-    banner.textContent = say('Watching a shared round — score 0', '共有されたラウンドを観戦中 — スコア 0');
+    banner.textContent = watchedScore();
     banner.hidden = false;
     return ['--replay', 'watch.replay'];
   }

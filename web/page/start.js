@@ -26,7 +26,7 @@ function languageArgs() {
 export function start(event) {
   // Reloading, closing the tab and the browser's other shortcuts stay the
   // browser's; the start panel's other choices are not a start.
-  if (page.started || event.ctrlKey || event.altKey || event.metaKey ||
+  if (page.started || page.boardShown || event.ctrlKey || event.altKey || event.metaKey ||
       /^F\d+$/.test(event.key || '') ||
       (event.type === 'click' && shareMode() === 'play' && event.target.closest &&
        event.target.closest('#choices'))) return;

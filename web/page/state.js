@@ -5,5 +5,8 @@ export const page = {
   // Once the player has started the game (start.js).
   started: false,
   // Set while a new release takes over (release.js).
-  switchingRelease: false
+  switchingRelease: false,
+  // While the board's panel shows instead of the start panel (board.js):
+  // its keys and taps are the panel's, not the start's.
+  boardShown: false
 };

@@ -30,6 +30,11 @@ const japanese = {
   '#share': 'このラウンドを共有',
   '#download': '記録をダウンロード',
   '#fullscreen': '全画面',
+  '#board-open': '今日のボード',
+  '#board-put': '今日のボードに載せる',
+  '#board-name-label': 'ボードでの名前',
+  '#board-send': '送る',
+  '#board-close': '戻る',
   '.storage-note': 'このブラウザーのウィンドウはページのために何も保存しません（プライベート' +
     'ウィンドウかもしれません）。ページを閉じるか再読み込みすると、ハイスコアは消えます。'
 };
