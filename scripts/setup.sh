@@ -4,8 +4,9 @@
 # Builds everything (the game, the simulator, the tests and the benchmarks)
 # after installing what all of it needs. With --only, builds just TARGET, one
 # of the programs (seahaul, seahaul-sim, seahaul-board), and installs only
-# what building and playing (or serving the board) need; a build folder it makes leaves the tests and the benchmarks
-# out, and a later run without --only brings them in.
+# what building and playing (or serving the board) need; a build folder it
+# makes leaves the tests and the benchmarks out, and a later run without
+# --only brings them in.
 # Quiet and quick when everything is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
