@@ -11,11 +11,11 @@
 #include "platform/os/data_file.h"
 #include "platform/os/settings_file.h"
 #include "platform/window/options_request.h"
-#include "platform/window/player_settings.h"
 #include "replay/script.h"
 #include "replay/share_link.h"
 #include "shell/daily_sea.h"
 #include "shell/round_watch.h"
+#include "shell/texts.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -114,7 +114,7 @@ const char *seahaul_settings_language() {
       platform::SettingsFile::Found::Read)
     return answer.text.c_str();
   const std::optional<std::string> language = file.value("game", "language");
-  if (language && platform::window::isLanguage(*language))
+  if (language && isLanguage(*language))
     answer.text = *language;
   return answer.text.c_str();
 }
