@@ -45,7 +45,8 @@ configure_and_build() { # build-dir cmake-args...
   shift
   mkdir -p "$dir"
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DSEAHAUL_TESTS=OFF -DSEAHAUL_BENCHMARKS=OFF "$@" >"$dir/configure.log" 2>&1 ||
+    -DSEAHAUL_TESTS=OFF -DSEAHAUL_BENCHMARKS=OFF -DSEAHAUL_BOARD=OFF "$@" \
+    >"$dir/configure.log" 2>&1 ||
     { cat "$dir/configure.log" >&2; return 1; }
   cmake --build "$dir" >&2
 }

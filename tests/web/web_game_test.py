@@ -779,7 +779,9 @@ class Offline(WebTest):
             for name in names:
                 path = os.path.join(top, name)
                 inside = os.path.relpath(path, self.site.root).replace(os.sep, '/')
-                if inside != 'sw.js':
+                # The compressed copies a server sends in their place are not
+                # the release's files the worker keeps.
+                if inside != 'sw.js' and not inside.endswith(('.gz', '.br')):
                     with open(path, 'rb') as f:
                         hashes[inside] = hashlib.sha256(f.read()).hexdigest()
         return hashes

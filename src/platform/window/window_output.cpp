@@ -202,8 +202,7 @@ void WindowOutput::drawLines(const OutputLayout &layout, bool panelShown) {
 
 void WindowOutput::present(Canvas &canvas, const TouchControls &touch,
                            bool panelShown) {
-  if (pictureChanged_ && drawnYet_ &&
-      shown_.changesTo(*canvas.finishedSurface())) {
+  if (pictureChanged_ && shown_.changesTo(*canvas.finishedSurface())) {
     const OutputLayout layout = layOut(touch);
     drawPicture(canvas, layout, touch, panelShown);
     drawCaption(layout);

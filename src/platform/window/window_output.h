@@ -38,10 +38,7 @@ public:
 
   // The game drew into the back buffer: the next present shows it, if it
   // differs from the one shown.
-  void pictureDrawn() {
-    pictureChanged_ = true;
-    drawnYet_ = true;
-  }
+  void pictureDrawn() { pictureChanged_ = true; }
   // Something beside the game's picture changed (a line, the size, the
   // buttons): the next present draws everything anew.
   void redrawLater();
@@ -92,9 +89,6 @@ private:
   // Each tick's picture is presented twice with nothing drawn in between;
   // the second upload would only spend a software renderer's time again.
   bool pictureChanged_ = true;
-  // Nothing is presented before the game's first picture: the first tick's
-  // opening present would show black just before the title.
-  bool drawnYet_ = false;
   // And a still screen (the title between cursor moves) is drawn anew each
   // tick into the same picture.
   ShownPicture shown_;
