@@ -1648,6 +1648,10 @@ class Share(WebTest):
         result = self.result_picture(page)
         score = self.game(page, 'score')
         self.assertTrue(page.visible('share-bar'), 'no share bar on the result screen')
+        # The link closes the round at the next tick, so a watcher sees the
+        # result screen as long as the player did: long enough here for the
+        # watcher below to find it and take its picture on a busy machine.
+        time.sleep(3)
 
         page.driver.find_element(By.ID, 'share').click()
         link = page.wait(lambda: page.driver.find_element(By.ID, 'share-link')
