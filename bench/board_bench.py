@@ -29,35 +29,79 @@ def peak_memory_kib(pid):
     return int(re.search(r"VmHWM:\s+(\d+) kB", text).group(1))
 
 
-def wrk(url, seconds, connections, script=None):
-    command = ["wrk", "-t2", f"-c{connections}", f"-d{seconds}s", "--latency", url]
+def wrk(url, seconds, connections, script=()):
+    command = ["wrk", "-t2", f"-c{connections}", f"-d{seconds}s", "--latency"]
     if script:
-        command[1:1] = ["-s", script]
+        command += ["-s", script[0], url, *script[1:]]
+    else:
+        command.append(url)
     out = subprocess.run(command, capture_output=True, text=True, check=True).stdout
     rate = float(re.search(r"Requests/sec:\s+([\d.]+)", out).group(1))
     p99 = re.search(r"99%\s+([\d.]+)(us|ms|s)", out)
     scale = {"us": 0.001, "ms": 1, "s": 1000}[p99.group(2)]
     non2xx = re.search(r"Non-2xx or 3xx responses: (\d+)", out)
-    return rate, float(p99.group(1)) * scale, int(non2xx.group(1)) if non2xx else 0
+    return out, rate, float(p99.group(1)) * scale, int(non2xx.group(1)) if non2xx else 0
 
 
-def load(name, db, seconds, work, link, score):
+# Each wrk thread posts its own share of the links, each once, so every
+# request is a round the server has never seen and has to play; the counts
+# of 201 (stored) and 200 (seen before) show whether the links ran out.
+POST_SCRIPT = """
+local threads = {}
+local count = 0
+function setup(thread)
+  thread:set("id", count)
+  table.insert(threads, thread)
+  count = count + 1
+end
+function init(args)
+  bodies = {}
+  for line in io.lines(args[1]) do table.insert(bodies, line) end
+  step = tonumber(args[2])
+  next_index = id + 1
+  stored, again, other = 0, 0, 0
+end
+function request()
+  local body = bodies[next_index]
+  next_index = next_index + step
+  if next_index > #bodies then next_index = id + 1 end
+  return wrk.format("POST", "/api/rounds", {["Content-Type"] = "application/json"}, body)
+end
+function response(status)
+  if status == 201 then stored = stored + 1
+  elseif status == 200 then again = again + 1
+  else other = other + 1 end
+end
+function done()
+  local s, a, o = 0, 0, 0
+  for _, t in ipairs(threads) do
+    s = s + t:get("stored"); a = a + t:get("again"); o = o + t:get("other")
+  end
+  io.write(string.format("stored %d again %d other %d\\n", s, a, o))
+end
+"""
+
+
+def load(name, db, seconds, work, filling, fresh):
     board = board_test.Board(db, ["--threads", "32"])
     try:
         day = board_test.DAY
-        # A board of 1,000 entries to read.
-        for i, (n, l) in enumerate(board_test.many_links(300)):
+        for i, (n, l) in enumerate(filling):
             board.submit(l, f"b{i}", board_test.base_round(n)[2])
-        body = json.dumps({"link": link, "name": "wrk", "score": score})
+        bodies = pathlib.Path(work) / "bodies.txt"
+        bodies.write_text("".join(
+            json.dumps({"link": l, "name": f"wrk{i}", "score": board_test.base_round(n)[2]}) + "\n"
+            for i, (n, l) in enumerate(fresh)))
         script = pathlib.Path(work) / "post.lua"
-        script.write_text('wrk.method = "POST"\n'
-                          f'wrk.body = {json.dumps(body)}\n'
-                          'wrk.headers["Content-Type"] = "application/json"\n')
+        script.write_text(POST_SCRIPT)
         base = f"http://127.0.0.1:{board.port}"
-        submits, submit_p99, bad = wrk(base + "/api/rounds", seconds, 4, str(script))
-        print(f"{name}: {submits:.0f} checked submissions/s (p99 {submit_p99:.1f} ms, "
-              f"{bad} not 2xx)")
-        reads, read_p99, bad = wrk(base + f"/api/board?day={day}&limit=20", seconds, 16)
+        out, submits, submit_p99, bad = wrk(base + "/api/rounds", seconds, 4,
+                                            [str(script), "--", str(bodies), "2"])
+        counts = re.search(r"stored (\d+) again (\d+) other (\d+)", out)
+        print(f"{name}: {submits:.0f} checked submissions/s (p99 {submit_p99:.1f} ms; "
+              f"{counts.group(1)} stored, {counts.group(2)} seen before, "
+              f"{counts.group(3)} refused)")
+        _, reads, read_p99, bad = wrk(base + f"/api/board?day={day}&limit=20", seconds, 16)
         print(f"{name}: {reads:.0f} board reads/s (p99 {read_p99:.1f} ms, {bad} not 2xx)")
         print(f"{name}: server peak memory {peak_memory_kib(board.process.pid) / 1024:.1f} MiB")
     finally:
@@ -97,13 +141,15 @@ def measure(args, work):
     listing.write_text("\n".join(links) + "\n")
     subprocess.run([str(board_test.BUILD / "bench/board-check-cost"), str(listing), "9"],
                    cwd=board_test.ROUNDS.work, check=True)
-    _, _, score, _ = board_test.base_round("walk")
-    walk = board_test.link_of("walk", extra_ticks=500)
-    load("SQLite", os.path.join(work, "board.sqlite"), args.seconds, work, walk, score)
+    # A board of 300 entries to read, and enough new rounds for the posts:
+    # about 150 checks a second fit on a core.
+    links = board_test.many_links(300 + 160 * args.seconds)
+    filling, fresh = links[:300], links[300:]
+    load("SQLite", os.path.join(work, "board.sqlite"), args.seconds, work, filling, fresh)
     pg = board_test.PostgresServer()
     try:
         pg.start()
-        load("PostgreSQL", pg.fresh_database(), args.seconds, work, walk, score)
+        load("PostgreSQL", pg.fresh_database(), args.seconds, work, filling, fresh)
     finally:
         pg.stop()
     print("load average after:", open("/proc/loadavg").read().split()[:3])

@@ -24,6 +24,23 @@ inline constexpr Migration kSqliteMigrations[] = {
         " received_ms INTEGER NOT NULL,"
         " removed INTEGER NOT NULL DEFAULT 0)"},
     {2, "CREATE INDEX entries_board ON entries (day, removed, score DESC, id)"},
+    // Every read of a board says how many are on it: counted as entries
+    // come and go, not over the day's entries each time.
+    {3,
+     "CREATE TABLE day_counts (day TEXT PRIMARY KEY,"
+     " entries INTEGER NOT NULL);"
+     "INSERT INTO day_counts SELECT day, COUNT(*) FROM entries"
+     " WHERE removed = 0 GROUP BY day;"
+     "CREATE TRIGGER entries_counted AFTER INSERT ON entries"
+     " WHEN NEW.removed = 0 BEGIN"
+     " INSERT INTO day_counts VALUES (NEW.day, 1)"
+     " ON CONFLICT (day) DO UPDATE SET entries = entries + 1; END;"
+     "CREATE TRIGGER entries_recounted AFTER UPDATE OF removed ON entries"
+     " WHEN OLD.removed <> NEW.removed BEGIN"
+     " INSERT INTO day_counts VALUES (NEW.day, 0) ON CONFLICT (day) DO NOTHING;"
+     " UPDATE day_counts SET entries = entries +"
+     " CASE WHEN NEW.removed = 0 THEN 1 ELSE -1 END WHERE day = NEW.day;"
+     " END"},
 };
 
 inline constexpr Migration kPostgresMigrations[] = {
@@ -38,6 +55,27 @@ inline constexpr Migration kPostgresMigrations[] = {
         " received_ms BIGINT NOT NULL,"
         " removed BOOLEAN NOT NULL DEFAULT FALSE)"},
     {2, "CREATE INDEX entries_board ON entries (day, removed, score DESC, id)"},
+    {3, "CREATE TABLE day_counts (day TEXT PRIMARY KEY,"
+        " entries BIGINT NOT NULL);"
+        "INSERT INTO day_counts SELECT day, COUNT(*) FROM entries"
+        " WHERE NOT removed GROUP BY day;"
+        "CREATE FUNCTION count_entries() RETURNS trigger LANGUAGE plpgsql AS $$"
+        " BEGIN"
+        " IF TG_OP = 'INSERT' THEN"
+        "  IF NOT NEW.removed THEN"
+        "   INSERT INTO day_counts VALUES (NEW.day, 1) ON CONFLICT (day)"
+        "   DO UPDATE SET entries = day_counts.entries + 1;"
+        "  END IF;"
+        " ELSIF OLD.removed <> NEW.removed THEN"
+        "  INSERT INTO day_counts VALUES (NEW.day, 0) ON CONFLICT (day) DO "
+        "NOTHING;"
+        "  UPDATE day_counts SET entries = entries +"
+        "  CASE WHEN NEW.removed THEN -1 ELSE 1 END WHERE day = NEW.day;"
+        " END IF;"
+        " RETURN NULL;"
+        " END $$;"
+        "CREATE TRIGGER entries_counted AFTER INSERT OR UPDATE OF removed"
+        " ON entries FOR EACH ROW EXECUTE FUNCTION count_entries()"},
 };
 
 } // namespace board

@@ -120,7 +120,9 @@ public:
 
   std::vector<Entry> top(const std::string &day, int limit) override {
     return withConnection([&](pqxx::connection &c) {
-      pqxx::read_transaction w(c);
+      // One statement sees one snapshot: no transaction around it, which
+      // would cost two more round trips.
+      pqxx::nontransaction w(c);
       std::vector<Entry> entries;
       for (const pqxx::row &row :
            w.exec_params(std::string("SELECT ") + kColumns +
@@ -173,10 +175,10 @@ public:
 
   std::int64_t countOn(const std::string &day) override {
     return withConnection([&](pqxx::connection &c) {
-      pqxx::read_transaction w(c);
+      pqxx::nontransaction w(c);
       return w
-          .exec_params("SELECT COUNT(*) FROM entries WHERE day = $1 AND NOT "
-                       "removed",
+          .exec_params("SELECT COALESCE((SELECT entries FROM day_counts "
+                       "WHERE day = $1), 0)",
                        day)[0][0]
           .as<std::int64_t>();
     });

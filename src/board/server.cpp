@@ -105,6 +105,12 @@ public:
 
   void route(httplib::Server &server) {
     server.set_payload_max_length(kMostBodyBytes);
+    // The answers are small: left to Nagle, each waits for the client's
+    // delayed acknowledgement, about 40 ms a request.
+    server.set_tcp_nodelay(true);
+    // A page reads the board, then watches; a balancer keeps its
+    // connections: the library's default closes one after five requests.
+    server.set_keep_alive_max_count(1000);
     server.set_pre_routing_handler(
         [](const httplib::Request &, httplib::Response &) {
           requestStart = std::chrono::steady_clock::now();

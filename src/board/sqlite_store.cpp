@@ -188,8 +188,8 @@ public:
 
   std::int64_t countOn(const std::string &day) override {
     const std::lock_guard<std::mutex> hold(lock_);
-    Statement s(db_,
-                "SELECT COUNT(*) FROM entries WHERE day = ? AND removed = 0");
+    Statement s(db_, "SELECT COALESCE((SELECT entries FROM day_counts WHERE "
+                     "day = ?), 0)");
     s.bind(1, day);
     s.step();
     return s.integer(0);

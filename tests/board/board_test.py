@@ -401,12 +401,14 @@ class Sqlite(BoardCalls, unittest.TestCase):
         _, _, score, _ = base_round("play1")
         status, _, entry = self.board.submit(link_of("play1", extra_ticks=11), "r", score)
         self.assertEqual(status, 201)
+        on_board = entry["of"]
         done = subprocess.run([str(BUILD / "seahaul-board"), "remove", str(entry["id"]),
                                "--db", self.db], capture_output=True, text=True)
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(self.board.request("GET", f"/api/rounds/{entry['id']}")[0], 404)
         _, _, board = self.board.request("GET", f"/api/board?day={DAY}")
         self.assertNotIn(entry["id"], [e["id"] for e in board["entries"]])
+        self.assertEqual(board["of"], on_board - 1)
         again = subprocess.run([str(BUILD / "seahaul-board"), "remove", "999999",
                                 "--db", self.db], capture_output=True, text=True)
         self.assertEqual(again.returncode, 1)
