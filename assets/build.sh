@@ -18,16 +18,17 @@ py=/usr/bin/python3
 
 have_tools() {
   [ -x "$py" ] && command -v oggenc >/dev/null 2>&1 &&
+    command -v zopflipng >/dev/null 2>&1 &&
     "$py" -c 'import PIL, numpy' >/dev/null 2>&1
 }
 
 if ! have_tools; then
-  echo "assets: installing python3-pil python3-numpy vorbis-tools" >&2
+  echo "assets: installing python3-pil python3-numpy vorbis-tools zopfli" >&2
   sudo_=""
   [ "$(id -u)" -eq 0 ] || sudo_="sudo"
   $sudo_ apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_ apt-get install -y -qq \
-    python3 python3-pil python3-numpy vorbis-tools >/dev/null
+    python3 python3-pil python3-numpy vorbis-tools zopfli >/dev/null
 fi
 
 generate() {

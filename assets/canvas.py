@@ -10,6 +10,7 @@ byte for byte with a fresh build.
 """
 
 import math
+import subprocess
 
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter
@@ -293,5 +294,11 @@ class Canvas:
         return Image.fromarray(out[..., :3], 'RGB')
 
 
-def save(img, filename):
+def save(img, filename, squeeze=False):
+    """With `squeeze`, Zopfli packs the same pixels about a tenth smaller
+    (the page downloads every picture before its first one); it keeps the
+    file as it was when it finds nothing smaller. It takes Debian's zopfli."""
     img.save(filename, format='PNG', optimize=False, compress_level=9)
+    if squeeze:
+        subprocess.run(['zopflipng', '-y', '-m', filename, filename], check=True,
+                       stdout=subprocess.DEVNULL)

@@ -76,7 +76,7 @@ def main():
         image = make().image(alpha=alpha)
         if name in PALETTED:
             image = image.quantize(256, method=Image.Quantize.FASTOCTREE, dither=Image.Dither.FLOYDSTEINBERG)
-        save(image, os.path.join(out, name))
+        save(image, os.path.join(out, name), squeeze=True)
         print('  drew', name)
 
 

@@ -400,9 +400,12 @@ def applause():
 
 
 SOUNDS = [
-    # name, maker, oggenc quality (the tunes are stereo, the effects mono)
-    ('title.ogg', title_tune, 3),
-    ('Mablot.ogg', play_tune, 3),
+    # name, maker, oggenc quality (the tunes are stereo, the effects mono).
+    # The tunes are two thirds of what the page downloads before it plays:
+    # the title's plays alone, the round's under the effects, which hide
+    # what the lower quality loses.
+    ('title.ogg', title_tune, 0),
+    ('Mablot.ogg', play_tune, -0.5),
     ('pipi-.ogg', whistle, 4),
     ('pyui.ogg', blip, 4),
     ('aminage.ogg', throw, 4),

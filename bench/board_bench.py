@@ -83,7 +83,9 @@ end
 
 
 def load(name, db, seconds, work, filling, fresh):
-    board = board_test.Board(db, ["--threads", "32"])
+    # No rate limit: the bench is one client asking as fast as it can.
+    board = board_test.Board(db, ["--threads", "32", "--reads-per-minute", "100000000",
+                                  "--submits-per-minute", "100000000"])
     try:
         day = board_test.DAY
         for i, (n, l) in enumerate(filling):

@@ -4,7 +4,8 @@
     /usr/bin/python3 packaging/make_icon.py OUT_DIR [SIZE...]
 
 Writes OUT_DIR/seahaul-SIZE.png for each size (default 64 and 256), and with
---ico also OUT_DIR/seahaul.ico for the Windows program. The fish comes from
+--ico also OUT_DIR/seahaul.ico for the Windows program; --squeeze packs
+the PNGs smaller with Debian's zopfli (the page's icons). The fish comes from
 the same drawing code as Image/loligyo2.png (assets/creatures.py), drawn anew
 at each size rather than scaled up from the 64-pixel sprite, so the big icon
 is as sharp as the small one.
@@ -43,16 +44,17 @@ def icon(size):
 def main():
     args = sys.argv[1:]
     ico = '--ico' in args
-    args = [a for a in args if a != '--ico']
+    squeeze = '--squeeze' in args
+    args = [a for a in args if a not in ('--ico', '--squeeze')]
     if not args:
-        sys.exit('usage: make_icon.py OUT_DIR [SIZE...] [--ico]')
+        sys.exit('usage: make_icon.py OUT_DIR [SIZE...] [--ico] [--squeeze]')
     out = args[0]
     sizes = [int(a) for a in args[1:]] or [64, 256]
     os.makedirs(out, exist_ok=True)
     pictures = {}
     for size in sizes:
         pictures[size] = icon(size)
-        save(pictures[size], os.path.join(out, 'seahaul-%d.png' % size))
+        save(pictures[size], os.path.join(out, 'seahaul-%d.png' % size), squeeze)
     if ico:
         big = pictures[max(sizes)]
         big.save(os.path.join(out, 'seahaul.ico'), format='ICO',

@@ -92,7 +92,7 @@ fi
 
 if ((web)); then
   started=$SECONDS
-  install_missing emscripten fonts-vlgothic python3-fonttools brotli
+  install_missing emscripten fonts-vlgothic python3-fonttools brotli zopfli
   prefix=$(scripts/build-web-deps.sh | tail -n1)
   [[ -f $prefix/.complete ]] || { say "the WebAssembly libraries did not build"; exit 1; }
   source "$ROOT/scripts/emscripten-env.sh"
@@ -111,7 +111,7 @@ if ((web)); then
   cp -r "$ROOT/web/page" "$stage/page"
   # The page's icon: the program's own, and no failed request in the console;
   # the larger ones for a phone's home screen (the manifest names them).
-  /usr/bin/python3 "$ROOT/packaging/make_icon.py" "$dir/icons" 64 192 512 >/dev/null
+  /usr/bin/python3 "$ROOT/packaging/make_icon.py" "$dir/icons" 64 192 512 --squeeze >/dev/null
   cp "$dir/icons/seahaul-64.png" "$stage/favicon.png"
   cp "$dir/icons/seahaul-192.png" "$stage/icon-192.png"
   cp "$dir/icons/seahaul-512.png" "$stage/icon-512.png"

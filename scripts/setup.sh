@@ -29,7 +29,7 @@ BOARD_PACKAGES=(
 WORK_PACKAGES=(
   git libgtest-dev libbenchmark-dev nlohmann-json3-dev
   xvfb xauth xdotool x11-utils imagemagick openbox
-  python3 python3-pil python3-numpy python3-fonttools sox libsox-fmt-all vorbis-tools
+  python3 python3-pil python3-numpy python3-fonttools sox libsox-fmt-all vorbis-tools zopfli
 )
 
 TARGET=()
