@@ -121,14 +121,16 @@ public:
           res.set_header("X-Content-Type-Options", "nosniff");
           allowOrigin(req, res);
         });
-    // One line a request: no names, no recordings, no addresses.
+    // One line a request: no names, no recordings, no addresses; the
+    // body's bytes as sent (a page's file compressed, if it was).
     server.set_logger(
         [](const httplib::Request &req, const httplib::Response &res) {
           const double ms = std::chrono::duration<double, std::milli>(
                                 std::chrono::steady_clock::now() - requestStart)
                                 .count();
-          std::fprintf(stderr, "%s %d %s %s %.1fms\n", logTime().c_str(),
-                       res.status, req.method.c_str(), req.path.c_str(), ms);
+          std::fprintf(stderr, "%s %d %s %s %.1fms %zuB\n", logTime().c_str(),
+                       res.status, req.method.c_str(), req.path.c_str(), ms,
+                       res.body.size() + res.content_length_);
         });
     server.set_error_handler(
         [](const httplib::Request &, httplib::Response &res) {

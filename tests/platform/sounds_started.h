@@ -23,7 +23,9 @@ inline bool presentUntilPlaying(std::initializer_list<int> channels) {
   };
   for (int i = 0; i < 60000 && !allPlay(); ++i) {
     SDL_Delay(1);
-    if (platform::present() != 0)
+    // A picture, as the game draws one each tick: the worker waits for the
+    // first to go out.
+    if (platform::clearBackBuffer() != 0 || platform::present() != 0)
       return false;
   }
   return allPlay();

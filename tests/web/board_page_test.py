@@ -498,9 +498,17 @@ def bench():
         driver = page.driver
         driver.execute_cdp_cmd('Network.enable', {})
         driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
+        board.log.flush()
+        logged_before = os.path.getsize(board.log.name)
         driver.get(board.url)
         page.wait(lambda: page.visible('board-open'), 120, "the board's button")
         time.sleep(12)  # the service worker keeps the release meanwhile
+        # What the server sent, the service worker's own requests too (the
+        # licences and icons it keeps), which the page's timing never sees.
+        with open(board.log.name) as log:
+            log.seek(logged_before)
+            sent = [line.split() for line in log if line.rstrip().endswith('B')]
+        sent_bytes = sum(int(words[-1][:-1]) for words in sent)
         moved = driver.execute_script('''
             return performance.getEntriesByType('resource').concat(
                 performance.getEntriesByType('navigation'))
@@ -532,8 +540,11 @@ def bench():
             time.sleep(0.5)
         times.sort()
         print('board files (raw, brotli bytes): %s' % sizes)
-        print('first visit from seahaul-board: %.2f MB moved, of it the board %.1f kB'
-              % (moved / 1e6, board_bytes / 1e3))
+        print('first visit from seahaul-board: %.2f MB moved as the page saw it, of it the '
+              'board %.1f kB; %.3f MB of bodies in %d answers as the server sent them'
+              % (moved / 1e6, board_bytes / 1e3, sent_bytes / 1e6, len(sent)))
+        for words in sent:
+            print('  %s %s %s' % (words[-5], words[-3], words[-1]))
         print('tap on "Today\'s board" to its list, 10 Mbit/s 40 ms: median %.0f ms, '
               'slowest %.0f ms of %d' % (times[len(times) // 2], times[-1], len(times)))
     finally:

@@ -76,7 +76,8 @@ addEventListener('DOMContentLoaded', () => {
     if (!panel.hidden && seahaulStartShown === null) seahaulStartShown = performance.now();
   }).observe(panel, {attributes: true});
 });
-// Whether each picture has anything but black in it (the first is black).
+// Whether each picture has anything but black in it (the first shown is the
+// title: the game presents nothing before it).
 window.seahaulPictureLit = [];
 for (const kind of [WebGLRenderingContext, window.WebGL2RenderingContext]) {
   if (!kind) continue;

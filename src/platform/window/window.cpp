@@ -145,7 +145,10 @@ int present() {
   s.output.present(s.stage->canvas(), s.touch, s.optionsScreen.isOpen());
   if (s.sound)
     s.sound->presented();
-  s.worker.begin();
+  // The worker's decoding waits for the first picture, whose own decoding
+  // it would slow on a busy machine.
+  if (s.output.presentedYet())
+    s.worker.begin();
   // One decoded picture a presentation into a texture, in the time the
   // frame clock would wait anyway, rather than all at their first draw.
   if (s.settling)

@@ -49,6 +49,7 @@ OutputLayout WindowOutput::layOut(const TouchControls &touch) const {
 void WindowOutput::redrawLater() {
   pictureChanged_ = true;
   shown_.forget();
+  wholePresents_ = 2;
 }
 
 SdlPtr<SDL_Texture> WindowOutput::textureOf(SDL_Surface *surface) {
@@ -202,12 +203,16 @@ void WindowOutput::drawLines(const OutputLayout &layout, bool panelShown) {
 
 void WindowOutput::present(Canvas &canvas, const TouchControls &touch,
                            bool panelShown) {
-  if (pictureChanged_ && shown_.changesTo(*canvas.finishedSurface())) {
+  if (pictureChanged_ && drawnYet_ &&
+      (shown_.changesTo(*canvas.finishedSurface()) || wholePresents_ > 0)) {
     const OutputLayout layout = layOut(touch);
     drawPicture(canvas, layout, touch, panelShown);
     drawCaption(layout);
     drawLines(layout, panelShown);
     SDL_RenderPresent(renderer_.get());
+    presentedYet_ = true;
+    if (wholePresents_ > 0)
+      --wholePresents_;
   }
   pictureChanged_ = false;
 }
@@ -218,6 +223,7 @@ void WindowOutput::showNow(Canvas &canvas, const TouchControls &touch,
   drawPicture(canvas, layout, touch, panelShown);
   drawLines(layout, panelShown);
   SDL_RenderPresent(renderer_.get());
+  presentedYet_ = true;
 }
 
 } // namespace platform::detail

@@ -38,10 +38,15 @@ public:
 
   // The game drew into the back buffer: the next present shows it, if it
   // differs from the one shown.
-  void pictureDrawn() { pictureChanged_ = true; }
+  void pictureDrawn() {
+    pictureChanged_ = true;
+    drawnYet_ = true;
+  }
   // Something beside the game's picture changed (a line, the size, the
-  // buttons): the next present draws everything anew.
+  // buttons): the next presents draw everything anew.
   void redrawLater();
+  // Whether any picture went out yet: the first is the game's own.
+  bool presentedYet() const { return presentedYet_; }
 
   // A recording's notice at the picture's foot, for good.
   void showNotice(const std::string &line);
@@ -89,6 +94,16 @@ private:
   // Each tick's picture is presented twice with nothing drawn in between;
   // the second upload would only spend a software renderer's time again.
   bool pictureChanged_ = true;
+  // Nothing goes out before the game's first picture: a present at the
+  // first tick would show black just before the title.
+  bool drawnYet_ = false;
+  bool presentedYet_ = false;
+  // The picture is drawn anew for this many presents after a change of
+  // size, however still it is: an OpenGL drawable resized before a swap
+  // (a window resized as it opens, before its first picture) takes its new
+  // size only at that swap, so the first picture after it may come out cut
+  // at the old size; the next one mends it.
+  int wholePresents_ = 2;
   // And a still screen (the title between cursor moves) is drawn anew each
   // tick into the same picture.
   ShownPicture shown_;
