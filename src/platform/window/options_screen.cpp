@@ -94,18 +94,18 @@ OptionsScreen::Change OptionsScreen::key(SDL_Scancode key,
     changed_ = action;
     return Change::Binding;
   }
-  const int rows = OptionsScreen::rows();
+  const int count = rows();
   switch (key) {
   case SDL_SCANCODE_ESCAPE:
   case SDL_SCANCODE_F1:
     open_ = false;
     return Change::Closed;
   case SDL_SCANCODE_UP:
-    row_ = (row_ + rows - 1) % rows;
+    row_ = (row_ + count - 1) % count;
     message_.clear();
     return Change::None;
   case SDL_SCANCODE_DOWN:
-    row_ = (row_ + 1) % rows;
+    row_ = (row_ + 1) % count;
     message_.clear();
     return Change::None;
   case SDL_SCANCODE_LEFT:
