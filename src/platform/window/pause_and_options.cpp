@@ -51,14 +51,14 @@ int optionsRowAt(const Session &s, SDL_Point at) {
 } // namespace
 
 // A gamepad's button on the options screen: what the action it presses
-// does there (the table of actions: the d-pad's left and right step, A
-// chooses, B and Back close), or for the d-pad's Up and Down, which press
-// no action, the menu's keys they press in play.
+// does there, as its row in the table of actions says; for the d-pad's Up
+// and Down, which press no action, the menu's keys they press in play.
 SDL_Scancode optionsKeyOfButton(Uint8 button) {
   for (std::size_t a = 0; a < kActions; ++a) {
     const ActionRow &row = actionRow(static_cast<Action>(a));
     if (row.onOptions != SDL_SCANCODE_UNKNOWN &&
-        std::ranges::find(row.padButtons, button) != std::end(row.padButtons))
+        std::find(std::begin(row.padButtons), std::end(row.padButtons),
+                  button) != std::end(row.padButtons))
       return row.onOptions;
   }
   for (const std::uint8_t key : ownKeysOfButton(button))
