@@ -38,10 +38,10 @@ protected:
   // Sets the keys for the next tick as the frame loop would: the listed keys
   // are down (their hold counters count on), every other key is up.
   void holdKeys(std::initializer_list<int> down) {
-    bool isDown[256] = {};
+    bool isDown[platform::kKeyCount] = {};
     for (int k : down)
       isDown[k] = true;
-    for (int k = 0; k < 256; ++k) {
+    for (int k = 0; k < platform::kKeyCount; ++k) {
       platform::headless::setKey(k, isDown[k]);
       game.input.keyHoldCounters[k] =
           isDown[k] ? game.input.keyHoldCounters[k] + 1 : 0;

@@ -49,8 +49,13 @@ constexpr std::int32_t kReadyEggsToX = 700;
 
 // --- the title menu ----------------------------------------------------------
 
-// Three buttons one under another, and the cursor to the left of the chosen
-// one.
+// Three buttons one under another (Start, Highscore, Exit), and the cursor to
+// the left of the chosen one. A button's picture is about 240 x 40: the box
+// a tap on the picture counts for that button (the window's touch controls
+// are handed these places at the program's start).
+constexpr std::int32_t kMenuItems = 3;
+constexpr std::int32_t kMenuButtonWidth = 240;
+constexpr std::int32_t kMenuButtonHeight = 40;
 constexpr std::int32_t kMenuButtonX = 280;
 constexpr std::int32_t kMenuCursorX = 230;
 constexpr std::int32_t kMenuTopY = 370;

@@ -122,7 +122,8 @@ bool parseLine(std::string_view rest, std::size_t line,
       return fail(error, line,
                   "unknown key " + quoteField(key) +
                       " (a key name such as Z or Left, or a scan code from 0 "
-                      "to 255)");
+                      "to " +
+                      std::to_string(platform::kKeyCount - 1) + ")");
     events.push_back(Event{at, action, static_cast<std::uint8_t>(code)});
   }
   if (keys == 0)
@@ -169,7 +170,7 @@ int keyFromName(std::string_view name) {
     if (k.name == name)
       return k.key;
   std::uint64_t code = 0;
-  if (parseDecimal(name, 255, code))
+  if (parseDecimal(name, platform::kKeyCount - 1, code))
     return static_cast<int>(code);
   return -1;
 }

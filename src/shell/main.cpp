@@ -1,4 +1,5 @@
 // The game in a window.
+#include "core/arena.h"
 #include "core/game_state.h"
 #include "platform/api/platform.h"
 #include "platform/os/data_file.h"
@@ -316,10 +317,15 @@ int run(int argc, const char *const *argv) {
   if (line.scaleGiven)
     settings.windowWidth = settings.windowHeight = 0;
   chooseLanguage(settings.language);
-  platform::window::configure(
-      {line.fullscreen || settings.fullscreen, line.scale,
-       watcher ? &*watcher : nullptr, source ? &*source : nullptr,
-       caption ? &*caption : nullptr, settings, &settingsFile, languageNames});
+  // The title's menu, for the touch controls to choose from.
+  const platform::window::TitleMenu titleMenu{
+      kMenuButtonX,     kMenuCursorX,      kMenuTopY, kMenuSpacing,
+      kMenuButtonWidth, kMenuButtonHeight, kMenuItems};
+  platform::window::configure({line.fullscreen || settings.fullscreen,
+                               line.scale, watcher ? &*watcher : nullptr,
+                               source ? &*source : nullptr,
+                               caption ? &*caption : nullptr, settings,
+                               &settingsFile, languageNames, titleMenu});
   platform::seedRandom(game.random, seed);
   if (dateOfSeed(seed))
     game.seaOfTheDay = seed;

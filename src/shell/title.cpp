@@ -25,7 +25,7 @@ void titleMenu() {
 
   if (pressedThisTick(KeyUp) && game.menuSelection > 0)
     game.menuSelection -= 1;
-  if (pressedThisTick(KeyDown) && game.menuSelection < 2)
+  if (pressedThisTick(KeyDown) && game.menuSelection < kMenuItems - 1)
     game.menuSelection += 1;
   if (!pressedThisTick(KeyZ))
     return;

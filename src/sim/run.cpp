@@ -173,8 +173,9 @@ std::string usage() {
   std::string keys = "'900 close'; ticks go from 1 to 2592000 (a day). Keys:";
   for (const platform::KeyName &key : platform::kKeyNames)
     keys.append(" ").append(key.name);
-  keys += ", or a scan code from 0 to 255. Blank lines and lines starting "
-          "with # are ignored.";
+  keys += ", or a scan code from 0 to " +
+          std::to_string(platform::kKeyCount - 1) +
+          ". Blank lines and lines starting with # are ignored.";
   return kUsageHead + options::helpList(kSyntax) + "\n" + kUsageScriptLines +
          options::wrapped(keys, kUsageWidth) + kUsageTail;
 }

@@ -1,5 +1,6 @@
 // The scan code table: it must match the fixed outside numbering exactly,
 // or key handling and recordings drift.
+#include "platform/api/key_codes.h"
 #include "platform/window/keys.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST(platformKeys, NoTwoKeysShareACode) {
 TEST(platformKeys, UnknownKeysMapToNothing) {
   EXPECT_EQ(gameKeyFromScancode(SDL_SCANCODE_UNKNOWN), 0);
   EXPECT_EQ(gameKeyFromScancode(SDL_SCANCODE_KP_MEMSTORE), 0);
-  for (int gameKey : {0, 84, 255, -1, 256})
+  for (int gameKey : {0, 84, platform::kKeyCount - 1, -1, platform::kKeyCount})
     EXPECT_EQ(scancodeFromGameKey(gameKey), SDL_SCANCODE_UNKNOWN) << gameKey;
 }
 

@@ -35,7 +35,7 @@ void expectEverythingFails(Handle picture, Handle sound) {
   EXPECT_NE(platform::processMessages(), 0);
   EXPECT_EQ(platform::clearBackBuffer(), -1);
   EXPECT_EQ(platform::setScreenMode(800, 600), -1);
-  std::array<std::uint8_t, 256> keys;
+  std::array<std::uint8_t, platform::kKeyCount> keys;
   keys.fill(7);
   platform::readKeyboard(keys.data());
   for (std::uint8_t k : keys)
@@ -107,14 +107,14 @@ TEST_F(platformLifecycle, KeySnapshotAndDirectQueriesAgree) {
   headless::setKey(kKeyQ, true);
   headless::setKey(kKeyQ, false);
   headless::setKey(300, true); // out of range: ignored
-  std::array<std::uint8_t, 256> keys{};
+  std::array<std::uint8_t, platform::kKeyCount> keys{};
   EXPECT_EQ(platform::readKeyboard(keys.data()), 0);
-  for (int k = 0; k < 256; ++k) {
+  for (int k = 0; k < platform::kKeyCount; ++k) {
     EXPECT_EQ(keys[std::size_t(k)], k == kKeyG ? 1 : 0) << k;
     EXPECT_EQ(platform::isKeyDown(k), keys[std::size_t(k)]) << k;
   }
   EXPECT_EQ(platform::isKeyDown(-1), 0);
-  EXPECT_EQ(platform::isKeyDown(256), 0);
+  EXPECT_EQ(platform::isKeyDown(platform::kKeyCount), 0);
 }
 
 TEST_F(platformLifecycle, PresentCountCountsEveryCallAndTheClockKeepsGoing) {

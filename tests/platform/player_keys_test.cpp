@@ -87,14 +87,15 @@ protected:
   }
 
   // One tick's reading of the keys.
-  static std::array<std::uint8_t, 256> tick() {
-    std::array<std::uint8_t, 256> keys{};
+  static std::array<std::uint8_t, platform::kKeyCount> tick() {
+    std::array<std::uint8_t, platform::kKeyCount> keys{};
     EXPECT_EQ(platform::processMessages(), 0);
     platform::readKeyboard(keys.data());
     return keys;
   }
 
-  static int keysDown(const std::array<std::uint8_t, 256> &keys) {
+  static int
+  keysDown(const std::array<std::uint8_t, platform::kKeyCount> &keys) {
     return static_cast<int>(std::count(keys.begin(), keys.end(), 1));
   }
 
@@ -210,9 +211,10 @@ protected:
     for (const SDL_Scancode key : keys)
       press(key);
   }
-  // Down to the row of the net's key: music, effects, mute, language, then
-  // left, right, food and net.
-  static constexpr int kDownToNet = 7;
+  // Down to the row of the net's key: past the settings' rows (music,
+  // effects, mute, language), then left, right and food.
+  static inline const int kDownToNet =
+      platform::detail::OptionsScreen::rowOf(Action::Net);
 };
 
 TEST_F(platformOptionsScreen, F1HoldsTheTicksUntilClosed) {

@@ -5,6 +5,8 @@
 #include "platform/os/settings_file.h"
 #include "platform/os/standard_streams.h"
 #include "platform/window/key_bindings.h"
+#include "platform/window/options_screen.h"
+#include "platform/window/pause_and_options.h"
 #include "platform/window/player_settings.h"
 #include "support/scratch_folder.h"
 
@@ -650,15 +652,19 @@ TEST(platformSettings, EveryActionHasItsOwnKeyLabelAndName) {
   }
 }
 
-// The table of settings: one place in the file each, and a number's usual
-// value in its range (a window size's 0 stands for none given).
+// The table of settings: one place in the file each, one member, and a
+// number's usual value in its range (a window size's 0 stands for none
+// given).
 TEST(platformSettings, EverySettingHasItsOwnPlaceAndRange) {
   const platform::window::PlayerSettings usual;
   const auto rows = platform::window::settingRows();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto &row = rows[i];
     SCOPED_TRACE(row.key);
-    EXPECT_NE(row.number == nullptr, row.yesNo == nullptr);
+    EXPECT_EQ((row.number != nullptr) + (row.yesNo != nullptr) +
+                  (row.language != nullptr),
+              1)
+        << "one member";
     if (row.number != nullptr) {
       const int value = usual.*row.number;
       EXPECT_LE(row.least, row.most);
@@ -672,6 +678,101 @@ TEST(platformSettings, EverySettingHasItsOwnPlaceAndRange) {
       EXPECT_FALSE(std::string(rows[j].section) == row.section &&
                    std::string(rows[j].key) == row.key);
   }
+}
+
+// The options screen's rows are the table's: every setting with a label, in
+// the table's order, then the actions' keys. Left and right move a number by
+// its step within its range, Z goes round; they flip a yes/no and go round
+// the languages; and each change names its row.
+TEST(platformSettings, EveryShownSettingIsAnOptionsRowThatChangesIt) {
+  using platform::detail::OptionsScreen;
+  using platform::window::SettingRow;
+  const platform::window::LanguageName languages[] = {{"ja", "Japanese"},
+                                                      {"en", "English"}};
+  int row = 0;
+  for (const SettingRow &setting : platform::window::settingRows()) {
+    if (setting.label == nullptr)
+      continue;
+    SCOPED_TRACE(setting.label);
+    const auto change = [&](SDL_Scancode key,
+                            platform::window::PlayerSettings &settings) {
+      OptionsScreen screen;
+      screen.open(languages);
+      for (int down = 0; down < row; ++down)
+        screen.key(SDL_SCANCODE_DOWN, settings);
+      EXPECT_EQ(screen.line(row, settings)
+                    .find(std::string("> ") + setting.label + "   "),
+                0u)
+          << screen.line(row, settings);
+      EXPECT_EQ(screen.key(key, settings), OptionsScreen::Change::Setting);
+      EXPECT_EQ(&screen.changedSetting(), &setting);
+    };
+    platform::window::PlayerSettings settings;
+    if (setting.number != nullptr) {
+      int &value = settings.*setting.number;
+      EXPECT_GT(setting.step, 0) << "the keys move it";
+      const struct {
+        int from;
+        SDL_Scancode key;
+        int to;
+      } steps[] = {
+          {setting.least, SDL_SCANCODE_RIGHT, setting.least + setting.step},
+          {setting.least + setting.step, SDL_SCANCODE_LEFT, setting.least},
+          {setting.least, SDL_SCANCODE_LEFT, setting.least},
+          {setting.most, SDL_SCANCODE_RIGHT, setting.most},
+          {setting.most - 1, SDL_SCANCODE_RIGHT, setting.most},
+          {setting.least, SDL_SCANCODE_Z, setting.least + setting.step},
+          {setting.most, SDL_SCANCODE_Z, setting.least},
+      };
+      for (const auto &step : steps) {
+        value = step.from;
+        change(step.key, settings);
+        EXPECT_EQ(value, step.to) << step.from << " " << step.key;
+      }
+    } else if (setting.yesNo != nullptr) {
+      for (const SDL_Scancode key : {SDL_SCANCODE_RIGHT, SDL_SCANCODE_Z}) {
+        const bool was = settings.*setting.yesNo;
+        change(key, settings);
+        EXPECT_NE(settings.*setting.yesNo, was);
+      }
+    } else {
+      std::string &code = settings.*setting.language;
+      code = "ja";
+      change(SDL_SCANCODE_RIGHT, settings);
+      EXPECT_EQ(code, "en");
+      change(SDL_SCANCODE_Z, settings);
+      EXPECT_EQ(code, "ja") << "round to the first";
+    }
+    ++row;
+  }
+  EXPECT_EQ(OptionsScreen::rows(),
+            row + static_cast<int>(platform::detail::kActions));
+  EXPECT_EQ(OptionsScreen::rowOf(Action::Left), row) << "the keys follow";
+}
+
+// On the options screen a gamepad's button does what its action's row says
+// it does there; the d-pad's Up and Down, no action's, move as in the menu.
+TEST(platformSettings, TheActionsButtonsWorkTheOptionsScreenAsTheirRowsSay) {
+  using platform::detail::optionsKeyOfButton;
+  const struct {
+    SDL_GameControllerButton button;
+    SDL_Scancode key;
+  } buttons[] = {
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_SCANCODE_UP},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_SCANCODE_DOWN},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_SCANCODE_LEFT},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_SCANCODE_RIGHT},
+      // Food's and Confirm's: Confirm's choosing.
+      {SDL_CONTROLLER_BUTTON_A, SDL_SCANCODE_Z},
+      {SDL_CONTROLLER_BUTTON_START, SDL_SCANCODE_Z},
+      {SDL_CONTROLLER_BUTTON_B, SDL_SCANCODE_ESCAPE},
+      {SDL_CONTROLLER_BUTTON_BACK, SDL_SCANCODE_ESCAPE},
+      {SDL_CONTROLLER_BUTTON_GUIDE, SDL_SCANCODE_UNKNOWN},
+      {SDL_CONTROLLER_BUTTON_X, SDL_SCANCODE_UNKNOWN},
+  };
+  for (const auto &b : buttons)
+    EXPECT_EQ(optionsKeyOfButton(static_cast<Uint8>(b.button)), b.key)
+        << SDL_GameControllerGetStringForButton(b.button);
 }
 
 TEST(platformSettings, BindingsRefuseWhatTheyMustAndMoveTheGameKeys) {

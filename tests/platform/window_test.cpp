@@ -1,10 +1,12 @@
 // The window backend on a real (virtual) display: what the window shows, the
 // keyboard latch, closing, focus, the single-instance lock and sound.
+#include "core/arena.h"
 #include "platform/api/key_codes.h"
 #include "platform/api/platform.h"
 #include "platform/os/instance_lock.h"
 #include "platform/window/gamepads.h"
 #include "platform/window/touch_controls.h"
+#include "platform/window/window_config.h"
 #include "platform/window/window_display.h"
 #include "platform/window/window_probe.h"
 #include "sounds_started.h"
@@ -45,6 +47,14 @@ using platform::kNoHandle;
 
 constexpr int kKeyG = 34;
 constexpr int kPixels = 800 * 600;
+
+// The title's menu as the program's start hands it down from the game's
+// places.
+constexpr platform::window::TitleMenu kGameMenu{
+    kMenuButtonX,     kMenuCursorX,      kMenuTopY, kMenuSpacing,
+    kMenuButtonWidth, kMenuButtonHeight, kMenuItems};
+// Four items higher up, a menu of no game's.
+constexpr platform::window::TitleMenu kOtherMenu{300, 260, 150, 60, 200, 40, 4};
 
 using platform_test::TakeTurns;
 
@@ -122,13 +132,13 @@ TEST_F(platformWindow, ATapBetweenTwoReadsCountsForOneTick) {
   ASSERT_EQ(platform::startLibrary(), 0);
   push(SDL_KEYDOWN, 0, SDL_SCANCODE_G);
   push(SDL_KEYUP, 0, SDL_SCANCODE_G);
-  std::uint8_t keys[256];
+  std::uint8_t keys[platform::kKeyCount];
   ASSERT_EQ(platform::present(), 0);
   ASSERT_EQ(platform::processMessages(), 0);
   platform::readKeyboard(keys);
   EXPECT_EQ(keys[kKeyG], 1);
   EXPECT_EQ(platform::isKeyDown(kKeyG), 1) << "the query agrees with the read";
-  EXPECT_EQ(std::count(keys, keys + 256, 1), 1);
+  EXPECT_EQ(std::count(keys, keys + platform::kKeyCount, 1), 1);
 
   ASSERT_EQ(platform::present(), 0);
   ASSERT_EQ(platform::processMessages(), 0);
@@ -146,10 +156,10 @@ TEST_F(platformWindow, TheKeyboardsAutoRepeatIsNoPress) {
   // into the next tick.
   push(SDL_KEYDOWN, 0, SDL_SCANCODE_RIGHT, 1);
   push(SDL_KEYUP, 0, SDL_SCANCODE_RIGHT);
-  std::uint8_t keys[256];
+  std::uint8_t keys[platform::kKeyCount];
   ASSERT_EQ(platform::processMessages(), 0);
   platform::readKeyboard(keys);
-  EXPECT_EQ(std::count(keys, keys + 256, 1), 0);
+  EXPECT_EQ(std::count(keys, keys + platform::kKeyCount, 1), 0);
   EXPECT_EQ(platform::isKeyDown(205), 0);
 }
 
@@ -421,10 +431,10 @@ private:
 std::vector<int> keysReadNow() {
   SDL_JoystickUpdate();
   EXPECT_EQ(platform::processMessages(), 0);
-  std::uint8_t keys[256];
+  std::uint8_t keys[platform::kKeyCount];
   platform::readKeyboard(keys);
   std::vector<int> down;
-  for (int k = 0; k < 256; ++k)
+  for (int k = 0; k < platform::kKeyCount; ++k)
     if (keys[k] != 0)
       down.push_back(k);
   return down;
@@ -701,17 +711,80 @@ TEST(platformTouchLayout, ThePanelGoesWhereItIsLargestAndClearOfTheCorners) {
 
 TEST(platformTouchLayout, ATapOnThePictureChoosesTheMenuItemUnderIt) {
   struct Case {
+    platform::window::TitleMenu menu;
     int x, y, item;
   } const cases[] = {
-      {400, 390, 0}, {400, 440, 1}, {400, 490, 2}, // on the items
-      {240, 390, 0}, {530, 505, 2},                // the cursor, the ends
-      {400, 362, 0}, {400, 517, 2},                // just beyond them
-      {400, 300, 0}, {100, 440, 0}, {700, 490, 0}, // elsewhere: Start
-      {0, 0, 0},     {799, 599, 0},
+      // On the game's items, by the cursor, at the ends, just beyond them.
+      {kGameMenu, 400, 390, 0},
+      {kGameMenu, 400, 440, 1},
+      {kGameMenu, 400, 490, 2},
+      {kGameMenu, 240, 390, 0},
+      {kGameMenu, 530, 505, 2},
+      {kGameMenu, 400, 362, 0},
+      {kGameMenu, 400, 517, 2},
+      // Elsewhere: Start.
+      {kGameMenu, 400, 300, 0},
+      {kGameMenu, 100, 440, 0},
+      {kGameMenu, 700, 490, 0},
+      {kGameMenu, 0, 0, 0},
+      {kGameMenu, 799, 599, 0},
+      // Another menu: its items, by its cursor, beyond its last, beside it.
+      {kOtherMenu, 350, 160, 0},
+      {kOtherMenu, 350, 350, 3},
+      {kOtherMenu, 270, 295, 2},
+      {kOtherMenu, 350, 375, 3},
+      {kOtherMenu, 600, 330, 0},
+      // Handed no menu, a tap anywhere is Start.
+      {{}, 400, 490, 0},
   };
   for (const Case &c : cases)
-    EXPECT_EQ(platform::detail::menuItemAt(c.x, c.y), c.item)
-        << c.x << "," << c.y;
+    EXPECT_EQ(platform::detail::menuItemAt(c.menu, c.x, c.y), c.item)
+        << c.menu.items << " items: " << c.x << "," << c.y;
+}
+
+// The keys of a tap go up to the top of the menu handed down, however many
+// items it has, and down to the item tapped.
+TEST(platformTouchControls, ATapWalksTheMenuItWasHandedDown) {
+  using platform::KeyDown;
+  using platform::KeyUp;
+  using platform::KeyZ;
+  const TouchLayout layout = layOutTouch(800, 600, 1.0);
+  struct Case {
+    platform::window::TitleMenu menu;
+    SDL_Point at;
+    std::vector<int> keys; // one a tick, 0 for none
+  } const cases[] = {
+      // The game's Exit; the other menu's fourth item; no menu at all.
+      {kGameMenu,
+       {400, 490},
+       {KeyUp, 0, KeyUp, 0, KeyDown, 0, KeyDown, 0, KeyZ}},
+      {kOtherMenu,
+       {350, 350},
+       {KeyUp, 0, KeyUp, 0, KeyUp, 0, KeyDown, 0, KeyDown, 0, KeyDown, 0,
+        KeyZ}},
+      {{}, {400, 490}, {KeyZ}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.menu.items);
+    platform::detail::TouchControls touch;
+    platform::detail::KeyState keys;
+    touch.setTitleMenu(c.menu);
+    touch.show();
+    SDL_TouchFingerEvent event{};
+    event.type = SDL_FINGERDOWN;
+    event.touchId = 3;
+    event.fingerId = 1;
+    event.x = (static_cast<float>(c.at.x) + 0.5f) / 800.0f;
+    event.y = (static_cast<float>(c.at.y) + 0.5f) / 600.0f;
+    touch.finger(event, layout, 800, 600, keys);
+    for (const int key : c.keys) {
+      platform::detail::KeyArray expected{};
+      if (key != 0)
+        expected[static_cast<std::size_t>(key)] = 1;
+      EXPECT_EQ(touch.readTick(), expected) << key;
+    }
+    EXPECT_EQ(touch.readTick(), platform::detail::KeyArray{}) << "then none";
+  }
 }
 
 // Fingers at places no window has, from a driver gone wrong, press nothing
@@ -737,9 +810,10 @@ TEST(platformTouchControls, FingersOutsideTheWindowDoNothing) {
       EXPECT_EQ(touch.readTick(), platform::detail::KeyArray{});
     }
   }
-  std::uint8_t read[256];
+  std::uint8_t read[platform::kKeyCount];
   keys.read(platform::detail::KeyArray{}, read);
-  EXPECT_EQ(std::count(read, read + 256, 1), 0) << "nothing latched";
+  EXPECT_EQ(std::count(read, read + platform::kKeyCount, 1), 0)
+      << "nothing latched";
 }
 
 // The gear asks for the options when a finger lands on it, and holds no
@@ -773,9 +847,10 @@ TEST(platformTouchControls, TheGearAsksForTheOptionsAndHoldsNoKey) {
   EXPECT_FALSE(finger(SDL_FINGERMOTION, gear));
   EXPECT_FALSE(touch.holds(TouchButton::Net));
   EXPECT_EQ(touch.readTick(), platform::detail::KeyArray{});
-  std::uint8_t read[256];
+  std::uint8_t read[platform::kKeyCount];
   keys.read(platform::detail::KeyArray{}, read);
-  EXPECT_EQ(std::count(read, read + 256, 1), 1) << "the net's tap alone";
+  EXPECT_EQ(std::count(read, read + platform::kKeyCount, 1), 1)
+      << "the net's tap alone";
   EXPECT_EQ(read[platform::KeyQ], 1);
 }
 
@@ -783,6 +858,18 @@ TEST(platformTouchControls, TheGearAsksForTheOptionsAndHoldsNoKey) {
 class platformWindowTouch : public platformWindow {
 protected:
   const TouchLayout layout_ = layOutTouch(800, 600, 1.0);
+
+  // The game's menu handed down, as the program's start does.
+  void SetUp() override {
+    platformWindow::SetUp();
+    platform::window::Config config;
+    config.titleMenu = kGameMenu;
+    platform::window::configure(config);
+  }
+  void TearDown() override {
+    platformWindow::TearDown();
+    platform::window::configure({});
+  }
 
   SDL_Point on(TouchButton b) const {
     const SDL_Rect &r = layout_.reach[static_cast<std::size_t>(b)];

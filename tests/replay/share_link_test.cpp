@@ -1,3 +1,4 @@
+#include "platform/api/key_codes.h"
 #include "replay/link_reader.h"
 #include "replay/share_link.h"
 
@@ -25,9 +26,9 @@ std::string readFile(const std::string &path) {
 }
 
 // The keys down after each tick: what the game sees of a script.
-std::vector<std::array<bool, 256>> keysByTick(const std::vector<Event> &events,
-                                              std::uint32_t &closeTick) {
-  std::vector<std::array<bool, 256>> ticks(1);
+std::vector<std::array<bool, platform::kKeyCount>>
+keysByTick(const std::vector<Event> &events, std::uint32_t &closeTick) {
+  std::vector<std::array<bool, platform::kKeyCount>> ticks(1);
   closeTick = 0;
   for (const Event &e : events) {
     if (e.action == Action::Close) {

@@ -25,7 +25,7 @@ class ShellTest : public support::HeadlessGameTest {
 protected:
   // One frame-loop iteration with these keys down (all others up).
   bool tick(std::initializer_list<int> down = {}) {
-    for (int k = 0; k < 256; ++k)
+    for (int k = 0; k < platform::kKeyCount; ++k)
       platform::headless::setKey(k, false);
     for (int k : down)
       platform::headless::setKey(k, true);

@@ -28,7 +28,7 @@ TEST_P(TitleMenuTest, MovesAndConfirms) {
     keys.push_back(KeyDown);
   if (c.z)
     keys.push_back(KeyZ);
-  for (int k = 0; k < 256; ++k)
+  for (int k = 0; k < platform::kKeyCount; ++k)
     platform::headless::setKey(k, false);
   for (int k : keys)
     platform::headless::setKey(k, true);

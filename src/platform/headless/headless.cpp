@@ -187,7 +187,7 @@ int readKeyboard(std::uint8_t keys[kKeyCount]) {
 }
 
 int isKeyDown(int scanCode) {
-  if (!running() || scanCode < 0 || scanCode > 255)
+  if (!running() || scanCode < 0 || scanCode >= kKeyCount)
     return 0;
   return controls.keys[static_cast<std::size_t>(scanCode)];
 }
@@ -215,7 +215,7 @@ int stopSound(Handle sound) {
 namespace headless {
 
 void setKey(int scanCode, bool down) {
-  if (scanCode >= 0 && scanCode <= 255)
+  if (scanCode >= 0 && scanCode < kKeyCount)
     controls.keys[static_cast<std::size_t>(scanCode)] = down ? 1 : 0;
 }
 

@@ -60,6 +60,13 @@ template <typename Found> void forActionsOf(int button, Found found) {
 
 } // namespace
 
+std::array<std::uint8_t, 2> ownKeysOfButton(int button) {
+  for (const PadRow &row : kRows)
+    if (row.kind == Kind::Button && row.control == button)
+      return {row.keys[0], row.keys[1]};
+  return {};
+}
+
 Gamepads::Gamepads() {
   // Controllers plugged in before the start also announce themselves with
   // an added event; opening them here as well only means the event finds

@@ -27,6 +27,11 @@ struct PadRow {
   std::uint8_t keys[2];
 };
 
+// The game keys this room's own rows give a gamepad's button (the d-pad's
+// Up and Down; 0 for none). What the actions' buttons press is the table
+// of actions'.
+std::array<std::uint8_t, 2> ownKeysOfButton(int button);
+
 // A stick counts as pressed past half its travel.
 constexpr Sint16 kStickPressed = 16384;
 

@@ -17,18 +17,19 @@ namespace platform::detail {
 namespace {
 
 // A (the bottom face) both drops food in play and confirms in the menus.
-// Confirm has no touch button: a tap on the picture chooses.
+// Confirm has no touch button: a tap on the picture chooses. On the options
+// screen B backs out, as a gamepad's right face does in menus.
 constexpr int button(TouchButton b) { return static_cast<int>(b); }
 
 // clang-format off
 constexpr ActionRow kActionRows[kActions] = {
-    // name     label      game key   usual key             gamepad buttons                                         touch button
-    {"left",    "Left",    KeyLeft,   SDL_SCANCODE_LEFT,    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1},                  button(TouchButton::Left)},
-    {"right",   "Right",   KeyRight,  SDL_SCANCODE_RIGHT,   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, -1},                 button(TouchButton::Right)},
-    {"food",    "Food",    KeyW,      SDL_SCANCODE_W,       {SDL_CONTROLLER_BUTTON_A, -1},                          button(TouchButton::Food)},
-    {"net",     "Net",     KeyQ,      SDL_SCANCODE_Q,       {SDL_CONTROLLER_BUTTON_B, -1},                          button(TouchButton::Net)},
-    {"confirm", "Confirm", KeyZ,      SDL_SCANCODE_Z,       {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START}, -1},
-    {"back",    "Back",    KeyEscape, SDL_SCANCODE_ESCAPE,  {SDL_CONTROLLER_BUTTON_BACK, -1},                       button(TouchButton::Back)},
+    // name     label      game key   usual key             gamepad buttons                                         on the options screen  touch button
+    {"left",    "Left",    KeyLeft,   SDL_SCANCODE_LEFT,    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, -1},                  SDL_SCANCODE_LEFT,     button(TouchButton::Left)},
+    {"right",   "Right",   KeyRight,  SDL_SCANCODE_RIGHT,   {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, -1},                 SDL_SCANCODE_RIGHT,    button(TouchButton::Right)},
+    {"food",    "Food",    KeyW,      SDL_SCANCODE_W,       {SDL_CONTROLLER_BUTTON_A, -1},                          SDL_SCANCODE_UNKNOWN,  button(TouchButton::Food)},
+    {"net",     "Net",     KeyQ,      SDL_SCANCODE_Q,       {SDL_CONTROLLER_BUTTON_B, -1},                          SDL_SCANCODE_ESCAPE,   button(TouchButton::Net)},
+    {"confirm", "Confirm", KeyZ,      SDL_SCANCODE_Z,       {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START}, SDL_SCANCODE_Z,        -1},
+    {"back",    "Back",    KeyEscape, SDL_SCANCODE_ESCAPE,  {SDL_CONTROLLER_BUTTON_BACK, -1},                       SDL_SCANCODE_ESCAPE,   button(TouchButton::Back)},
 };
 // clang-format on
 

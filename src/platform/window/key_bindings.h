@@ -26,6 +26,9 @@ struct ActionRow {
   // The gamepad buttons that press it (SDL_GameControllerButton), -1 for
   // none.
   int padButtons[2];
+  // What those buttons do on the options screen, as the key there that
+  // does it (the arrows, Z or Escape), SDL_SCANCODE_UNKNOWN for nothing.
+  SDL_Scancode onOptions;
   // The touch button that presses it (a TouchButton), -1 for none.
   int touchButton;
 };

@@ -4,49 +4,44 @@
 
 #include <SDL.h>
 
-#include <algorithm>
+#include <cctype>
 #include <cstddef>
 
 namespace platform::detail {
 
 namespace {
 
-// The rows, top to bottom: four of sound and text, then one per action.
-constexpr int kMusic = 0;
-constexpr int kEffects = 1;
-constexpr int kMute = 2;
-constexpr int kLanguage = 3;
-constexpr int kFirstAction = 4;
-constexpr int kRows = kFirstAction + static_cast<int>(kActions);
+// The rows, top to bottom: the settings shown (those of the table with a
+// label, in its order), then one per action.
+int settingsShown() {
+  int shown = 0;
+  for (const window::SettingRow &row : window::settingRows())
+    shown += row.label != nullptr ? 1 : 0;
+  return shown;
+}
+
+// The setting on row `row`, or null for an action's row.
+const window::SettingRow *settingOfRow(int row) {
+  for (const window::SettingRow &setting : window::settingRows())
+    if (setting.label != nullptr && row-- == 0)
+      return &setting;
+  return nullptr;
+}
+
+Action actionOfRow(int row) {
+  return static_cast<Action>(static_cast<std::size_t>(row - settingsShown()));
+}
 
 // The panel, in the picture's pixels: a title line, the rows, and a line
 // for what a key did. For a finger the rows are further apart, so that a
 // tap on a phone's small screen finds the row it meant.
-constexpr int kLines = kRows + 3;
+int lines() { return OptionsScreen::rows() + 3; }
 constexpr int kPitch = 28;
 constexpr int kTouchPitch = 40;
 constexpr int kPanelWidth = 560;
 constexpr int kMargin = 16;
 
 int pitch(bool byTouch) { return byTouch ? kTouchPitch : kPitch; }
-
-// The rows of the settings' table behind the screen's first rows.
-const window::SettingRow &volumeRow(int row) {
-  return window::settingRowOf(row == kMusic
-                                  ? &window::PlayerSettings::musicVolume
-                                  : &window::PlayerSettings::effectsVolume);
-}
-
-const window::SettingRow &muteRow() {
-  for (const window::SettingRow &row : window::settingRows())
-    if (row.yesNo == &window::PlayerSettings::muted)
-      return row;
-  return window::settingRows()[0];
-}
-
-Action actionOfRow(int row) {
-  return static_cast<Action>(static_cast<std::size_t>(row - kFirstAction));
-}
 
 std::string refusalLine(KeyBindings::Refusal refusal, SDL_Scancode key) {
   const std::string name = keyLayoutName(key);
@@ -99,30 +94,33 @@ OptionsScreen::Change OptionsScreen::key(SDL_Scancode key,
     changed_ = action;
     return Change::Binding;
   }
-  const auto volume = [&settings](int row) -> int & {
-    return settings.*volumeRow(row).number;
-  };
+  const int count = rows();
   switch (key) {
   case SDL_SCANCODE_ESCAPE:
   case SDL_SCANCODE_F1:
     open_ = false;
     return Change::Closed;
   case SDL_SCANCODE_UP:
-    row_ = (row_ + kRows - 1) % kRows;
+    row_ = (row_ + count - 1) % count;
     message_.clear();
     return Change::None;
   case SDL_SCANCODE_DOWN:
-    row_ = (row_ + 1) % kRows;
+    row_ = (row_ + 1) % count;
     message_.clear();
     return Change::None;
   case SDL_SCANCODE_LEFT:
-  case SDL_SCANCODE_RIGHT:
-    if (row_ == kMusic || row_ == kEffects) {
-      volume(row_) = window::stepped(volumeRow(row_), volume(row_),
-                                     key == SDL_SCANCODE_LEFT ? -1 : 1);
-      return Change::Volumes;
-    }
-    return row_ < kFirstAction ? choose(settings) : Change::None;
+  case SDL_SCANCODE_RIGHT: {
+    // A number steps either way; any other setting changes as Z changes it.
+    const window::SettingRow *setting = settingOfRow(row_);
+    if (setting == nullptr)
+      return Change::None;
+    if (setting->number == nullptr)
+      return choose(settings);
+    int &value = settings.*setting->number;
+    value = window::stepped(*setting, value, key == SDL_SCANCODE_LEFT ? -1 : 1);
+    setting_ = setting;
+    return Change::Setting;
+  }
   case SDL_SCANCODE_Z:
   case SDL_SCANCODE_RETURN:
   case SDL_SCANCODE_SPACE:
@@ -139,7 +137,7 @@ OptionsScreen::Change OptionsScreen::click(int row,
     message_ = "Key left as it was";
     return Change::None;
   }
-  if (row < 0 || row >= kRows)
+  if (row < 0 || row >= rows())
     return Change::None;
   row_ = row;
   return choose(settings);
@@ -153,45 +151,72 @@ OptionsScreen::Change OptionsScreen::close() {
 
 OptionsScreen::Change OptionsScreen::choose(window::PlayerSettings &settings) {
   message_.clear();
-  switch (row_) {
-  case kMusic:
-  case kEffects: {
-    // Z alone goes round: up a step, and from full back to silent.
-    const window::SettingRow &row = volumeRow(row_);
-    int &volume = settings.*row.number;
-    volume = volume >= row.most ? row.least : window::stepped(row, volume, 1);
-    return Change::Volumes;
-  }
-  case kMute:
-    settings.muted = !settings.muted;
-    return Change::Volumes;
-  case kLanguage:
-    // The next of the languages, round to the first.
-    for (std::size_t i = 0; i < languages_.size(); ++i)
-      if (languages_[i].code == settings.language) {
-        settings.language = languages_[(i + 1) % languages_.size()].code;
-        break;
-      }
-    message_ = "The new language shows from the next start";
-    return Change::Language;
-  default:
+  const window::SettingRow *setting = settingOfRow(row_);
+  if (setting == nullptr) {
     binding_ = true;
     message_ = "Press the new key for " +
                std::string(actionRow(actionOfRow(row_)).label) +
                " (F1: keep the old one)";
     return Change::None;
   }
+  if (setting->number != nullptr) {
+    // Z alone goes round: up a step, and from the top back to the bottom.
+    int &value = settings.*setting->number;
+    value = value >= setting->most ? setting->least
+                                   : window::stepped(*setting, value, 1);
+  } else if (setting->yesNo != nullptr) {
+    settings.*setting->yesNo = !(settings.*setting->yesNo);
+  } else {
+    // The next of the languages, round to the first.
+    std::string &code = settings.*setting->language;
+    for (std::size_t i = 0; i < languages_.size(); ++i)
+      if (languages_[i].code == code) {
+        code = languages_[(i + 1) % languages_.size()].code;
+        break;
+      }
+  }
+  if (setting->fromNextStart) {
+    std::string what = setting->label;
+    what[0] =
+        static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
+    message_ = "The new " + what + " shows from the next start";
+  }
+  setting_ = setting;
+  return Change::Setting;
+}
+
+std::string OptionsScreen::line(int row,
+                                const window::PlayerSettings &settings) const {
+  std::string text = row == row_ ? "> " : "   ";
+  const window::SettingRow *setting = settingOfRow(row);
+  if (setting == nullptr) {
+    const SDL_Scancode bound = settings.keys.boundTo(actionOfRow(row));
+    return text + actionRow(actionOfRow(row)).label + "   " +
+           (binding_ && row == row_         ? "press a key..."
+            : bound == SDL_SCANCODE_UNKNOWN ? "(none)"
+                                            : keyLayoutName(bound));
+  }
+  text += std::string(setting->label) + "   ";
+  if (setting->number != nullptr)
+    text += std::to_string(settings.*setting->number);
+  else if (setting->yesNo != nullptr)
+    text += settings.*setting->yesNo ? "on" : "off";
+  else
+    text += languageName(settings.*setting->language);
+  if (setting->fromNextStart)
+    text += "   (from the next start)";
+  return text;
 }
 
 SdlPtr<SDL_Surface> OptionsScreen::draw(const window::PlayerSettings &settings,
                                         bool byTouch, Fonts &fonts) const {
   SdlPtr<SDL_Surface> panel(SDL_CreateRGBSurfaceWithFormat(
-      0, kPanelWidth, kLines * pitch(byTouch), 32, SDL_PIXELFORMAT_RGB888));
+      0, kPanelWidth, lines() * pitch(byTouch), 32, SDL_PIXELFORMAT_RGB888));
   if (!panel)
     return nullptr;
   SDL_FillRect(panel.get(), nullptr, SDL_MapRGB(panel->format, 0, 0, 0));
   bool anyLine = false;
-  const auto line = [&](int at, const std::string &text) {
+  const auto put = [&](int at, const std::string &text) {
     const SdlPtr<SDL_Surface> shown = fonts.renderLine(text.c_str());
     if (!shown)
       return;
@@ -201,53 +226,36 @@ SdlPtr<SDL_Surface> OptionsScreen::draw(const window::PlayerSettings &settings,
                    shown->h};
     SDL_BlitSurface(shown.get(), nullptr, panel.get(), &place);
   };
-  line(0, byTouch ? "Options   Tap a row to change it   Gear: close"
-                  : "Options   Arrows, Z: choose   Esc, F1: close");
-  for (int row = 0; row < kRows; ++row) {
-    std::string text = row == row_ ? "> " : "   ";
-    switch (row) {
-    case kMusic:
-    case kEffects:
-      text += std::string(volumeRow(row).label) + "   " +
-              std::to_string(settings.*volumeRow(row).number);
-      break;
-    case kMute:
-      text += std::string(muteRow().label) + "   " +
-              (settings.*muteRow().yesNo ? "on" : "off");
-      break;
-    case kLanguage:
-      text += "Language   " + languageName(settings.language) +
-              "   (from the next start)";
-      break;
-    default: {
-      const SDL_Scancode bound = settings.keys.boundTo(actionOfRow(row));
-      text += std::string(actionRow(actionOfRow(row)).label) + "   " +
-              (binding_ && row == row_         ? "press a key..."
-               : bound == SDL_SCANCODE_UNKNOWN ? "(none)"
-                                               : keyLayoutName(bound));
-      break;
-    }
-    }
-    line(row + 1, text);
-  }
+  put(0, byTouch ? "Options   Tap a row to change it   Gear: close"
+                 : "Options   Arrows, Z: choose   Esc, F1: close");
+  for (int row = 0; row < rows(); ++row)
+    put(row + 1, line(row, settings));
   if (!message_.empty())
-    line(kRows + 2, message_);
+    put(rows() + 2, message_);
   return anyLine ? std::move(panel) : nullptr;
 }
 
 int OptionsScreen::rowAt(int y, int panelHeight) {
   if (y < 0 || panelHeight <= 0)
     return -1;
-  const int row = y * kLines / panelHeight - 1;
-  return row >= 0 && row < kRows ? row : -1;
+  const int row = y * lines() / panelHeight - 1;
+  return row >= 0 && row < rows() ? row : -1;
 }
 
 SDL_Point OptionsScreen::size(bool byTouch) {
-  return {kPanelWidth, kLines * pitch(byTouch)};
+  return {kPanelWidth, lines() * pitch(byTouch)};
 }
 
 int OptionsScreen::rowMiddle(int row, bool byTouch) {
   return (row + 1) * pitch(byTouch) + pitch(byTouch) / 2;
+}
+
+int OptionsScreen::rows() {
+  return settingsShown() + static_cast<int>(kActions);
+}
+
+int OptionsScreen::rowOf(Action action) {
+  return settingsShown() + static_cast<int>(action);
 }
 
 } // namespace platform::detail

@@ -1,6 +1,8 @@
-// The options screen (F1): the volumes, mute, the language and the keys of
-// the game's actions, over the picture. While it is open the game is held,
-// as when paused; its keys are the screen's and never reach the game.
+// The options screen (F1), over the picture: a row for each setting of the
+// settings' table that has a label (the volumes, mute, the language), in
+// the table's order, then one for the key of each of the game's actions. While
+// it is open the game is held, as when paused; its keys are the screen's and
+// never reach the game.
 #pragma once
 
 #include "platform/shared/sdl_ptr.h"
@@ -20,7 +22,7 @@ class OptionsScreen {
 public:
   // What a key did to the player's settings, for the window to apply and
   // keep.
-  enum class Change { None, Volumes, Language, Binding, Closed };
+  enum class Change { None, Setting, Binding, Closed };
 
   bool isOpen() const { return open_; }
   // Opened on its first row; the language row goes round `languages`.
@@ -33,6 +35,8 @@ public:
   Change click(int row, window::PlayerSettings &settings);
   // Closed at once, a key awaited or not (the touch controls' gear).
   Change close();
+  // The row of the settings' table that changed last (never null).
+  const window::SettingRow &changedSetting() const { return *setting_; }
   // The action whose key changed last.
   Action changedAction() const { return changed_; }
   // The line saying what the last key did (or refused), empty for none.
@@ -51,6 +55,12 @@ public:
   static SDL_Point size(bool byTouch);
   static int rowMiddle(int row, bool byTouch);
 
+  // How many rows it has, and the row of an action's key.
+  static int rows();
+  static int rowOf(Action action);
+  // Row `row`'s line as draw() shows it.
+  std::string line(int row, const window::PlayerSettings &settings) const;
+
 private:
   Change choose(window::PlayerSettings &settings);
   std::string languageName(const std::string &code) const;
@@ -61,6 +71,7 @@ private:
   // Waiting for the new key of the chosen action.
   bool binding_ = false;
   Action changed_ = Action::Left;
+  const window::SettingRow *setting_ = &window::settingRows()[0];
   std::string message_;
 };
 

@@ -1,5 +1,9 @@
 #include "platform/window/pause_and_options.h"
+#include "platform/window/keys.h"
 #include "platform/window/options_request.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace platform::detail {
 
@@ -15,12 +19,11 @@ void showOptions(Session &s) {
 void optionsChanged(Session &s, OptionsScreen::Change change,
                     SDL_Scancode key) {
   switch (change) {
-  case OptionsScreen::Change::Volumes:
+  case OptionsScreen::Change::Setting:
+    // The sound takes a change at once; the rest of what the screen shows
+    // is read at the start.
     s.settings.applyVolumes(s.sound.get());
-    s.settings.keepVolumes();
-    break;
-  case OptionsScreen::Change::Language:
-    s.settings.keepLanguage();
+    s.settings.keepSetting(s.optionsScreen.changedSetting());
     break;
   case OptionsScreen::Change::Binding:
     s.settings.keepBinding(s.optionsScreen.changedAction());
@@ -37,28 +40,6 @@ void optionsChanged(Session &s, OptionsScreen::Change change,
   showOptions(s);
 }
 
-// The gamepad on the options screen: the d-pad as the arrows, A as Z and B
-// as Escape.
-SDL_Scancode optionsKeyOfButton(Uint8 button) {
-  switch (button) {
-  case SDL_CONTROLLER_BUTTON_DPAD_UP:
-    return SDL_SCANCODE_UP;
-  case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-    return SDL_SCANCODE_DOWN;
-  case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-    return SDL_SCANCODE_LEFT;
-  case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-    return SDL_SCANCODE_RIGHT;
-  case SDL_CONTROLLER_BUTTON_A:
-    return SDL_SCANCODE_Z;
-  case SDL_CONTROLLER_BUTTON_B:
-  case SDL_CONTROLLER_BUTTON_BACK:
-    return SDL_SCANCODE_ESCAPE;
-  default:
-    return SDL_SCANCODE_UNKNOWN;
-  }
-}
-
 // The options screen's row at a point of the window's output, or -1.
 int optionsRowAt(const Session &s, SDL_Point at) {
   const SDL_Rect *place = s.output.panelPlace();
@@ -68,6 +49,23 @@ int optionsRowAt(const Session &s, SDL_Point at) {
 }
 
 } // namespace
+
+// A gamepad's button on the options screen: what the action it presses
+// does there, as its row in the table of actions says; for the d-pad's Up
+// and Down, which press no action, the menu's keys they press in play.
+SDL_Scancode optionsKeyOfButton(Uint8 button) {
+  for (std::size_t a = 0; a < kActions; ++a) {
+    const ActionRow &row = actionRow(static_cast<Action>(a));
+    if (row.onOptions != SDL_SCANCODE_UNKNOWN &&
+        std::find(std::begin(row.padButtons), std::end(row.padButtons),
+                  button) != std::end(row.padButtons))
+      return row.onOptions;
+  }
+  for (const std::uint8_t key : ownKeysOfButton(button))
+    if (key != 0)
+      return scancodeFromGameKey(key);
+  return SDL_SCANCODE_UNKNOWN;
+}
 
 void togglePause(Session &s) {
   s.hold.paused = !s.hold.paused;

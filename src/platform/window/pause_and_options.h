@@ -23,4 +23,8 @@ void optionsFinger(Session &s, const SDL_TouchFingerEvent &event);
 // The page's gear, pressed between frames: what the window's own gear does.
 void takePageGear(Session &s);
 
+// The key of the options screen that a gamepad's button stands for there,
+// SDL_SCANCODE_UNKNOWN for none.
+SDL_Scancode optionsKeyOfButton(Uint8 button);
+
 } // namespace platform::detail

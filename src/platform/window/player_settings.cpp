@@ -133,22 +133,74 @@ void readKeys(const SettingsFile &file, std::FILE *complaints,
   }
 }
 
+// A volume goes from silent to full in tens.
 constexpr int kVolumeStep = 10;
+constexpr int kVolumeFull = 100;
 
 constexpr SettingRow kSettingRows[] = {
-    {"sound", "music", "Music volume", &PlayerSettings::musicVolume, nullptr, 0,
-     100, kVolumeStep},
-    {"sound", "effects", "Effects volume", &PlayerSettings::effectsVolume,
-     nullptr, 0, 100, kVolumeStep},
-    {"sound", "mute", "Mute", nullptr, &PlayerSettings::muted},
-    {"window", "fullscreen", nullptr, nullptr, &PlayerSettings::fullscreen},
+    {.section = "sound",
+     .key = "music",
+     .label = "Music volume",
+     .number = &PlayerSettings::musicVolume,
+     .least = 0,
+     .most = kVolumeFull,
+     .step = kVolumeStep},
+    {.section = "sound",
+     .key = "effects",
+     .label = "Effects volume",
+     .number = &PlayerSettings::effectsVolume,
+     .least = 0,
+     .most = kVolumeFull,
+     .step = kVolumeStep},
+    {.section = "sound",
+     .key = "mute",
+     .label = "Mute",
+     .yesNo = &PlayerSettings::muted},
+    {.section = "window",
+     .key = "fullscreen",
+     .yesNo = &PlayerSettings::fullscreen},
     // 0 for either, or none given: as the scale makes it.
-    {"window", "width", nullptr, &PlayerSettings::windowWidth, nullptr, 200,
-     16384},
-    {"window", "height", nullptr, &PlayerSettings::windowHeight, nullptr, 150,
-     16384},
-    {"window", "display", nullptr, &PlayerSettings::display, nullptr, 0, 63},
+    {.section = "window",
+     .key = "width",
+     .number = &PlayerSettings::windowWidth,
+     .least = 200,
+     .most = 16384},
+    {.section = "window",
+     .key = "height",
+     .number = &PlayerSettings::windowHeight,
+     .least = 150,
+     .most = 16384},
+    {.section = "window",
+     .key = "display",
+     .number = &PlayerSettings::display,
+     .least = 0,
+     .most = 63},
+    // The game's texts are chosen once, at the start.
+    {.section = "game",
+     .key = "language",
+     .label = "Language",
+     .language = &PlayerSettings::language,
+     .fromNextStart = true},
 };
+
+// The file's language, where it is one of `languages`.
+void readLanguage(const SettingsFile &file, std::FILE *complaints,
+                  const SettingRow &row,
+                  std::span<const LanguageName> languages, std::string &into) {
+  const std::optional<std::string> text = file.value(row.section, row.key);
+  if (!text)
+    return;
+  std::string wanted;
+  bool known = false;
+  for (const LanguageName &language : languages) {
+    known = known || language.code == *text;
+    wanted += (wanted.empty() ? "" : " or ") + std::string(language.code);
+  }
+  if (known)
+    into = *text;
+  else
+    complain(complaints, row.section, row.key, *text, wanted.c_str());
+}
 
 } // namespace
 
@@ -173,18 +225,10 @@ PlayerSettings readPlayerSettings(const SettingsFile &file,
     if (row.number != nullptr)
       readWhole(file, complaints, row.section, row.key, row.least, row.most,
                 s.*row.number);
-    else
+    else if (row.yesNo != nullptr)
       readYesNo(file, complaints, row.section, row.key, s.*row.yesNo);
-  }
-  if (const auto language = file.value("game", "language")) {
-    std::string wanted;
-    for (const LanguageName &known : languages) {
-      if (known.code == *language)
-        s.language = *language;
-      wanted += (wanted.empty() ? "" : " or ") + std::string(known.code);
-    }
-    if (s.language != *language)
-      complain(complaints, "game", "language", *language, wanted.c_str());
+    else
+      readLanguage(file, complaints, row, languages, s.*row.language);
   }
   if (s.windowWidth == 0 || s.windowHeight == 0)
     s.windowWidth = s.windowHeight = 0;
@@ -210,32 +254,35 @@ const char *yesNoText(bool value) { return value ? "true" : "false"; }
 
 } // namespace
 
-namespace {
-
 // The rows of one section; a number outside its range (a size of 0) is
 // none given, and not written.
-void storeSection(const PlayerSettings &settings, const char *section,
+void storeSection(const PlayerSettings &settings, std::string_view section,
                   SettingsFile &file) {
   const PlayerSettings usual;
   for (const SettingRow &row : kSettingRows) {
-    if (std::string_view(row.section) != section)
+    if (row.section != section)
       continue;
     if (row.yesNo != nullptr) {
-      keep(file, section, row.key, yesNoText(settings.*row.yesNo),
+      keep(file, row.section, row.key, yesNoText(settings.*row.yesNo),
            yesNoText(usual.*row.yesNo));
-      continue;
+    } else if (row.language != nullptr) {
+      keep(file, row.section, row.key, settings.*row.language,
+           usual.*row.language);
+    } else {
+      const int value = settings.*row.number;
+      if (value >= row.least && value <= row.most)
+        keep(file, row.section, row.key, std::to_string(value),
+             std::to_string(usual.*row.number));
     }
-    const int value = settings.*row.number;
-    if (value >= row.least && value <= row.most)
-      keep(file, section, row.key, std::to_string(value),
-           std::to_string(usual.*row.number));
   }
 }
 
-} // namespace
-
 void storeVolumes(const PlayerSettings &settings, SettingsFile &file) {
   storeSection(settings, "sound", file);
+}
+
+void storeWindow(const PlayerSettings &settings, SettingsFile &file) {
+  storeSection(settings, "window", file);
 }
 
 void storeBinding(const PlayerSettings &settings, detail::Action action,
@@ -243,14 +290,6 @@ void storeBinding(const PlayerSettings &settings, detail::Action action,
   keep(file, "keys", detail::actionRow(action).name,
        detail::keyFileName(settings.keys.boundTo(action)),
        detail::keyFileName(detail::actionRow(action).usual));
-}
-
-void storeLanguage(const PlayerSettings &settings, SettingsFile &file) {
-  keep(file, "game", "language", settings.language, PlayerSettings{}.language);
-}
-
-void storeWindow(const PlayerSettings &settings, SettingsFile &file) {
-  storeSection(settings, "window", file);
 }
 
 } // namespace platform::window

@@ -17,10 +17,10 @@ class SettingsFile;
 namespace platform::window {
 
 struct PlayerSettings {
-  int musicVolume = 100;   // 0..100
-  int effectsVolume = 100; // 0..100
+  int musicVolume = 100;   // within its row's range (kSettingRows)
+  int effectsVolume = 100; // within its row's range
   bool muted = false;
-  std::string language = "ja"; // "ja" or "en"
+  std::string language = "ja"; // one of the languages handed down
   bool fullscreen = false;
   int windowWidth = 0; // 0: as the scale makes it
   int windowHeight = 0;
@@ -28,18 +28,25 @@ struct PlayerSettings {
   detail::KeyBindings keys;
 };
 
-// The one table of the settings kept in the file as numbers or yes/no, a
-// row each: where the file keeps it, its label on the options screen (none
-// for those without a row there), its member, and for a number its range and
-// the step of the keys that change it. A new one is a row here. (The
-// language and the keys are kept by their own rules below.)
+// The one table of the settings kept in the file by themselves, a row each:
+// where the file keeps it, its label on the options screen (none for those
+// without a row there), its member, and for a number its range and the step
+// of the keys that change it. A new one is a row here: the file reads and
+// keeps it, and with a label the options screen shows it in the table's
+// order, its -/+ and Z changing it. (The keys are kept by their own rules
+// below, one line per action of key_bindings.h's table.)
 struct SettingRow {
   const char *section;
   const char *key;
-  const char *label;
-  int PlayerSettings::*number; // or
-  bool PlayerSettings::*yesNo;
+  const char *label = nullptr;
+  // One of the three is the member:
+  int PlayerSettings::*number = nullptr;
+  bool PlayerSettings::*yesNo = nullptr;
+  // the code of one of the languages the program start hands down
+  std::string PlayerSettings::*language = nullptr;
   int least = 0, most = 0, step = 0;
+  // Takes effect from the next start only; the options screen says so.
+  bool fromNextStart = false;
 };
 std::span<const SettingRow> settingRows();
 const SettingRow &settingRowOf(int PlayerSettings::*number);
@@ -59,11 +66,13 @@ PlayerSettings readPlayerSettings(const SettingsFile &file,
                                   std::FILE *complaints,
                                   std::span<const LanguageName> languages);
 
-// Into the file, each a line of its own.
+// Into the file, each a line of its own: the rows of one section of the
+// table, the sound's, the window's, or one action's key.
+void storeSection(const PlayerSettings &settings, std::string_view section,
+                  SettingsFile &file);
 void storeVolumes(const PlayerSettings &settings, SettingsFile &file);
+void storeWindow(const PlayerSettings &settings, SettingsFile &file);
 void storeBinding(const PlayerSettings &settings, detail::Action action,
                   SettingsFile &file);
-void storeLanguage(const PlayerSettings &settings, SettingsFile &file);
-void storeWindow(const PlayerSettings &settings, SettingsFile &file);
 
 } // namespace platform::window

@@ -61,10 +61,10 @@ void SettingsKeeper::keepVolumes() {
   keep();
 }
 
-void SettingsKeeper::keepLanguage() {
+void SettingsKeeper::keepSetting(const window::SettingRow &row) {
   if (file_ == nullptr)
     return;
-  window::storeLanguage(player_, *file_);
+  window::storeSection(player_, row.section, *file_);
   keep();
 }
 

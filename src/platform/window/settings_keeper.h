@@ -39,7 +39,9 @@ public:
   std::string volumeLine() const;
 
   void keepVolumes();
-  void keepLanguage();
+  // A row of the settings' table changed (on the options screen): its
+  // section is kept as storeSection keeps it.
+  void keepSetting(const window::SettingRow &row);
   void keepBinding(Action action);
   // The window went in or out of fullscreen.
   void keepFullscreen(SDL_Window *window);

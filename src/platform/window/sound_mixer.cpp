@@ -1,6 +1,7 @@
 #include "platform/window/sound_mixer.h"
 
 #include "platform/os/muted_stderr.h"
+#include "platform/window/player_settings.h"
 
 #include <SDL.h>
 
@@ -84,12 +85,26 @@ void MixerSound::stopVoice(int voice) {
 int MixerSound::volumeFor(bool music) const {
   if (muted_)
     return 0;
-  return (music ? music_ : effects_) * MIX_MAX_VOLUME / 100;
+  return music ? music_ : effects_;
 }
 
+namespace {
+
+// A volume of the player's, within its row of the settings' table, as
+// SDL_mixer's 0..MIX_MAX_VOLUME: the row's least silent, its most full.
+int mixerVolume(int window::PlayerSettings::*volume, int value) {
+  const window::SettingRow &row = window::settingRowOf(volume);
+  if (row.most <= row.least)
+    return MIX_MAX_VOLUME;
+  return (std::clamp(value, row.least, row.most) - row.least) * MIX_MAX_VOLUME /
+         (row.most - row.least);
+}
+
+} // namespace
+
 void MixerSound::setVolumes(int music, int effects, bool muted) {
-  music_ = std::clamp(music, 0, 100);
-  effects_ = std::clamp(effects, 0, 100);
+  music_ = mixerVolume(&window::PlayerSettings::musicVolume, music);
+  effects_ = mixerVolume(&window::PlayerSettings::effectsVolume, effects);
   muted_ = muted;
   for (std::size_t i = 0; i < voices_.size(); ++i)
     Mix_Volume(static_cast<int>(i), volumeFor(voices_[i].music));

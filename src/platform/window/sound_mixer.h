@@ -39,8 +39,9 @@ public:
   }
   int isPlaying(Handle sound) { return sounds_.isPlaying(sound); }
   int stop(Handle sound) { return sounds_.stop(sound); }
-  // The player's volumes, 0..100: music for the sounds that loop, effects
-  // for the rest; muted, none sounds. Playing sounds change at once.
+  // The player's volumes, within their rows of the settings' table
+  // (player_settings.h): music for the sounds that loop, effects for the
+  // rest; muted, none sounds. Playing sounds change at once.
   void setVolumes(int music, int effects, bool muted);
   // A picture is out: the sounds' clock moves on, and sounds played before
   // their decoding was done start if it is done now (Sounds::presented).
@@ -68,7 +69,7 @@ private:
 
   MixerSound(Worker &worker, bool decodeAfterPicture)
       : worker_(worker), decodeAfterPicture_(decodeAfterPicture) {}
-  // SDL_mixer's volume (0..128) for a sound of this kind.
+  // SDL_mixer's volume for a sound of this kind, muted or not.
   int volumeFor(bool music) const;
   // Lets go of what a voice played late; its channel is halted.
   static void forgetLate(Voice &v);
@@ -79,8 +80,10 @@ private:
   std::vector<Voice> voices_;
   Sounds sounds_{this};
   Worker &worker_;
-  int music_ = 100;
-  int effects_ = 100;
+  // SDL_mixer's volumes (0..MIX_MAX_VOLUME), full until the player's are
+  // set.
+  int music_ = MIX_MAX_VOLUME;
+  int effects_ = MIX_MAX_VOLUME;
   bool muted_ = false;
   bool decodeAfterPicture_;
 };

@@ -62,15 +62,10 @@ void pair(TouchLayout &layout, TouchButton first, TouchButton second, double x,
   place(layout, second, x + cell * 1.5, cy, cell, reachHeight);
 }
 
-// The menu's items as shell/title.cpp draws them: 240 x 40 from x = 280 at
-// y = 370, 420 and 470, the cursor from x = 230. A tap counts for the nearest
-// row, a little beyond the drawn items.
-constexpr int kMenuLeft = 220;
-constexpr int kMenuRight = 540;
-constexpr int kMenuTop = 360;
-constexpr int kMenuBottom = 520;
-constexpr int kMenuRowsFrom = 365;
-constexpr int kMenuRowHeight = 50;
+// A tap counts for the nearest item a little beyond what is drawn: round
+// the cursor and the items, and further past their right ends.
+constexpr int kMenuBeyond = 10;
+constexpr int kMenuBeyondRight = 20;
 
 } // namespace
 
@@ -168,10 +163,20 @@ SDL_Rect placePanel(const TouchLayout &layout, SDL_Point panel, int outputWidth,
           at(picture.y + (picture.h - height) / 2), at(width), at(height)};
 }
 
-int menuItemAt(int x, int y) {
-  if (x < kMenuLeft || x >= kMenuRight || y < kMenuTop || y >= kMenuBottom)
+int menuItemAt(const window::TitleMenu &menu, int x, int y) {
+  if (menu.items <= 0)
     return 0;
-  return std::clamp((y - kMenuRowsFrom) / kMenuRowHeight, 0, 2);
+  const int left = std::min(menu.cursorX, menu.itemX) - kMenuBeyond;
+  const int right = menu.itemX + menu.itemWidth + kMenuBeyondRight;
+  const int top = menu.topY - kMenuBeyond;
+  const int bottom = menu.topY + (menu.items - 1) * menu.spacing +
+                     menu.itemHeight + kMenuBeyond;
+  if (x < left || x >= right || y < top || y >= bottom)
+    return 0;
+  // Each item's row reaches half way to the next one.
+  const int rowsFrom = menu.topY - (menu.spacing - menu.itemHeight) / 2;
+  return std::clamp((y - rowsFrom) / std::max(menu.spacing, 1), 0,
+                    menu.items - 1);
 }
 
 void TouchControls::show() {
@@ -216,17 +221,9 @@ TouchControls::Finger *TouchControls::track(SDL_TouchID device,
 }
 
 void TouchControls::choose(int item) {
-  std::size_t n = 0;
-  for (int i = 0; i < 2; ++i) {
-    steps_[n++] = KeyUp;
-    steps_[n++] = 0;
-  }
-  for (int i = 0; i < item; ++i) {
-    steps_[n++] = KeyDown;
-    steps_[n++] = 0;
-  }
-  steps_[n++] = KeyZ;
-  stepCount_ = n;
+  ups_ = static_cast<std::size_t>(std::max(menu_.items - 1, 0));
+  downs_ = static_cast<std::size_t>(item);
+  stepCount_ = 2 * (ups_ + downs_) + 1;
   nextStep_ = 0;
 }
 
@@ -298,7 +295,7 @@ bool TouchControls::finger(const SDL_TouchFingerEvent &event,
     } else if (SDL_PointInRect(&point, &layout.picture)) {
       f->on = kTapped;
       choose(menuItemAt(
-          (point.x - layout.picture.x) * kScreenWidth / layout.picture.w,
+          menu_, (point.x - layout.picture.x) * kScreenWidth / layout.picture.w,
           (point.y - layout.picture.y) * kScreenHeight / layout.picture.h));
     }
     return false;
@@ -327,9 +324,11 @@ KeyArray TouchControls::readTick() {
     if (f.down && f.on >= 0)
       held[buttonKey(f.on)] = 1;
   if (nextStep_ < stepCount_) {
-    const std::uint8_t key = steps_[nextStep_++];
-    if (key != 0)
-      held[key] = 1;
+    const std::size_t step = nextStep_++;
+    if (step + 1 == stepCount_)
+      held[KeyZ] = 1;
+    else if (step % 2 == 0)
+      held[step < 2 * ups_ ? KeyUp : KeyDown] = 1;
   }
   return held;
 }

@@ -13,13 +13,15 @@
 //
 // A finger on the picture itself chooses from the title's menu: the item
 // under it, or Start anywhere else. It does so with the keys a player would
-// press, one a tick: Up twice (the cursor stops at the top), Down to the
+// press, one a tick: Up to the top (the cursor stops there), Down to the
 // item, then Z. So the window needs to know nothing of which screen shows:
 // on the result screen the Z leaves it, and in a round none of these keys
-// does anything.
+// does anything. Where the items are, the program's start hands down from
+// the game's own places (window::Config's titleMenu).
 #pragma once
 
 #include "platform/window/key_state.h"
+#include "platform/window/window_config.h"
 
 #include <SDL.h>
 
@@ -63,12 +65,14 @@ TouchLayout layOutTouch(int outputWidth, int outputHeight,
 SDL_Rect placePanel(const TouchLayout &layout, SDL_Point panel, int outputWidth,
                     int outputHeight);
 
-// The title's menu item (0 Start, 1 Highscore, 2 Exit) that a tap at (x, y)
-// of the 800 x 600 picture chooses: the one drawn there, or Start.
-int menuItemAt(int x, int y);
+// The item of the title's menu (0 is Start) that a tap at (x, y) of the
+// 800 x 600 picture chooses: the one drawn there, or Start.
+int menuItemAt(const window::TitleMenu &menu, int x, int y);
 
 class TouchControls {
 public:
+  // Where the title's menu is, as the program's start hands it down.
+  void setTitleMenu(const window::TitleMenu &menu) { menu_ = menu; }
   void show();
   // A key or a gamepad was used: the buttons go, and nothing stays held.
   void hide();
@@ -108,9 +112,12 @@ private:
   Finger *track(SDL_TouchID device, SDL_FingerID id);
   void choose(int item);
 
+  window::TitleMenu menu_;
   std::array<Finger, kMostFingers> fingers_{};
-  // Up, -, Up, -, then Down, - to the item, then Z: one a tick (0 is none).
-  std::array<std::uint8_t, 9> steps_{};
+  // A choice from the menu, one key a tick with none between: Up as often
+  // as there are items below the first, Down as far as the item, then Z.
+  std::size_t ups_ = 0;
+  std::size_t downs_ = 0;
   std::size_t stepCount_ = 0;
   std::size_t nextStep_ = 0;
   bool shown_ = false;

@@ -113,6 +113,7 @@ int startLibrary() {
   s->settings.start(s->config.player, s->config.settingsFile);
   s->keys.useBindings(&s->settings.player().keys);
   s->settings.applyVolumes(s->sound.get());
+  s->touch.setTitleMenu(s->config.titleMenu);
   if (detail::host::startedByTouch())
     s->touch.show();
   session = std::move(s);

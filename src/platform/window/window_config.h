@@ -55,6 +55,19 @@ protected:
   ~Caption() = default;
 };
 
+// The title's menu as the game draws it, in the picture's pixels: its items
+// one under another, the cursor left of the chosen one. The touch controls
+// choose from it by a tap on the picture; with no items, a tap is Start.
+struct TitleMenu {
+  int itemX = 0;   // the items' left edge
+  int cursorX = 0; // the cursor's
+  int topY = 0;    // the first item's top
+  int spacing = 0; // from one item's top to the next one's
+  int itemWidth = 0;
+  int itemHeight = 0;
+  int items = 0; // Start first
+};
+
 // The window's configuration for a run: what the program chose at its start.
 struct Config {
   bool fullscreen = false; // desktop fullscreen from the start
@@ -71,6 +84,7 @@ struct Config {
   SettingsFile *settingsFile = nullptr;
   // The languages the options screen offers (not owned).
   std::span<const LanguageName> languages;
+  TitleMenu titleMenu;
 };
 
 // Takes effect at the next startLibrary.
