@@ -47,6 +47,9 @@ FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
 EOF
+# Nor does it open a gzipped font: FreeType's gzip reader, with a copy of
+# zlib of its own whose names clash with the real one's, is left out.
+sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB$|/* & */|' "$ft/include/freetype/config/ftoption.h"
 deps_build freetype "$ft" "${FREETYPE_ARGS[@]}" -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG"
 licence freetype "$ft/LICENSE.TXT" "$ft/docs/FTL.TXT"
 
