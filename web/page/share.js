@@ -2,9 +2,9 @@
 // game records every run to round.replay in memory, as seahaul --record
 // does; on the result screen the page offers the recording so far, closed
 // where it stands, as a link ("#watch=" and the text the game makes of it)
-// or a .replay file. A #watch= link or a
-// picked file is watched as seahaul --replay watches it: the recording's
-// keys alone, the best score neither read nor written.
+// or a .replay file. A #watch= link, which the game reads, or a picked file
+// is watched as seahaul --replay watches it: the recording's keys alone,
+// the best score neither read nor written.
 import { clause, say } from './words.js';
 import { show } from './panels.js';
 import { game, gameText, seedOf, withText } from './game.js';
