@@ -18,9 +18,10 @@ add_library(seahaul_board STATIC
   src/board/server.cpp
   src/board/site.cpp
   src/board/sqlite_store.cpp
+  src/board/store.cpp
 )
 target_link_libraries(seahaul_board PUBLIC seahaul_shell seahaul_command_line
-  seahaul_replay seahaul_replay_link seahaul_platform_headless
+  seahaul_replay seahaul_replay_link seahaul_entry seahaul_platform_headless
   nlohmann_json::nlohmann_json PkgConfig::HTTPLIB PkgConfig::SQLITE
   PkgConfig::PQXX OpenSSL::Crypto)
 

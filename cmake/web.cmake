@@ -102,7 +102,7 @@ function(seahaul_web_targets)
     # browser lets sound play.
     -sINVOKE_RUN=0 "SHELL:-sEXPORTED_RUNTIME_METHODS=callMain,UTF8ToString"
     # What the page asks of the game (src/shell/page_exports.cpp).
-    "SHELL:-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_seahaul_score,_seahaul_on_result_screen,_seahaul_biggest_haul,_seahaul_seed,_seahaul_seed_named,_seahaul_sea_date,_seahaul_read_seed,_seahaul_most_link_chars,_seahaul_most_packed_bytes,_seahaul_most_recording_bytes,_seahaul_settings_language,_seahaul_press_gear,_seahaul_share_packed,_seahaul_share_text,_seahaul_unpack,_seahaul_unpack_error,_seahaul_board_name,_seahaul_keep_board_name,_seahaul_board_refusal,_seahaul_board_round"
+    "SHELL:-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_seahaul_score,_seahaul_on_result_screen,_seahaul_biggest_haul,_seahaul_seed,_seahaul_seed_named,_seahaul_sea_date,_seahaul_read_seed,_seahaul_most_recording_bytes,_seahaul_settings_language,_seahaul_press_gear,_seahaul_share_fragment,_seahaul_share_text,_seahaul_read_link,_seahaul_link_refusal,_seahaul_board_name,_seahaul_keep_board_name,_seahaul_name_refusal,_seahaul_board_refusal,_seahaul_board_round"
     -lidbfs.js -sFORCE_FILESYSTEM
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
     ${pack})

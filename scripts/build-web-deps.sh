@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds SDL2, SDL2_image, SDL2_mixer and SDL2_ttf (with FreeType) for
-# WebAssembly from Debian's own source packages, with Debian's emscripten.
+# Builds SDL2, SDL2_image, SDL2_mixer and SDL2_ttf (with FreeType), and zlib,
+# for WebAssembly from Debian's own source packages, with Debian's emscripten.
 # (Emscripten's own "ports" would download their sources; these come from
 # the Debian archive like everything else.)
 #
@@ -18,7 +18,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 DEPS_NAME=build-web-deps
-SOURCE_PACKAGES=(freetype libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf)
+# zlib as the release has it: its security update mends minizip
+# (CVE-2023-45853), which is not built here, and is missing from some
+# mirrors' pools.
+SOURCE_PACKAGES=(freetype libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf
+  "zlib/$(. /etc/os-release && echo "$VERSION_CODENAME")")
 HOST_PACKAGES=(cmake ninja-build dpkg-dev xz-utils emscripten)
 CACHE_ROOT=${SEAHAUL_WEB_DEPS:-${HOME:-/root}/.cache/seahaul-web-deps}
 source scripts/deps.sh
@@ -43,6 +47,9 @@ FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
 EOF
+# Nor does it open a gzipped font: FreeType's gzip reader, with a copy of
+# zlib of its own whose names clash with the real one's, is left out.
+sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB$|/* & */|' "$ft/include/freetype/config/ftoption.h"
 deps_build freetype "$ft" "${FREETYPE_ARGS[@]}" -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG"
 licence freetype "$ft/LICENSE.TXT" "$ft/docs/FTL.TXT"
 
@@ -60,6 +67,17 @@ deps_build SDL2 "$sdl" \
   -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF \
   -DSDL_SYSTEM_ICONV=OFF
 licence SDL2 "$sdl/LICENSE.txt"
+
+# The game reads and makes share links with zlib on the page as on the
+# desktop (replay/link_reader.h). Debian's source leaves out the files its
+# CMake build needs for a shared library, so it is built as Debian builds it,
+# with its own configure, static only.
+zl=$(srcdir zlib)
+say zlib
+(cd "$zl" && CFLAGS="-Os -DNDEBUG" emconfigure ./configure --static --prefix="$PREFIX" &&
+  emmake make -j "$JOBS" libz.a && emmake make install) >"$WORK/zlib-build.log" 2>&1 ||
+  { tail -n 60 "$WORK/zlib-build.log" >&2; exit 1; }
+licence zlib "$zl/LICENSE"
 
 # SDL2_ttf finds this FreeType through the prefix.
 DEPS_CMAKE_ARGS+=(-DCMAKE_FIND_ROOT_PATH="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX")

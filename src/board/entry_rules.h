@@ -1,21 +1,10 @@
-// What an entry must be besides its round: a name people may see, and a day
+// What an entry must be besides its round and its name (entry/): a day
 // whose board is open.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace board {
-
-inline constexpr std::size_t kMostNameCharacters = 16;
-
-// The name trimmed of white space at both ends, or nothing with `why`: it
-// must be UTF-8 of 1 to 16 characters of any script, with no control
-// characters, no bidi overrides, embeddings or isolates, and no surrogates.
-std::optional<std::string> acceptedName(std::string_view given,
-                                        std::string &why);
 
 // The board's clock: the UTC date and the minutes since its midnight.
 struct BoardTime {

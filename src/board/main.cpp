@@ -272,8 +272,7 @@ int runSubmit(const Arguments &args) {
     }
     score = result.score;
   }
-  const std::string link = replay::toBase64Url(
-      replay::deflateForLink(replay::packRecording(header, events)));
+  const std::string link = replay::linkFragment(header, events);
   // "http://host:port" and the path after it.
   const std::size_t scheme = to.find("://");
   const std::size_t slash =

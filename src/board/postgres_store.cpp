@@ -194,34 +194,27 @@ public:
     });
   }
 
-  void forEach(const std::function<void(const Entry &)> &visit) override {
-    std::int64_t after = 0;
-    for (;;) {
-      const std::vector<Entry> page = withConnection([&](pqxx::connection &c) {
-        pqxx::read_transaction w(c);
-        std::vector<Entry> entries;
-        for (const pqxx::row &row :
-             w.exec_params(std::string("SELECT ") + kColumns +
-                               " FROM entries WHERE id > $1 ORDER BY id "
-                               "LIMIT 500",
-                           after))
-          entries.push_back(entryOf(row));
-        return entries;
-      });
-      if (page.empty())
-        return;
-      for (const Entry &e : page)
-        visit(e);
-      after = page.back().id;
-    }
-  }
-
   int schemaVersion() override {
     return withConnection([](pqxx::connection &c) {
       pqxx::read_transaction w(c);
       return w
           .exec("SELECT COALESCE(MAX(version), 0) FROM schema_migrations")[0][0]
           .as<int>();
+    });
+  }
+
+protected:
+  std::vector<Entry> entriesAfter(std::int64_t after, int most) override {
+    return withConnection([&](pqxx::connection &c) {
+      pqxx::read_transaction w(c);
+      std::vector<Entry> page;
+      for (const pqxx::row &row :
+           w.exec_params(std::string("SELECT ") + kColumns +
+                             " FROM entries WHERE id > $1 ORDER BY id "
+                             "LIMIT $2",
+                         after, most))
+        page.push_back(entryOf(row));
+      return page;
     });
   }
 

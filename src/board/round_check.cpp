@@ -2,6 +2,7 @@
 
 #include "core/assets.h"
 #include "core/game_state.h"
+#include "entry/debug_keys.h"
 #include "platform/api/key_codes.h"
 #include "platform/api/platform.h"
 #include "platform/headless/headless.h"
@@ -24,19 +25,6 @@ namespace {
 // state with it instead of loading every picture and sound again.
 Assets loadedAssets;
 
-const char *debugKeyName(std::uint8_t code) {
-  switch (code) {
-  case platform::KeyP:
-    return "P";
-  case platform::KeyO:
-    return "O";
-  case platform::KeyG:
-    return "G";
-  default:
-    return nullptr;
-  }
-}
-
 } // namespace
 
 std::string refusalBeforePlay(const replay::ScriptHeader &header,
@@ -44,6 +32,9 @@ std::string refusalBeforePlay(const replay::ScriptHeader &header,
   if (!header.seed || !dateOfSeed(*header.seed))
     return "the recording is no round of a sea of the day (its seed is no "
            "date's)";
+  // A round of the debug keys is said to be one first, as the game says it.
+  if (std::string refusal = entry::debugKeyRefusal(events); !refusal.empty())
+    return refusal;
   bool closed = false;
   for (const replay::Event &e : events) {
     if (e.action == replay::Action::Close) {
@@ -60,10 +51,6 @@ std::string refusalBeforePlay(const replay::ScriptHeader &header,
       return "the recording is longer than one round (" +
              std::to_string(e.tick) + " ticks, at most " +
              std::to_string(kMostRoundRecordingTicks) + ")";
-    if (const char *key = debugKeyName(e.scanCode);
-        key != nullptr && e.action == replay::Action::Down)
-      return std::string("the round used the debug key ") + key +
-             ", so it is no board round";
   }
   if (!closed)
     return "the recording stops before the round's result screen (it has no "

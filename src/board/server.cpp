@@ -7,6 +7,7 @@
 #include "board/round_check.h"
 #include "board/site.h"
 #include "board/store.h"
+#include "entry/board_name.h"
 #include "replay/link_reader.h"
 #include "replay/share_link.h"
 #include "shell/daily_sea.h"
@@ -275,7 +276,7 @@ private:
     const std::int64_t claimed = body["score"].get<std::int64_t>();
     std::string why;
     const std::optional<std::string> name =
-        acceptedName(body["name"].get<std::string>(), why);
+        entry::acceptedName(body["name"].get<std::string>(), why);
     if (!name) {
       refuse(res, 422, why);
       return;

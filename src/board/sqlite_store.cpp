@@ -203,32 +203,25 @@ public:
     return sqlite3_changes(db_) > 0;
   }
 
-  void forEach(const std::function<void(const Entry &)> &visit) override {
-    std::int64_t after = 0;
-    for (;;) {
-      std::vector<Entry> page;
-      {
-        const std::lock_guard<std::mutex> hold(lock_);
-        Statement s(db_, (std::string("SELECT ") + kColumns +
-                          " FROM entries WHERE id > ? ORDER BY id LIMIT 500")
-                             .c_str());
-        s.bind(1, after);
-        while (s.step())
-          page.push_back(entryOf(s));
-      }
-      if (page.empty())
-        return;
-      for (const Entry &e : page)
-        visit(e);
-      after = page.back().id;
-    }
-  }
-
   int schemaVersion() override {
     const std::lock_guard<std::mutex> hold(lock_);
     Statement s(db_, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations");
     s.step();
     return static_cast<int>(s.integer(0));
+  }
+
+protected:
+  std::vector<Entry> entriesAfter(std::int64_t after, int most) override {
+    const std::lock_guard<std::mutex> hold(lock_);
+    Statement s(db_, (std::string("SELECT ") + kColumns +
+                      " FROM entries WHERE id > ? ORDER BY id LIMIT ?")
+                         .c_str());
+    s.bind(1, after);
+    s.bind(2, static_cast<std::int64_t>(most));
+    std::vector<Entry> page;
+    while (s.step())
+      page.push_back(entryOf(s));
+    return page;
   }
 
 private:

@@ -56,10 +56,16 @@ public:
   virtual std::int64_t countOn(const std::string &day) = 0;
   // False when there is no such entry.
   virtual bool remove(std::int64_t id) = 0;
-  // Every entry in the order stored, removed ones too, a page at a time.
-  virtual void forEach(const std::function<void(const Entry &)> &visit) = 0;
+  // Every entry in the order stored, removed ones too, a page at a time:
+  // no page is held open while `visit` runs.
+  void forEach(const std::function<void(const Entry &)> &visit);
   // The schema's version after the migrations.
   virtual int schemaVersion() = 0;
+
+protected:
+  // Up to `most` entries stored after the entry `after` (0 for the first),
+  // in the order stored, removed ones too.
+  virtual std::vector<Entry> entriesAfter(std::int64_t after, int most) = 0;
 };
 
 // "postgresql://..." or "postgres://..." opens PostgreSQL; anything else is

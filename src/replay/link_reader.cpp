@@ -8,18 +8,23 @@ namespace replay {
 
 namespace {
 
-bool refuse(std::string &error, const std::string &what) {
-  error = "the link holds no recording: " + what;
-  return false;
+// What is wrong with a link: with the link itself (its text, its deflate
+// data), or with the packed recording it unpacks to, which words its own
+// refusal.
+enum class Fault { None, Link, Recording };
+
+Fault linkFault(std::string &why, const std::string &what) {
+  why = what;
+  return Fault::Link;
 }
 
 // Inflates raw deflate data, never past `most` bytes of output.
-bool inflateAtMost(std::string_view in, std::size_t most, std::string &out,
-                   std::string &error) {
+Fault inflateAtMost(std::string_view in, std::size_t most, std::string &out,
+                    std::string &why) {
   z_stream stream{};
   // -15: raw deflate, no zlib or gzip wrapper, the largest window.
   if (inflateInit2(&stream, -15) != Z_OK)
-    return refuse(error, "cannot start inflating");
+    return linkFault(why, "cannot start inflating");
   out.assign(most + 1, '\0');
   stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.data()));
   stream.avail_in = static_cast<uInt>(in.size());
@@ -30,14 +35,33 @@ bool inflateAtMost(std::string_view in, std::size_t most, std::string &out,
   const bool used = stream.avail_in == 0;
   inflateEnd(&stream);
   if (made > most)
-    return refuse(error,
-                  "it unpacks to more than " + std::to_string(most) + " bytes");
+    return linkFault(why, "it unpacks to more than " + std::to_string(most) +
+                              " bytes");
   if (result != Z_STREAM_END)
-    return refuse(error, "its data does not inflate (cut short or damaged)");
+    return linkFault(why, "its data does not inflate (cut short or damaged)");
   if (!used)
-    return refuse(error, "it has data past its end");
+    return linkFault(why, "it has data past its end");
   out.resize(made);
-  return true;
+  return Fault::None;
+}
+
+// Each step's cap is checked before the step decodes anything.
+Fault readFragment(std::string_view fragment, ScriptHeader &header,
+                   std::vector<Event> &events, std::string &why) {
+  if (fragment.size() > kMostLinkChars)
+    return linkFault(why, "its recording is longer than " +
+                              std::to_string(kMostLinkChars) + " characters");
+  std::string deflated;
+  if (fragment.empty() || !fromBase64Url(fragment, deflated))
+    return linkFault(why, "its recording is not base64url text");
+  std::string packed;
+  if (const Fault fault =
+          inflateAtMost(deflated, kMostPackedBytes, packed, why);
+      fault != Fault::None)
+    return fault;
+  if (!unpackRecording(packed, header, events, why))
+    return Fault::Recording;
+  return Fault::None;
 }
 
 } // namespace
@@ -45,18 +69,25 @@ bool inflateAtMost(std::string_view in, std::size_t most, std::string &out,
 bool readShareLink(std::string_view link, ScriptHeader &header,
                    std::vector<Event> &events, std::string &error) {
   std::string_view fragment;
-  if (!watchFragment(link, fragment))
-    return refuse(error, "it has no \"#watch=\" part");
-  if (fragment.size() > kMostLinkChars)
-    return refuse(error, "its recording is longer than " +
-                             std::to_string(kMostLinkChars) + " characters");
-  std::string deflated;
-  if (fragment.empty() || !fromBase64Url(fragment, deflated))
-    return refuse(error, "its recording is not base64url text");
-  std::string packed;
-  if (!inflateAtMost(deflated, kMostPackedBytes, packed, error))
-    return false;
-  return unpackRecording(packed, header, events, error);
+  std::string why = "it has no \"#watch=\" part";
+  const Fault fault = watchFragment(link, fragment)
+                          ? readFragment(fragment, header, events, why)
+                          : Fault::Link;
+  if (fault == Fault::Link)
+    error = "the link holds no recording: " + why;
+  else if (fault == Fault::Recording)
+    error = why;
+  return fault == Fault::None;
+}
+
+bool readLinkFragment(std::string_view fragment, ScriptHeader &header,
+                      std::vector<Event> &events, std::string &why) {
+  return readFragment(fragment, header, events, why) == Fault::None;
+}
+
+std::string linkFragment(const ScriptHeader &header,
+                         const std::vector<Event> &events) {
+  return toBase64Url(deflateForLink(packRecording(header, events)));
 }
 
 std::string deflateForLink(std::string_view bytes) {

@@ -1,8 +1,10 @@
 // What the page's board (web/page/board.js) asks of the game: the name the
 // player goes by on the board, kept in the settings file beside the
-// window's own settings, and whether the round on the result screen can go
-// on a board at all. Built only for the browser; nothing here changes a
-// tick.
+// window's own settings, whether the board would take it, and whether the
+// round on the result screen can go on a board at all. Built only for the
+// browser; nothing here changes a tick.
+#include "entry/board_name.h"
+#include "entry/debug_keys.h"
 #include "platform/api/platform.h"
 #include "platform/os/data_file.h"
 #include "platform/os/settings_file.h"
@@ -14,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -54,6 +57,16 @@ int seahaul_keep_board_name(const char *name) {
   return 0;
 }
 
+// Why the board would refuse the name the page's field holds (`count`
+// UTF-16 units, as the page holds text), in the board's words, or null when
+// it would take it: the page asks before it sends, so that a round kept to
+// send later never waits on a name the board refuses.
+const char *seahaul_name_refusal(const char16_t *units, int count) {
+  boardAnswer = entry::nameRefusal(std::u16string_view(
+      units, count > 0 ? static_cast<std::size_t>(count) : 0));
+  return boardAnswer.empty() ? nullptr : boardAnswer.c_str();
+}
+
 // 1 when the result screen shows ends a round played since the title.
 int seahaul_board_round() { return roundWatch.roundPlayed ? 1 : 0; }
 
@@ -71,7 +84,7 @@ const char *seahaul_board_refusal() {
   if (in && replay::readScript(
                 in.get(), "the recording", header, why,
                 [&events](const replay::Event &e) { events.push_back(e); }))
-    boardAnswer = debugKeyRefusal(events);
+    boardAnswer = entry::debugKeyRefusal(events);
   return boardAnswer.c_str();
 }
 

@@ -1,23 +1,6 @@
 #include "shell/board_line.h"
 
-#include "platform/api/key_codes.h"
-
 #include <cstdio>
-
-std::string debugKeyRefusal(const std::vector<replay::Event> &events) {
-  for (const replay::Event &e : events) {
-    if (e.action != replay::Action::Down)
-      continue;
-    const char *key = e.scanCode == platform::KeyP   ? "P"
-                      : e.scanCode == platform::KeyO ? "O"
-                      : e.scanCode == platform::KeyG ? "G"
-                                                     : nullptr;
-    if (key != nullptr)
-      return std::string("the round used the debug key ") + key +
-             ", so it is no board round";
-  }
-  return {};
-}
 
 std::string shellWord(std::string_view text) {
   std::string out = "'";

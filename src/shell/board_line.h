@@ -1,25 +1,17 @@
 // What the game can tell a player about putting a recorded round of the
-// sea of the day on a board, without ever opening the network itself: the
-// debug keys that keep a round off every board, and, for the desktop game,
-// the command line that sends the recording (HACKING.md, "The board on the
-// page and the desktop").
+// sea of the day on a board, without ever opening the network itself: for
+// the desktop game, the command line that sends the recording (HACKING.md,
+// "The board on the page and the desktop"). The debug keys that keep a
+// round off every board are entry/debug_keys.h.
 #pragma once
-
-#include "replay/script.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // Where a board is looked for when the settings file names none: the one
 // scripts/board.sh starts on the player's own machine.
 inline constexpr const char *kLocalBoard = "http://127.0.0.1:8080";
-
-// Empty when no debug key was pressed in the recording, else the reason it
-// is no board round, in the board's own words ("the round used the debug
-// key P, so it is no board round").
-std::string debugKeyRefusal(const std::vector<replay::Event> &events);
 
 // A text as one word for a POSIX shell: in single quotes, each single quote
 // of its own closed, escaped and opened again.

@@ -1,6 +1,7 @@
 // The game in a window.
 #include "core/arena.h"
 #include "core/game_state.h"
+#include "entry/debug_keys.h"
 #include "platform/api/platform.h"
 #include "platform/os/data_file.h"
 #include "platform/os/instance_lock.h"
@@ -170,7 +171,7 @@ int printHelp() {
 // On leaving a recorded round of the sea of the day: the command that puts
 // it on a board, for the player to run (the game never opens the network
 // itself), or why the recording holds no board round. The page offers its
-// own board (web/page/board.js) and has no deflate of its own here.
+// own board (web/page/board.js).
 void tellBoardLine(const char *path, const std::string &name,
                    const platform::SettingsFile &settings) {
   if (game.scene != SceneResult || !roundWatch.roundPlayed) {
@@ -189,13 +190,13 @@ void tellBoardLine(const char *path, const std::string &name,
                  in.get(), name, header, why,
                  [&events](const replay::Event &e) { events.push_back(e); }))
     return;
-  if (const std::string refusal = debugKeyRefusal(events); !refusal.empty()) {
+  if (const std::string refusal = entry::debugKeyRefusal(events);
+      !refusal.empty()) {
     std::printf("seahaul: %s is no board round: %s.\n", name.c_str(),
                 refusal.c_str());
     return;
   }
-  const std::string link = replay::toBase64Url(
-      replay::deflateForLink(replay::packRecording(header, events)));
+  const std::string link = replay::linkFragment(header, events);
   const std::string address =
       settings.value("board", "address").value_or(kLocalBoard);
   const std::optional<std::string> player = settings.value("board", "name");

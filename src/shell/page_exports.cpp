@@ -1,8 +1,9 @@
 // What the page around the browser build asks of the game (web/*.js calls
 // these as Module._seahaul_*; cmake/web.cmake lists them), so that the page
-// holds no copy of what the game owns: the round for its share bar and
-// links, the sea of a seed, the caps on what it reads, the language the
-// settings file names, and the gear. Built only for the browser.
+// holds no copy of what the game owns: the round for its share bar, its
+// links read and made (base64url, deflate and every refusal), the sea of a
+// seed, the cap on a recording file it reads, the language the settings
+// file names, and the gear. Built only for the browser.
 //
 // The page calls them between the game's frames, while its loop waits: they
 // only read, apart from the gear, which the window takes with its next
@@ -11,6 +12,7 @@
 #include "platform/os/data_file.h"
 #include "platform/os/settings_file.h"
 #include "platform/window/options_request.h"
+#include "replay/link_reader.h"
 #include "replay/script.h"
 #include "replay/share_link.h"
 #include "shell/daily_sea.h"
@@ -90,15 +92,8 @@ int seahaul_read_seed(const char *text, std::uint32_t *seed) {
   return 1;
 }
 
-// What the page refuses before it reads any further: a link's fragment
-// longer than this many characters, inflated past this many bytes, and a
-// recording file larger than the game reads.
-double seahaul_most_link_chars() {
-  return static_cast<double>(replay::kMostLinkChars);
-}
-double seahaul_most_packed_bytes() {
-  return static_cast<double>(replay::kMostPackedBytes);
-}
+// What the page refuses before it reads any further: a recording file
+// larger than the game reads.
 double seahaul_most_recording_bytes() {
   return static_cast<double>(replay::kMostScriptBytes);
 }
@@ -122,16 +117,15 @@ const char *seahaul_settings_language() {
 // The page's gear: what the window's own gear does.
 void seahaul_press_gear() { platform::window::pressGear(); }
 
-// The packed recording so far (share_link.h), its size in `size`; null when
-// there is none.
-const char *seahaul_share_packed(int *size) {
+// The recording so far as a link's text after "#watch=", or null when there
+// is none.
+const char *seahaul_share_fragment() {
   replay::ScriptHeader header;
   std::vector<replay::Event> events;
   if (!recordingSoFar(header, events))
     return nullptr;
-  answer.text = replay::packRecording(header, events);
-  *size = static_cast<int>(answer.text.size());
-  return answer.text.data();
+  answer.text = replay::linkFragment(header, events);
+  return answer.text.c_str();
 }
 
 // The recording so far as a .replay file's text.
@@ -144,19 +138,17 @@ const char *seahaul_share_text() {
   return answer.text.c_str();
 }
 
-// A packed recording from a link as a .replay file's text, or null with the
-// reason in seahaul_unpack_error.
-const char *seahaul_unpack(const char *bytes, int size) {
+// A link's text after "#watch=" read as the desktop game reads a link, to a
+// .replay file's text, or null with the reason in seahaul_link_refusal.
+const char *seahaul_read_link(const char *fragment) {
   replay::ScriptHeader header;
   std::vector<replay::Event> events;
-  if (size < 0 || !replay::unpackRecording(
-                      std::string_view(bytes, static_cast<std::size_t>(size)),
-                      header, events, answer.error))
+  if (!replay::readLinkFragment(fragment, header, events, answer.error))
     return nullptr;
   answer.text = replay::scriptText(header, events);
   return answer.text.c_str();
 }
 
-const char *seahaul_unpack_error() { return answer.error.c_str(); }
+const char *seahaul_link_refusal() { return answer.error.c_str(); }
 
 } // extern "C"

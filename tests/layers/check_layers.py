@@ -32,16 +32,19 @@ ALLOWED = {
     "fisher": {"fisher", "core", API},
     "sea": {"sea", "fisher", "core", API},
     # The best score's file goes through the OS room's careful save.
-    "shell": {"shell", "sea", "fisher", "core", "replay", API, OS},
+    "shell": {"shell", "sea", "fisher", "core", "replay", "entry", API, OS},
     # The replay format both ways, beside the game: reading scripts and
     # writing recordings.
     "replay": {"replay", API, OS},
+    # What a round and a name must be to go on the board, which the game
+    # asks before it offers a round and the board when it takes one.
+    "entry": {"entry", "replay", API},
     "sim": {"sim", "shell", "sea", "fisher", "core", "replay", API, OS,
             "platform/headless"},
     # The board's server plays rounds as the simulator does, on the
     # headless backend; nothing of the game includes it.
-    "board": {"board", "shell", "sea", "fisher", "core", "replay", API, OS,
-              "platform/headless"},
+    "board": {"board", "shell", "sea", "fisher", "core", "replay", "entry",
+              API, OS, "platform/headless"},
 }
 
 # The program's start chooses the backend and hands it its options.

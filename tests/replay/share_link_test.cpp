@@ -75,6 +75,14 @@ TEST(ShareLink, RecordingsComeBackAsTheSameGame) {
         << error;
     EXPECT_EQ(again, read);
     EXPECT_EQ(againHeader, header);
+    // The fragment the game makes for the page reads back the same way.
+    ScriptHeader fromFragment;
+    std::vector<Event> readFromFragment;
+    ASSERT_TRUE(replay::readLinkFragment(replay::linkFragment(header, events),
+                                         fromFragment, readFromFragment, error))
+        << error;
+    EXPECT_EQ(fromFragment, header);
+    EXPECT_EQ(readFromFragment, read);
   }
 }
 
@@ -196,6 +204,16 @@ TEST(ShareLink, DamagedLinksSayWhatIsWrong) {
     EXPECT_FALSE(replay::readShareLink(c.link, header, events, error));
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos);
+    // The page reads the fragment alone and words the start itself: the
+    // same reason, without the desktop's own opening.
+    std::string_view fragment;
+    if (!replay::watchFragment(c.link, fragment))
+      continue;
+    std::string why;
+    EXPECT_FALSE(replay::readLinkFragment(fragment, header, events, why));
+    const std::string opening = "the link holds no recording: ";
+    EXPECT_EQ(error.starts_with(opening) ? error.substr(opening.size()) : error,
+              why);
   }
 }
 

@@ -1,5 +1,6 @@
-// Makes the "#watch=" fragment of a share link from a script, as the page
-// does (the packed recording, deflated raw, in base64url), or reads one back.
+// Makes the "#watch=" fragment of a share link from a script, as the game
+// does for the page (the packed recording, deflated raw, in base64url), or
+// reads one back.
 // For the tests and for measuring link lengths.
 //
 //   share-link [--until TICK] SCRIPT   the fragment of SCRIPT, cut after TICK
@@ -47,8 +48,6 @@ int main(int argc, char **argv) {
   std::erase_if(events,
                 [until](const replay::Event &e) { return e.tick > until; });
   std::printf("%s%s\n", replay::kWatchMark.data(),
-              replay::toBase64Url(
-                  replay::deflateForLink(replay::packRecording(header, events)))
-                  .c_str());
+              replay::linkFragment(header, events).c_str());
   return 0;
 }

@@ -1,16 +1,11 @@
 // The desktop's line for the board: what a player pastes into a shell must
 // reach the board as the name and recording they are, whatever the name
-// holds; and a round with a debug key is told apart before anything is sent.
+// holds.
 #include "shell/board_line.h"
-
-#include "platform/api/key_codes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-using replay::Action;
-using replay::Event;
 
 TEST(BoardLine, ShellWordsAndJsonStrings) {
   struct Case {
@@ -43,30 +38,6 @@ TEST(BoardLine, CommandPostsToTheBoardsApi) {
             "curl -sS -X POST 'https://sea.example/api/rounds' -H "
             "'Content-Type: application/json' --data-binary "
             "'{\"link\":\"L\",\"name\":\"n\",\"score\":-5}'");
-}
-
-TEST(BoardLine, DebugKeysPressedAreNamed) {
-  struct Case {
-    std::vector<Event> events;
-    const char *refusal;
-  };
-  const Case cases[] = {
-      {{{3, Action::Down, platform::KeyZ},
-        {4, Action::Up, platform::KeyZ},
-        {90, Action::Close, 0}},
-       ""},
-      {{{3, Action::Down, platform::KeyZ}, {50, Action::Down, platform::KeyP}},
-       "the round used the debug key P, so it is no board round"},
-      {{{7, Action::Down, platform::KeyO}, {8, Action::Down, platform::KeyG}},
-       "the round used the debug key O, so it is no board round"},
-      {{{9, Action::Down, platform::KeyG}},
-       "the round used the debug key G, so it is no board round"},
-      // Only a press counts: a key let go that was never pressed here (held
-      // from before the recording began) did nothing.
-      {{{2, Action::Up, platform::KeyP}}, ""},
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(debugKeyRefusal(c.events), c.refusal);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 import { page } from './state.js';
 import { say } from './words.js';
 import { show } from './panels.js';
-import { game, gameText, withText } from './game.js';
+import { game, gameText, withText, withUnits } from './game.js';
 import { makeFragment, watchAddress, watchBoardRound } from './share.js';
 import { start } from './start.js';
 
@@ -26,7 +26,6 @@ const panel = document.getElementById('board');
 const list = document.getElementById('board-list');
 const status = document.getElementById('board-status');
 
-const MOST_NAME_CHARACTERS = 16;
 const LISTED = 20;
 
 let board = null; // the board's address, ending in "/", once found
@@ -57,31 +56,14 @@ function count(n) {
 
 // ---------------------------------------------------------------- the name
 
-// The board's rules for a name, so that the page can refuse one before it
-// is sent, in the board's words (src/board/entry_rules.cpp): 1 to 16
-// characters of any script once trimmed of white space, with no control
-// characters and none that turn the text's direction. The board checks
-// again; this only saves a round trip, and keeps a queued round from
-// waiting for a name the board would refuse.
-const WHITE = /^[\t-\r \u0085\u00a0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]$/;
-
-export function nameRefusal(given) {
-  const points = Array.from(given);
-  if (points.some(function (c) { return c.length === 1 && c >= '\ud800' && c <= '\udfff'; }))
-    return 'the name is not UTF-8 text';
-  let first = 0;
-  let last = points.length;
-  while (first < last && WHITE.test(points[first])) ++first;
-  while (last > first && WHITE.test(points[last - 1])) --last;
-  if (first === last) return 'the name is empty';
-  if (last - first > MOST_NAME_CHARACTERS) return 'the name is longer than 16 characters';
-  for (let i = first; i < last; ++i) {
-    const c = points[i].codePointAt(0);
-    if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) return 'the name holds a control character';
-    if ((c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069))
-      return 'the name holds a character that turns the text\'s direction';
-  }
-  return null;
+// Why the board would refuse a name, in its words, or null: the game holds
+// the board's rule (src/entry/board_name.cpp), so the page refuses a name
+// before it is sent, and a queued round never waits for a name the board
+// would refuse. The board checks again.
+function nameRefusal(given) {
+  return withUnits(given, function (at, count) {
+    return gameText(game('name_refusal')(at, count));
+  });
 }
 
 function keptName() {

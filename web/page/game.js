@@ -30,6 +30,17 @@ export function withText(text, use) {
   return withBytes(bytes, use);
 }
 
+// A text as the page holds it, UTF-16 code units (a surrogate may stand
+// unpaired in a field), in the game's memory for the length of
+// `use(at, count)`.
+export function withUnits(text, use) {
+  const units = new Uint16Array(text.length);
+  for (let i = 0; i < text.length; ++i) units[i] = text.charCodeAt(i);
+  return withBytes(new Uint8Array(units.buffer), function (at) {
+    return use(at, units.length);
+  });
+}
+
 // A seed as the game's --seed takes it, or null.
 export function seedOf(text) {
   const out = runtime()._malloc(4);

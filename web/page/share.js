@@ -1,13 +1,13 @@
 // Sharing a round (HACKING.md, "Share links and the sea of the day"). The
 // game records every run to round.replay in memory, as seahaul --record
 // does; on the result screen the page offers the recording so far, closed
-// where it stands, as a link ("#watch=": the game packs it, the browser
-// deflates it, base64url here) or a .replay file. A #watch= link or a
-// picked file is watched as seahaul --replay watches it: the recording's
-// keys alone, the best score neither read nor written.
+// where it stands, as a link ("#watch=" and the text the game makes of it)
+// or a .replay file. A #watch= link, which the game reads, or a picked file
+// is watched as seahaul --replay watches it: the recording's keys alone,
+// the best score neither read nor written.
 import { clause, say } from './words.js';
 import { show } from './panels.js';
-import { game, gameText, seedOf, withBytes } from './game.js';
+import { game, gameText, seedOf, withText } from './game.js';
 
 const canvas = document.getElementById('canvas');
 const banner = document.getElementById('banner');
@@ -21,64 +21,14 @@ let watchTitle = null;
 let seaSeed = null;
 let poll = null;
 
-function fromBase64Url(text) {
-  if (!/^[A-Za-z0-9_-]+$/.test(text) || text.length % 4 === 1)
-    throw new Error('its recording is not base64url text');
-  const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}
-
-function toBase64Url(bytes) {
-  let binary = '';
-  for (let i = 0; i < bytes.length; ++i) binary += String.fromCharCode(bytes[i]);
-  return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-}
-
-// All of a stream's bytes, refused past `most`.
-function drain(stream, most) {
-  const reader = stream.getReader();
-  const parts = [];
-  let total = 0;
-  function next() {
-    return reader.read().then(function (step) {
-      if (step.done) {
-        const all = new Uint8Array(total);
-        let at = 0;
-        parts.forEach(function (p) { all.set(p, at); at += p.length; });
-        return all;
-      }
-      total += step.value.length;
-      if (total > most) {
-        reader.cancel().catch(function () {});
-        throw new Error('it unpacks to more than ' + most + ' bytes');
-      }
-      parts.push(step.value);
-      return next();
-    });
-  }
-  return next();
-}
-
-function throughStream(bytes, transform, most) {
-  return drain(new Blob([bytes]).stream().pipeThrough(transform), most);
-}
-
-// A link's fragment to a recording's text, or an error. The game's caps
-// come first, before anything is decoded.
+// A link's fragment to a recording's text, or an error: the game reads it
+// as the desktop game reads a whole link, caps and refusals its own.
 function readLink(fragment) {
   return Promise.resolve().then(function () {
-    const mostChars = game('most_link_chars')();
-    if (fragment.length > mostChars)
-      throw new Error('its recording is longer than ' + mostChars + ' characters');
-    return throughStream(fromBase64Url(fragment), new DecompressionStream('deflate-raw'),
-                         game('most_packed_bytes')());
-  }).then(function (packed) {
-    const text = withBytes(packed, function (at) {
-      return gameText(game('unpack')(at, packed.length));
+    const text = withText(fragment, function (at) {
+      return gameText(game('read_link')(at));
     });
-    if (text === null) throw new Error(gameText(game('unpack_error')()));
+    if (text === null) throw new Error(gameText(game('link_refusal')()));
     return text;
   });
 }
@@ -121,31 +71,18 @@ function shareText() {
     ' fish';
 }
 
-function packedSoFar() {
-  const size = window.Module._malloc(4);
-  try {
-    const at = game('share_packed')(size);
-    const length = window.Module.HEAP32[size >> 2];
-    return at ? window.Module.HEAPU8.slice(at, at + length) : null;
-  } finally {
-    window.Module._free(size);
-  }
-}
-
 // The recording so far as a link's fragment (after "#watch="), for the
 // board as for a share link.
 export function makeFragment() {
-  const packed = packedSoFar();
-  if (!packed) return Promise.reject(new Error('nothing recorded'));
-  return throughStream(packed, new CompressionStream('deflate-raw'), Infinity)
-    .then(toBase64Url);
+  return Promise.resolve().then(function () {
+    const fragment = gameText(game('share_fragment')());
+    if (fragment === null) throw new Error('nothing recorded');
+    return fragment;
+  });
 }
 
 function makeLink() {
-  const packed = packedSoFar();
-  if (!packed) return Promise.reject(new Error('nothing recorded'));
-  return throughStream(packed, new CompressionStream('deflate-raw'), Infinity)
-    .then(function (deflated) { return address + '#watch=' + toBase64Url(deflated); });
+  return makeFragment().then(watchAddress);
 }
 
 function keepFocus(button) {
