@@ -1,6 +1,5 @@
 // seahaul-board: the board of the day's sea. Serves it, plays every stored
 // entry again, takes one off, or sends a recording to a board.
-#include "board/entry_rules.h"
 #include "board/round_check.h"
 #include "board/server.h"
 #include "board/store.h"
