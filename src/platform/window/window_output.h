@@ -98,8 +98,9 @@ private:
   // first tick would show black just before the title.
   bool drawnYet_ = false;
   bool presentedYet_ = false;
-  // The picture is drawn anew for this many presents after a change of
-  // size, however still it is: an OpenGL drawable resized before a swap
+  // The picture is drawn anew for this many presents after redrawLater (a
+  // change of size among its callers), however still it is, and at the
+  // start: an OpenGL drawable resized before a swap
   // (a window resized as it opens, before its first picture) takes its new
   // size only at that swap, so the first picture after it may come out cut
   // at the old size; the next one mends it.
