@@ -1,19 +1,61 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test through CTest: once in an ordinary build
 # and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+#
+# On a fresh machine most of the time goes to installing and compiling, so
+# the slow parts start as soon as they can and run beside each other: the
+# releases' compilers, the browser and Wine install while the game builds;
+# the web and Windows releases build beside it at a lower priority; the
+# sanitizer build runs beside the ordinary build's tests, and its tests
+# join them when it is done. Each ctest run starts its longest tests first.
+# What runs in the background only prepares: the tests that need it ask for
+# it again and fail there, with the reason, if it failed.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+scripts/setup.sh --packages
+logs=$PWD/build/logs
+mkdir -p "$logs"
+export SEAHAUL_RELEASE_OUT=$PWD/build/release
+# In this order: each release starts building as soon as its compiler is
+# in, while the next packages install.
+(
+  scripts/setup.sh --packages web
+  nice -n 5 scripts/release.sh --web >"$logs/web.log" 2>&1 &
+  scripts/setup.sh --packages windows
+  nice -n 5 scripts/release.sh --windows >"$logs/windows.log" 2>&1 &
+  scripts/setup.sh --packages runners
+  wait
+) >"$logs/packages.log" 2>&1 &
+nice -n 5 scripts/release.sh --deb >"$logs/deb.log" 2>&1 &
 scripts/setup.sh build
-scripts/setup.sh build-sanitize -DSEAHAUL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
 run_ctest() {
   # Window tests need a display; give them a virtual one when there is none.
   if [[ -z "${DISPLAY:-}" ]]; then
-    xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --test-dir "$1" --output-on-failure -j2 --timeout 900 "${@:2}"
+    xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --test-dir "$1" --output-on-failure --timeout 900 "${@:2}"
   else
-    ctest --test-dir "$1" --output-on-failure -j2 --timeout 900 "${@:2}"
+    ctest --test-dir "$1" --output-on-failure --timeout 900 "${@:2}"
   fi
 }
 
-run_ctest build
-run_ctest build-sanitize
+# The sanitizer build's tests write a log of their own, shown whole at the
+# end, so that the two runs' lines do not interleave.
+(
+  nice -n 10 scripts/setup.sh build-sanitize -DSEAHAUL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+    -DSEAHAUL_BENCHMARKS=OFF \
+    >"$logs/sanitize.log" 2>&1 || {
+    echo "The sanitizer build failed:"
+    tail -n 60 "$logs/sanitize.log"
+    exit 1
+  }
+  run_ctest build-sanitize -j 2
+) >"$logs/ctest-sanitize.log" 2>&1 &
+sanitized=$!
+
+status=0
+run_ctest build -j 3 || status=$?
+wait "$sanitized" || status=1
+cat "$logs/ctest-sanitize.log"
+wait || true
+exit "$status"

@@ -23,6 +23,14 @@ install_missing() {
   done
   ((${#missing[@]})) || return 0
   echo "installing ${missing[*]}" >&2
-  apt_get update -qq >&2
-  apt_get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  # CI installs in several steps at once: one fresh package list serves them
+  # all, and an install that finds it wanting refreshes it and tries again.
+  local stamp=/var/cache/apt/seahaul-lists-updated
+  if [[ -z $(find "$stamp" -mmin -60 2>/dev/null) ]]; then
+    apt_get update -qq >&2 && as_root touch "$stamp"
+  fi
+  apt_get install -y -qq --no-install-recommends "${missing[@]}" >&2 || {
+    apt_get update -qq >&2 && as_root touch "$stamp"
+    apt_get install -y -qq --no-install-recommends "${missing[@]}" >&2
+  }
 }

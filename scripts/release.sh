@@ -51,12 +51,23 @@ configure_and_build() { # build-dir cmake-args...
   cmake --build "$dir" >&2
 }
 
+# One release of a kind at a time in a build folder: ./test.sh starts the
+# slow ones early in the background, and their tests then ask for them
+# again, waiting here and finding them up to date.
+hold() { # build-dir
+  mkdir -p "$1"
+  exec 8>"$1/.release.lock"
+  flock 8
+}
+let_go() { exec 8>&-; }
+
 mkdir -p "$OUT"
 install_missing build-essential cmake ninja-build pkg-config zip dpkg-dev \
   python3 python3-pil python3-numpy
 
 if ((windows)); then
   started=$SECONDS
+  hold "$ROOT/build-win"
   install_missing fonts-vlgothic python3-fonttools libz-mingw-w64-dev
   prefix=$(scripts/build-windows-deps.sh | tail -n1)
   [[ -f $prefix/.complete ]] || { say "the Windows libraries did not build"; exit 1; }
@@ -72,10 +83,12 @@ if ((windows)); then
   rm -f "$zip_file"
   (cd "$stage" && zip -q -r -X "$zip_file" seahaul)
   say "made $zip_file in $((SECONDS - started)) s"
+  let_go
 fi
 
 if ((deb)); then
   started=$SECONDS
+  hold "$ROOT/build-pkg"
   install_missing libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev \
     libfontconfig-dev
   dir=$ROOT/build-pkg
@@ -88,10 +101,12 @@ if ((deb)); then
   rm -f "$OUT"/seahaul_*.deb
   cp "${debs[0]}" "$OUT/"
   say "made $OUT/$(basename "${debs[0]}") in $((SECONDS - started)) s"
+  let_go
 fi
 
 if ((web)); then
   started=$SECONDS
+  hold "$ROOT/build-web"
   install_missing emscripten fonts-vlgothic python3-fonttools brotli zopfli
   prefix=$(scripts/build-web-deps.sh | tail -n1)
   [[ -f $prefix/.complete ]] || { say "the WebAssembly libraries did not build"; exit 1; }
@@ -133,4 +148,5 @@ if ((web)); then
   # Flat, so that unzipping into a web server's folder serves index.html.
   (cd "$stage" && zip -q -r -X "$zip_file" .)
   say "made $zip_file in $((SECONDS - started)) s"
+  let_go
 fi

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing (Debian packages only) and builds seahaul.
 # Usage: scripts/setup.sh [--only TARGET] [build-dir] [extra cmake args...]
+#        scripts/setup.sh --packages [web | windows | runners]
 # Builds everything (the game, the simulator, the tests and the benchmarks)
 # after installing what all of it needs. With --only, builds just TARGET, one
 # of the programs (seahaul, seahaul-sim, seahaul-board), and installs only
 # what building and playing (or serving the board) need; a build folder it
 # makes leaves the tests and the benchmarks out, and a later run without
 # --only brings them in.
+# With --packages it builds nothing: alone, it installs what building
+# everything needs; with a word, what only the releases and their tests
+# need (the web's and Windows' compilers, the browser and Wine that run
+# them), which the release scripts and the tests would otherwise install
+# one by one as they start, so that ./test.sh can fetch them while it builds.
 # Quiet and quick when everything is already there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,6 +38,29 @@ WORK_PACKAGES=(
   python3 python3-pil python3-numpy python3-fonttools sox libsox-fmt-all vorbis-tools zopfli
 )
 
+# The web release: emscripten, and what packs the page.
+WEB_PACKAGES=(emscripten dpkg-dev xz-utils zip fonts-vlgothic python3-fonttools brotli zopfli)
+# The Windows release: mingw-w64 and the zlib it links.
+WINDOWS_PACKAGES=(
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev libz-mingw-w64-dev dpkg-dev xz-utils zip
+)
+# What runs the releases in their tests: the browser and its driver, Wine,
+# and the .deb's metadata checker.
+RUNNER_PACKAGES=(chromium chromium-driver python3-selenium wine wine64 unzip appstream)
+
+source scripts/apt.sh
+if [[ "${1:-}" == --packages ]]; then
+  case ${2:-} in
+  '') install_missing "${GAME_PACKAGES[@]}" "${WORK_PACKAGES[@]}" "${BOARD_PACKAGES[@]}" ;;
+  web) install_missing "${WEB_PACKAGES[@]}" ;;
+  windows) install_missing "${WINDOWS_PACKAGES[@]}" ;;
+  runners) install_missing "${RUNNER_PACKAGES[@]}" ;;
+  *) echo "setup.sh: --packages takes web, windows or runners" >&2; exit 2 ;;
+  esac
+  exit 0
+fi
+
 TARGET=()
 if [[ "${1:-}" == --only ]]; then
   TARGET=(--target "$2")
@@ -41,7 +70,6 @@ fi
 BUILD_DIR=${1:-build}
 shift || true
 
-source scripts/apt.sh
 if ((${#TARGET[@]})); then
   if [[ ${TARGET[1]} == seahaul-board ]]; then
     install_missing "${GAME_PACKAGES[@]}" "${BOARD_PACKAGES[@]}"
@@ -59,10 +87,11 @@ if ((${#TARGET[@]})); then
 else
   install_missing "${GAME_PACKAGES[@]}" "${WORK_PACKAGES[@]}" "${BOARD_PACKAGES[@]}"
   # A folder ./run.sh made has the tests and the benchmarks switched off.
+  # The extra arguments come last, so that they may leave the benchmarks out.
   if [[ ! -f "$BUILD_DIR/build.ninja" ]] ||
-    grep -Eqsx 'SEAHAUL_(TESTS|BENCHMARKS|BOARD):BOOL=OFF' "$BUILD_DIR/CMakeCache.txt"; then
-    cmake -S . -B "$BUILD_DIR" -G Ninja "$@" -DSEAHAUL_TESTS=ON -DSEAHAUL_BENCHMARKS=ON \
-      -DSEAHAUL_BOARD=ON >&2
+    grep -Eqsx 'SEAHAUL_(TESTS|BOARD):BOOL=OFF' "$BUILD_DIR/CMakeCache.txt"; then
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DSEAHAUL_TESTS=ON -DSEAHAUL_BENCHMARKS=ON \
+      -DSEAHAUL_BOARD=ON "$@" >&2
   fi
 fi
 cmake --build "$BUILD_DIR" "${TARGET[@]}" >&2
