@@ -417,6 +417,8 @@ struct Front::Impl {
       at = end + 2;
       if (++lines > limits.mostHeaderLines)
         return Refusal{431, "the request has more than 100 header lines"};
+      if (field.size() > limits.mostRequestLine)
+        return Refusal{431, "a header line is longer than 8 KiB"};
       if (field.front() == ' ' || field.front() == '\t')
         return Refusal{400, "a header line is folded"};
       const std::size_t colon = field.find(':');

@@ -16,9 +16,9 @@
 namespace board {
 
 struct FrontLimits {
-  std::size_t mostBodyBytes = 64 * 1024; // after its chunks are joined
-  std::size_t mostRequestLine = 8 * 1024;
-  std::size_t mostHeadBytes = 16 * 1024; // the request line and header lines
+  std::size_t mostBodyBytes = 64 * 1024;  // after its chunks are joined
+  std::size_t mostRequestLine = 8 * 1024; // and each header line
+  std::size_t mostHeadBytes = 16 * 1024;  // the request line and header lines
   std::size_t mostHeaderLines = 100;
   // A request's head from its first byte, its body from the head's end, the
   // quiet between two requests, and an answer's bytes between two sends.
