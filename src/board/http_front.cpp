@@ -162,6 +162,19 @@ const char *reasonOf(int status) {
   }
 }
 
+// A Range the board answers, spelled "bytes=A-B", "bytes=A-" or "bytes=-N"
+// with numbers of at most 18 digits; nullopt for any other.
+std::optional<std::string> plainRange(std::string_view header) {
+  const std::optional<ByteRange> range = parseByteRange(header);
+  constexpr std::uint64_t kMost = 999999999999999999;
+  if (!range || range->first > kMost || range->last.value_or(0) > kMost)
+    return std::nullopt;
+  if (range->suffix)
+    return "bytes=-" + std::to_string(range->first);
+  return "bytes=" + std::to_string(range->first) + "-" +
+         (range->last ? std::to_string(*range->last) : std::string());
+}
+
 enum class Phase { Idle, Head, Body, Working, Writing, Draining };
 enum class Chunk { Size, Data, DataEnd, Trailer };
 
@@ -471,10 +484,10 @@ struct Front::Impl {
       head += "\r\n";
     }
     // One plain range is all the board answers; anything else is left out,
-    // and the whole file sent.
-    if (ranges.size() == 1 && parseByteRange(ranges.front())) {
-      head += "Range: ";
-      head.append(ranges.front());
+    // and the whole file sent. It goes on as the router's parser reads it.
+    if (const std::optional<std::string> range =
+            ranges.size() == 1 ? plainRange(ranges.front()) : std::nullopt) {
+      head += "Range: " + *range;
       head += "\r\n";
     }
     if (!codings.empty()) {
@@ -590,7 +603,7 @@ struct Front::Impl {
       c.closeAfter = true;
     FramedRequest request;
     request.bytes = std::move(c.head);
-    if (!c.body.empty() || c.chunked || c.bodyLeft > 0 || c.method == "POST") {
+    if (!c.body.empty() || c.chunked || c.method == "POST") {
       request.bytes += "Content-Length: " + std::to_string(c.body.size());
       request.bytes += "\r\n";
     }
