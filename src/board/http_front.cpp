@@ -758,6 +758,9 @@ struct Front::Impl {
     c.phase = Phase::Idle;
     c.deadline = Clock::now() + limits.idleTime;
     c.closeAfter = false;
+    // An idle connection keeps no buffer of its last request.
+    if (c.in.empty())
+      std::string().swap(c.in);
     interest(id, c, EPOLLIN | EPOLLRDHUP);
     // Requests sent behind this one are in hand already.
     advance(id, c);

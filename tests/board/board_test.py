@@ -821,7 +821,12 @@ class Hostile(unittest.TestCase):
                     self.assertEqual(done.returncode, 1)
                     self.assertIn("in use", done.stderr)
         self.assertEqual(self.get("/health")[0][0], 200)
-        ipv6 = socket.has_ipv6 and pathlib.Path("/proc/net/if_inet6").exists()
+        try:
+            with socket.socket(socket.AF_INET6) as probe:
+                probe.bind(("::1", 0))
+            ipv6 = True
+        except OSError:
+            ipv6 = False  # no IPv6 loopback here: the start line of IPv4 only
         for sig, status, bind in [(signal.SIGINT, 130, "::1" if ipv6 else "127.0.0.1"),
                                   (signal.SIGTERM, 143, "127.0.0.1")]:
             with self.subTest(sig.name):
