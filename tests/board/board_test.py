@@ -641,7 +641,18 @@ class Hostile(unittest.TestCase):
         (site / "leak.txt").symlink_to("../secret.txt")
         (site / "alias.html").symlink_to("index.html")
         cls.board = Board(str(cls.folder / "board.sqlite"), ["--site", str(site)])
-        cls.addClassCleanup(cls.board.stop)
+        cls.addClassCleanup(cls.stop_board)
+
+    @classmethod
+    def stop_board(cls):
+        # After all of it, a clean end: under the sanitizers a leak or a fault
+        # found at exit would change the status.
+        cls.board.process.terminate()
+        status = cls.board.process.wait(timeout=60)
+        log = cls.board.log_text()
+        cls.board.forget_log()
+        if status != 128 + signal.SIGTERM:
+            raise AssertionError(f"the board ended with {status}:\n{log[-4000:]}")
 
     def get(self, path, *headers):
         return exchange(self.board.port, request_bytes("GET", path, headers))
