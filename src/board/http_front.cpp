@@ -792,8 +792,8 @@ struct Front::Impl {
         }
         continue;
       }
-      if (c.phase == Phase::Idle)
-        c.deadline = Clock::now() + limits.headTime;
+      // An idle connection's deadline stands until a request begins: blank
+      // lines do not keep it open.
       c.in.append(buffer, static_cast<std::size_t>(n));
       advance(id, c);
       if (!connections.contains(id))
