@@ -14,9 +14,11 @@ import pathlib
 import random
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
+import time
 import json
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent / "tests/board"))
@@ -110,6 +112,41 @@ def load(name, db, seconds, work, filling, fresh):
         board.stop()
 
 
+def crowded(db):
+    """Reads while 200 clients send a request a byte at a time and 200 more
+    keep their connections open after one: the goal is 100 ms at the p99."""
+    board = board_test.Board(db, ["--reads-per-minute", "100000000"])
+    held = []
+    try:
+        for i in range(400):
+            s = socket.create_connection(("127.0.0.1", board.port))
+            if i % 2:
+                s.sendall(b"GET /health HTTP/1.1\r\nHo")
+            else:
+                s.sendall(board_test.request_bytes("GET", "/health", close=False))
+                s.recv(65536)
+            held.append(s)
+        for path in ("/health", f"/api/board?day={board_test.DAY}&limit=20"):
+            times = []
+            for i in range(300):
+                if i % 50 == 0:
+                    for s in held[1::2]:
+                        s.sendall(b"s")  # still coming, slowly
+                start = time.monotonic()
+                c = board_test.http.client.HTTPConnection("127.0.0.1", board.port, timeout=30)
+                c.request("GET", path)
+                c.getresponse().read()
+                c.close()
+                times.append((time.monotonic() - start) * 1000)
+            times.sort()
+            print(f"200 slow and 200 idle connections open: GET {path.split('?')[0]} "
+                  f"median {times[150]:.1f} ms, p99 {times[296]:.1f} ms (goal 100 ms)")
+    finally:
+        for s in held:
+            s.close()
+        board.stop()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--repo", required=True)
@@ -148,6 +185,7 @@ def measure(args, work):
     links = board_test.many_links(300 + 160 * args.seconds)
     filling, fresh = links[:300], links[300:]
     load("SQLite", os.path.join(work, "board.sqlite"), args.seconds, work, filling, fresh)
+    crowded(os.path.join(work, "board.sqlite"))
     pg = board_test.PostgresServer()
     try:
         pg.start()

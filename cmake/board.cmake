@@ -9,12 +9,15 @@ find_package(nlohmann_json REQUIRED)
 find_package(OpenSSL REQUIRED)
 
 add_library(seahaul_board STATIC
+  src/board/client_address.cpp
   src/board/entry_json.cpp
   src/board/entry_rules.cpp
+  src/board/http_front.cpp
   src/board/postgres_store.cpp
   src/board/rate_limit.cpp
   src/board/recording_hash.cpp
   src/board/round_check.cpp
+  src/board/router.cpp
   src/board/server.cpp
   src/board/site.cpp
   src/board/sqlite_store.cpp

@@ -1,5 +1,6 @@
 // seahaul-board: the board of the day's sea. Serves it, plays every stored
 // entry again, takes one off, or sends a recording to a board.
+#include "board/client_address.h"
 #include "board/round_check.h"
 #include "board/server.h"
 #include "board/store.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +26,7 @@ namespace {
 constexpr const char *kUsage =
     "usage: seahaul-board serve --db FILE|URL --port N [--bind ADDR]\n"
     "                           [--site DIR] [--data DIR] [--origin URL]...\n"
-    "                           [--behind-proxy] [--submits-per-minute N]\n"
+    "                           [--proxy ADDR]... [--submits-per-minute N]\n"
     "                           [--reads-per-minute N] [--threads N]\n"
     "       seahaul-board reverify --db FILE|URL [--data DIR]\n"
     "       seahaul-board remove ID --db FILE|URL\n"
@@ -32,7 +34,9 @@ constexpr const char *kUsage =
     "                           [--data DIR]\n"
     "\n"
     "serve     the board's API and, with --site, the web release, on\n"
-    "          127.0.0.1 unless --bind says otherwise\n"
+    "          127.0.0.1 unless --bind says otherwise; X-Forwarded-For is\n"
+    "          believed only from a --proxy; ends on Ctrl+C or SIGTERM with\n"
+    "          status 130 or 143\n"
     "reverify  plays every stored entry again; lists those whose score\n"
     "          would change (exit status 1 when any would)\n"
     "remove    takes an entry off the board\n"
@@ -104,6 +108,11 @@ int runServe(const Arguments &args) {
       options.dataDir = value;
     } else if (name == "--origin") {
       options.origins.push_back(value);
+    } else if (name == "--proxy") {
+      const std::optional<std::string> address = board::canonicalAddress(value);
+      if (!address)
+        return usageError("--proxy wants an IP address, not " + value);
+      options.proxies.push_back(*address);
     } else if (name == "--submits-per-minute" || name == "--reads-per-minute") {
       if (!wholeNumber(value, 1, 100000000, number))
         return usageError(name + " wants a number from 1 to 100000000");
@@ -118,7 +127,10 @@ int runServe(const Arguments &args) {
       return usageError("unknown option " + name);
     }
   }
-  options.behindProxy = !args.flags.empty();
+  // It believed any client that sent the header itself.
+  if (!args.flags.empty())
+    return usageError("--behind-proxy is gone: name the proxy with --proxy "
+                      "ADDR");
   if (!args.operands.empty())
     return usageError("serve takes no " + args.operands.front());
   if (options.db.empty())

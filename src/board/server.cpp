@@ -1,10 +1,12 @@
 #include "board/server.h"
 
+#include "board/client_address.h"
 #include "board/entry_json.h"
 #include "board/entry_rules.h"
 #include "board/rate_limit.h"
 #include "board/recording_hash.h"
 #include "board/round_check.h"
+#include "board/router.h"
 #include "board/site.h"
 #include "board/store.h"
 #include "entry/board_name.h"
@@ -15,12 +17,12 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
-#include <thread>
+#include <string_view>
 
 namespace board {
 
@@ -90,11 +92,22 @@ std::int64_t nowMs() {
 
 thread_local std::chrono::steady_clock::time_point requestStart;
 
-std::atomic<httplib::Server *> running{nullptr};
+extern "C" void stopServing(int signal) { Front::stopFromSignal(signal); }
 
-extern "C" void stopServing(int) {
-  if (httplib::Server *server = running.load())
-    server->stop();
+// A media type in any case, with parameters or none: "Application/JSON;
+// charset=UTF-8" is JSON.
+bool isJson(std::string_view type) {
+  type = type.substr(0, type.find(';'));
+  while (!type.empty() && (type.front() == ' ' || type.front() == '\t'))
+    type.remove_prefix(1);
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t'))
+    type.remove_suffix(1);
+  constexpr std::string_view kJson = "application/json";
+  return type.size() == kJson.size() &&
+         std::equal(
+             type.begin(), type.end(), kJson.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
+             });
 }
 
 class Board {
@@ -105,13 +118,14 @@ public:
         submits_(options.submitsPerMinute), reads_(options.readsPerMinute) {}
 
   void route(httplib::Server &server) {
+    // The front reads bodies under the same cap; this one is the router's
+    // own, should a body ever reach it longer.
     server.set_payload_max_length(kMostBodyBytes);
-    // The answers are small: left to Nagle, each waits for the client's
-    // delayed acknowledgement, about 40 ms a request.
-    server.set_tcp_nodelay(true);
-    // A page reads the board, then watches; a balancer keeps its
-    // connections: the library's default closes one after five requests.
-    server.set_keep_alive_max_count(1000);
+    // What the answers' Keep-Alive says: the front's own limits.
+    server.set_keep_alive_max_count(FrontLimits{}.mostRequestsPerConnection);
+    server.set_keep_alive_timeout(
+        std::chrono::duration_cast<std::chrono::seconds>(FrontLimits{}.idleTime)
+            .count());
     server.set_pre_routing_handler(
         [](const httplib::Request &, httplib::Response &) {
           requestStart = std::chrono::steady_clock::now();
@@ -200,19 +214,12 @@ public:
 
 private:
   std::string clientOf(const httplib::Request &req) const {
-    if (options_.behindProxy) {
-      // The proxy appends the address it saw: the last one is the only one
-      // a client cannot make up.
-      const std::string forwarded = req.get_header_value("X-Forwarded-For");
-      const std::size_t comma = forwarded.rfind(',');
-      std::string last =
-          comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
-      while (!last.empty() && last.front() == ' ')
-        last.erase(0, 1);
-      if (!last.empty())
-        return last;
-    }
-    return req.remote_addr;
+    std::vector<std::string> forwarded;
+    if (!options_.proxies.empty())
+      for (std::size_t i = 0; i < req.get_header_value_count("X-Forwarded-For");
+           ++i)
+        forwarded.push_back(req.get_header_value("X-Forwarded-For", i));
+    return clientAddress(req.remote_addr, forwarded, options_.proxies);
   }
 
   bool limited(RateLimit &limit, const httplib::Request &req,
@@ -244,8 +251,7 @@ private:
   }
 
   void submit(const httplib::Request &req, httplib::Response &res) {
-    const std::string type = req.get_header_value("Content-Type");
-    if (type != "application/json" && !type.starts_with("application/json;")) {
+    if (!isJson(req.get_header_value("Content-Type"))) {
       refuse(res, 415, "the body must be application/json");
       return;
     }
@@ -416,6 +422,11 @@ private:
   }
 
   void servePage(const httplib::Request &req, httplib::Response &res) {
+    // The API's paths answer JSON, whatever else is served beside them.
+    if (req.path == "/api" || req.path.starts_with("/api/")) {
+      refuse(res, 404, "there is nothing here");
+      return;
+    }
     const SiteFile *file = site_.find(req.path);
     if (file == nullptr) {
       res.status = 404;
@@ -426,24 +437,60 @@ private:
     // The release's names stay the same from one release to the next, so
     // the browser asks each time; an unchanged file costs a 304.
     res.set_header("Cache-Control", "no-cache");
-    res.set_header("ETag", file->etag);
     res.set_header("Vary", "Accept-Encoding");
-    if (req.get_header_value("If-None-Match") == file->etag) {
+    res.set_header("Accept-Ranges", "bytes");
+    const Chosen chosen =
+        Site::choose(*file, req.get_header_value("Accept-Encoding"));
+    const std::string &etag = chosen.body->etag;
+    res.set_header("ETag", etag);
+    if (req.has_header("If-None-Match") &&
+        noneMatchHits(req.get_header_value("If-None-Match"), etag)) {
       res.status = 304;
       return;
     }
-    const Chosen chosen =
-        Site::choose(*file, req.get_header_value("Accept-Encoding"));
+    // A range of the copy sent, as encoded; If-Range with another tag (or
+    // a date: the files carry none) asks for the whole file.
+    const std::string *body = &chosen.body->bytes;
+    std::size_t first = 0;
+    std::size_t length = body->size();
+    const std::optional<ByteRange> range =
+        req.has_header("Range") ? parseByteRange(req.get_header_value("Range"))
+                                : std::nullopt;
+    if (range && (!req.has_header("If-Range") ||
+                  req.get_header_value("If-Range") == etag)) {
+      const auto span = rangeWithin(*range, body->size());
+      if (!span) {
+        res.status = 416;
+        res.set_header("Content-Range",
+                       "bytes */" + std::to_string(body->size()));
+        res.set_content("the range is outside the file\n",
+                        "text/plain; charset=utf-8");
+        return;
+      }
+      first = span->first;
+      length = span->second - span->first + 1;
+      res.status = 206;
+      res.set_header("Content-Range", "bytes " + std::to_string(span->first) +
+                                          "-" + std::to_string(span->second) +
+                                          "/" + std::to_string(body->size()));
+    }
     if (chosen.encoding != nullptr)
       res.set_header("Content-Encoding", chosen.encoding);
+    if (length == 0) {
+      res.set_content(std::string(), file->type);
+      return;
+    }
     // Given as a provider of known length, which the library sends as it is:
     // a body it would compress again on its own.
-    const std::string *body = chosen.body;
-    res.set_content_provider(body->size(), file->type.c_str(),
-                             [body](std::size_t offset, std::size_t length,
-                                    httplib::DataSink &sink) {
-                               return sink.write(body->data() + offset, length);
-                             });
+    res.set_content_provider(
+        length, file->type,
+        [body, first, length](std::size_t offset, std::size_t size,
+                              httplib::DataSink &sink) {
+          if (offset >= length)
+            return false;
+          return sink.write(body->data() + first + offset,
+                            std::min(size, length - offset));
+        });
   }
 
   const ServeOptions &options_;
@@ -463,6 +510,19 @@ int serve(const ServeOptions &options) {
     std::fprintf(stderr, "seahaul-board: %s\n", error.c_str());
     return 1;
   }
+  for (const std::string &name : site.skipped())
+    std::fprintf(stderr,
+                 "seahaul-board: not serving %s: it links outside the site\n",
+                 name.c_str());
+  // Listening first: a port another server holds ends the start here.
+  FrontLimits limits;
+  limits.mostBodyBytes = kMostBodyBytes;
+  limits.workers = options.threads;
+  Front front(limits);
+  if (!front.listen(options.bind, options.port, error)) {
+    std::fprintf(stderr, "seahaul-board: %s\n", error.c_str());
+    return 1;
+  }
   std::unique_ptr<Store> store;
   try {
     store = openStore(options.db);
@@ -476,28 +536,34 @@ int serve(const ServeOptions &options) {
     std::fprintf(stderr, "seahaul-board: %s\n", error.c_str());
     return 1;
   }
-  httplib::Server server;
-  // Each connection held open by a client takes a thread of the pool.
-  const int threads = options.threads;
-  server.new_task_queue = [threads] {
-    return new httplib::ThreadPool(static_cast<std::size_t>(threads));
-  };
+  Router router;
   Board board(options, *store, checker, site);
-  board.route(server);
-  if (!server.bind_to_port(options.bind.c_str(), options.port)) {
-    std::fprintf(stderr, "seahaul-board: cannot listen on %s port %d\n",
-                 options.bind.c_str(), options.port);
-    return 1;
-  }
-  running = &server;
-  std::signal(SIGINT, stopServing);
-  std::signal(SIGTERM, stopServing);
-  std::fprintf(stderr, "seahaul-board: serving on http://%s:%d/\n",
-               options.bind.c_str(), options.port);
+  board.route(router);
+  struct sigaction stop {};
+  stop.sa_handler = stopServing;
+  sigemptyset(&stop.sa_mask);
+  sigaction(SIGINT, &stop, nullptr);
+  sigaction(SIGTERM, &stop, nullptr);
+  std::fprintf(stderr, "seahaul-board: serving on %s\n", front.url().c_str());
   std::fflush(stderr);
-  server.listen_after_bind();
-  running = nullptr;
-  return 0;
+  const Router::Lasting lasting = [&site](const char *bytes, std::size_t size) {
+    return site.holds(bytes, size);
+  };
+  const int signal = front.run(
+      [&](FramedRequest &&request) {
+        return router.answer(std::move(request), lasting);
+      },
+      [](int status, std::string_view method, std::string_view path) {
+        std::fprintf(stderr, "%s %d %.*s %.*s refused as read\n",
+                     logTime().c_str(), status, static_cast<int>(method.size()),
+                     method.data(), static_cast<int>(path.size()), path.data());
+      });
+  std::fprintf(stderr, "seahaul-board: stopped by %s after %zu answers\n",
+               signal == SIGINT    ? "SIGINT (Ctrl+C)"
+               : signal == SIGTERM ? "SIGTERM"
+                                   : "a signal",
+               front.answered());
+  return 128 + signal;
 }
 
 } // namespace board

@@ -1,9 +1,14 @@
 #include "board/site.h"
 
+#include <openssl/evp.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
 
 namespace board {
 
@@ -19,32 +24,98 @@ bool readWhole(const std::filesystem::path &path, std::string &bytes) {
   return static_cast<bool>(in) || in.eof();
 }
 
-// Whether an Accept-Encoding list takes this coding (q=0 refuses it).
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool sameWord(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    s.remove_suffix(1);
+  return s;
+}
+
+// Whether a q-value is above zero: "0", "0.", "0.000" are not; neither is
+// a value that is no q-value, so that a garbled list gets the plain file.
+bool qAboveZero(std::string_view q) {
+  if (q.empty() || q.size() > 5 || (q[0] != '0' && q[0] != '1'))
+    return false;
+  if (q.size() > 1 && q[1] != '.')
+    return false;
+  for (std::size_t i = 2; i < q.size(); ++i)
+    if (q[i] < '0' || q[i] > '9' || (q[0] == '1' && q[i] != '0'))
+      return false;
+  return q[0] == '1' || q.find_first_of("123456789") != std::string_view::npos;
+}
+
+// Whether an Accept-Encoding list takes this coding: its own item if it has
+// one, else "*"; names and the q parameter in any case, q=0 refusing.
 bool accepts(std::string_view list, std::string_view coding) {
+  std::optional<bool> named;
+  std::optional<bool> any;
   std::size_t at = 0;
   while (at <= list.size()) {
     std::size_t end = list.find(',', at);
     if (end == std::string_view::npos)
       end = list.size();
-    std::string_view item = list.substr(at, end - at);
-    const std::size_t semi = item.find(';');
-    std::string_view name = item.substr(0, semi);
-    while (!name.empty() && name.front() == ' ')
-      name.remove_prefix(1);
-    while (!name.empty() && name.back() == ' ')
-      name.remove_suffix(1);
-    if (name == coding) {
-      if (semi == std::string_view::npos)
-        return true;
-      std::string_view q = item.substr(semi + 1);
-      while (!q.empty() && q.front() == ' ')
-        q.remove_prefix(1);
-      return !(q.starts_with("q=0") &&
-               q.find_first_of("123456789") == std::string_view::npos);
-    }
+    const std::string_view item = list.substr(at, end - at);
     at = end + 1;
+    const std::size_t semi = item.find(';');
+    const std::string_view name = trimmed(item.substr(0, semi));
+    bool taken = true;
+    for (std::size_t p = semi; p != std::string_view::npos;) {
+      const std::size_t next = item.find(';', p + 1);
+      const std::string_view param = item.substr(
+          p + 1, next == std::string_view::npos ? next : next - p - 1);
+      const std::size_t eq = param.find('=');
+      if (eq != std::string_view::npos &&
+          sameWord(trimmed(param.substr(0, eq)), "q"))
+        taken = qAboveZero(trimmed(param.substr(eq + 1)));
+      p = next;
+    }
+    if (sameWord(name, coding) ||
+        (coding == "gzip" && sameWord(name, "x-gzip")))
+      named = named.value_or(false) || taken;
+    else if (name == "*")
+      any = taken;
   }
-  return false;
+  return named ? *named : any.value_or(false);
+}
+
+std::string etagOf(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  if (EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha256(),
+                 nullptr) != 1)
+    throw std::runtime_error("SHA-256 failed");
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string tag = "\"";
+  for (unsigned int i = 0; i < 16 && i < size; ++i) {
+    tag += kHex[digest[i] >> 4];
+    tag += kHex[digest[i] & 15];
+  }
+  return tag + "\"";
+}
+
+bool inside(const std::filesystem::path &root,
+            const std::filesystem::path &path) {
+  return std::mismatch(root.begin(), root.end(), path.begin(), path.end())
+             .first == root.end();
+}
+
+// Reads a file of the site, unless it is a link to somewhere outside it.
+bool readInside(const std::filesystem::path &root,
+                const std::filesystem::path &path, std::string &bytes,
+                bool &outside) {
+  std::error_code ec;
+  const std::filesystem::path real = std::filesystem::canonical(path, ec);
+  outside = !ec && !inside(root, real);
+  return !ec && !outside && readWhole(real, bytes);
 }
 
 } // namespace
@@ -82,7 +153,11 @@ bool Site::load(const std::string &dir, std::string &error) {
     error = "the site " + dir + " is no folder";
     return false;
   }
-  for (auto it = fs::recursive_directory_iterator(dir, ec);
+  // Walked from its real path, so that a file's name in the site is its
+  // path below the root as spelled there; links to folders are not
+  // followed, links to files only to files inside.
+  const fs::path root = fs::canonical(dir, ec);
+  for (auto it = fs::recursive_directory_iterator(root, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (!it->is_regular_file(ec))
       continue;
@@ -90,22 +165,30 @@ bool Site::load(const std::string &dir, std::string &error) {
     const std::string ext = path.extension().string();
     if (ext == ".gz" || ext == ".br")
       continue;
+    const std::string name =
+        "/" + path.lexically_relative(root).generic_string();
     SiteFile file;
-    if (!readWhole(path, file.plain)) {
+    bool outside = false;
+    if (!readInside(root, path, file.plain.bytes, outside)) {
+      if (outside) {
+        skipped_.push_back(name);
+        continue;
+      }
       error = "cannot read " + path.string();
       return false;
     }
     file.type = contentTypeOf(path.filename().string());
+    file.plain.etag = etagOf(file.plain.bytes);
     std::string packed;
-    if (readWhole(path.string() + ".gz", packed))
-      file.gzip = packed;
-    if (readWhole(path.string() + ".br", packed))
-      file.brotli = packed;
-    file.etag = "\"" +
-                std::to_string(std::hash<std::string>{}(file.plain) ^
-                               file.plain.size()) +
-                "\"";
-    files_["/" + fs::relative(path, dir).generic_string()] = std::move(file);
+    if (readInside(root, path.string() + ".gz", packed, outside))
+      file.gzip = SiteBody{packed, etagOf(packed)};
+    if (outside)
+      skipped_.push_back(name + ".gz");
+    if (readInside(root, path.string() + ".br", packed, outside))
+      file.brotli = SiteBody{packed, etagOf(packed)};
+    if (outside)
+      skipped_.push_back(name + ".br");
+    files_[name] = std::move(file);
   }
   if (ec) {
     error = "cannot read the site " + dir + ": " + ec.message();
@@ -131,6 +214,114 @@ Chosen Site::choose(const SiteFile &file, std::string_view acceptEncoding) {
   if (file.gzip && accepts(acceptEncoding, "gzip"))
     return {&*file.gzip, "gzip"};
   return {&file.plain, nullptr};
+}
+
+bool Site::holds(const char *bytes, std::size_t size) const {
+  const std::less_equal<const char *> notAfter;
+  auto within = [&](const SiteBody *body) {
+    return body != nullptr && notAfter(body->bytes.data(), bytes) &&
+           notAfter(bytes + size, body->bytes.data() + body->bytes.size());
+  };
+  for (const auto &[name, file] : files_)
+    if (within(&file.plain) || within(file.gzip ? &*file.gzip : nullptr) ||
+        within(file.brotli ? &*file.brotli : nullptr))
+      return true;
+  return false;
+}
+
+std::optional<ByteRange> parseByteRange(std::string_view header) {
+  header = trimmed(header);
+  const std::size_t eq = header.find('=');
+  if (eq == std::string_view::npos || !sameWord(header.substr(0, eq), "bytes"))
+    return std::nullopt;
+  const std::string_view spec = trimmed(header.substr(eq + 1));
+  const std::size_t dash = spec.find('-');
+  if (dash == std::string_view::npos)
+    return std::nullopt;
+  // A number past 19 digits is as good as the largest: no body is so long.
+  auto number = [](std::string_view digits) -> std::optional<std::uint64_t> {
+    if (digits.empty() ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+      return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : digits.substr(0, 19))
+      value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    return digits.size() > 19 ? UINT64_MAX : value;
+  };
+  const std::string_view before = spec.substr(0, dash);
+  const std::string_view after = spec.substr(dash + 1);
+  ByteRange range;
+  if (before.empty()) {
+    const std::optional<std::uint64_t> length = number(after);
+    if (!length)
+      return std::nullopt;
+    range.suffix = true;
+    range.first = *length;
+    return range;
+  }
+  const std::optional<std::uint64_t> first = number(before);
+  if (!first)
+    return std::nullopt;
+  range.first = *first;
+  if (!after.empty()) {
+    range.last = number(after);
+    if (!range.last || *range.last < *first)
+      return std::nullopt;
+  }
+  return range;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>>
+rangeWithin(const ByteRange &range, std::size_t size) {
+  if (size == 0)
+    return std::nullopt;
+  if (range.suffix) {
+    if (range.first == 0)
+      return std::nullopt;
+    const std::uint64_t length = std::min<std::uint64_t>(range.first, size);
+    return std::pair{size - static_cast<std::size_t>(length), size - 1};
+  }
+  if (range.first >= size)
+    return std::nullopt;
+  const std::uint64_t last =
+      std::min<std::uint64_t>(range.last.value_or(UINT64_MAX), size - 1);
+  return std::pair{static_cast<std::size_t>(range.first),
+                   static_cast<std::size_t>(last)};
+}
+
+bool noneMatchHits(std::string_view ifNoneMatch, std::string_view etag) {
+  ifNoneMatch = trimmed(ifNoneMatch);
+  if (ifNoneMatch == "*")
+    return true;
+  std::string_view opaque = etag;
+  if (opaque.size() >= 2 && opaque.front() == '"' && opaque.back() == '"')
+    opaque = opaque.substr(1, opaque.size() - 2);
+  std::size_t at = 0;
+  while (at < ifNoneMatch.size()) {
+    const char c = ifNoneMatch[at];
+    if (c == ' ' || c == '\t' || c == ',') {
+      ++at;
+      continue;
+    }
+    if (ifNoneMatch.substr(at, 2) == "W/")
+      at += 2;
+    std::string_view tag;
+    if (at < ifNoneMatch.size() && ifNoneMatch[at] == '"') {
+      const std::size_t close = ifNoneMatch.find('"', at + 1);
+      if (close == std::string_view::npos)
+        return false;
+      tag = ifNoneMatch.substr(at + 1, close - at - 1);
+      at = close + 1;
+    } else {
+      const std::size_t comma =
+          std::min(ifNoneMatch.find(',', at), ifNoneMatch.size());
+      tag = trimmed(ifNoneMatch.substr(at, comma - at));
+      at = comma;
+    }
+    if (tag == opaque)
+      return true;
+  }
+  return false;
 }
 
 } // namespace board

@@ -6,7 +6,7 @@ happens). The rounds are real: key scripts played through seahaul-sim on
 the day's sea (board_rounds.py).
 
 Usage: board_test.py --repo DIR --build DIR [GROUP...]
-  groups: Sqlite Postgres Operating
+  groups: Sqlite Postgres Operating Hostile
 """
 
 import argparse
@@ -120,10 +120,13 @@ def base_round(name):
     return BASE[name]
 
 
-def make_rounds(work):
-    """Plays the base rounds once per run of the tests."""
+def make_rounds(work, play=True):
+    """Plays the base rounds once per run of the tests (the hostile requests
+    need none)."""
     global ROUNDS
     ROUNDS = board_rounds.Rounds(REPO, BUILD, work)
+    if not play:
+        return
     sources = {
         "whistle": board_rounds.key_lines(REPO / "tests/replays/round_to_whistle.replay"),
         "walk": board_rounds.key_lines(REPO / "tests/release/walk_feed_throw.replay"),
@@ -441,7 +444,7 @@ class Operating(unittest.TestCase):
         self.assertEqual([r[0] for r in reads], [200, 200, 200, 429])
         self.assertGreaterEqual(int(reads[3][1].getheader("Retry-After")), 1)
         # Behind a proxy, the address it adds is the client.
-        proxied = self.start(["--behind-proxy", "--reads-per-minute", "1"])
+        proxied = self.start(["--proxy", "127.0.0.1", "--reads-per-minute", "1"])
         for address, status in [("10.0.0.1", 200), ("10.0.0.1", 429), ("10.0.0.2", 200)]:
             with self.subTest(address):
                 got = proxied.request("GET", "/api/board", headers={
@@ -575,6 +578,283 @@ class Operating(unittest.TestCase):
         self.assertEqual(ROUNDS.play(alone, DAY)[1], results[1])
 
 
+def exchange(port, raw, host="127.0.0.1", timeout=10):
+    """Sends `raw` on one connection and reads every answer until the server
+    closes (the last request asks it to): [(status, headers, body)]."""
+    with socket.create_connection((host, port), timeout=timeout) as s:
+        try:
+            s.sendall(raw)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # refused before it was all sent: the answer says why
+        data = b""
+        try:
+            while chunk := s.recv(65536):
+                data += chunk
+        except ConnectionResetError:
+            pass
+    answers = []
+    while data:
+        head, _, rest = data.partition(b"\r\n\r\n")
+        lines = head.decode("latin-1").split("\r\n")
+        headers = {}
+        for line in lines[1:]:
+            name, _, value = line.partition(":")
+            headers.setdefault(name.strip().lower(), value.strip())
+        length = int(headers.get("content-length", "0"))
+        status = int(lines[0].split()[1])
+        if status != 100:
+            answers.append((status, headers, rest[:length]))
+        data = rest[length:] if status != 100 else rest
+    return answers
+
+
+def request_bytes(method, path, headers=(), body=b"", close=True):
+    head = f"{method} {path} HTTP/1.1\r\nHost: board\r\n"
+    head += "".join(f"{name}: {value}\r\n" for name, value in headers)
+    head += "Connection: close\r\n" if close else ""
+    return head.encode() + b"\r\n" + body
+
+
+def chunked(body, size):
+    return b"".join(b"%x\r\n%s\r\n" % (len(body[i:i + size]), body[i:i + size])
+                    for i in range(0, len(body), size)) + b"0\r\n\r\n"
+
+
+class Hostile(unittest.TestCase):
+    """What a hostile client sends, against one board with a page: each row
+    a request the board once answered wrongly, or paid too much for."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = pathlib.Path(tempfile.mkdtemp(prefix="board-hostile-"))
+        cls.addClassCleanup(shutil.rmtree, cls.folder)
+        site = cls.folder / "site"
+        site.mkdir()
+        cls.page = b"<!doctype html><title>seahaul</title>" + b"<p>sea</p>" * 500
+        (site / "index.html").write_bytes(cls.page)
+        subprocess.run([str(REPO / "scripts/compress-site.sh"), str(site)], check=True)
+        cls.gz = (site / "index.html.gz").read_bytes()
+        cls.br = (site / "index.html.br").read_bytes()
+        # A file beside the site, a link to it from inside (which the board
+        # once served as /../secret.txt), and a link that stays inside.
+        (cls.folder / "secret.txt").write_bytes(b"not for the page")
+        (site / "leak.txt").symlink_to("../secret.txt")
+        (site / "alias.html").symlink_to("index.html")
+        cls.board = Board(str(cls.folder / "board.sqlite"), ["--site", str(site)])
+        cls.addClassCleanup(cls.stop_board)
+
+    @classmethod
+    def stop_board(cls):
+        # After all of it, a clean end: under the sanitizers a leak or a fault
+        # found at exit would change the status.
+        cls.board.process.terminate()
+        status = cls.board.process.wait(timeout=60)
+        log = cls.board.log_text()
+        cls.board.forget_log()
+        if status != 128 + signal.SIGTERM:
+            raise AssertionError(f"the board ended with {status}:\n{log[-4000:]}")
+
+    def get(self, path, *headers):
+        return exchange(self.board.port, request_bytes("GET", path, headers))
+
+    def test_hostile_requests_get_one_bounded_answer(self):
+        page, gz, br, n = self.page, self.gz, self.br, len(self.page)
+        etag = self.get("/")[0][1]["etag"]
+        link = json.dumps({"link": "x", "name": "a", "score": 0}).encode()
+        zeros = bytes(1 << 20)
+        post = lambda headers, body: request_bytes(  # noqa: E731
+            "POST", "/api/rounds", [("Content-Type", "application/json"), *headers], body)
+        brotli = subprocess.run(["brotli", "-c"], input=zeros, capture_output=True,
+                                check=True).stdout
+        pad = [(f"X-Pad-{i}", "a" * 24) for i in range(2000)]
+
+        def whole(encoding, body):
+            return lambda a: (a[0][1].get("content-encoding"), a[0][2]) == (encoding, body)
+
+        def part(body, content_range):
+            return lambda a: (a[0][2], a[0][1]["content-range"]) == (body, content_range)
+
+        def secretless(a):
+            return b"not for the page" not in a[0][2]
+
+        cases = [
+            # (what, request bytes, statuses in order, check of the answers)
+            # Ranges: cut to the copy sent, or 416; If-Range of another tag.
+            ("range past the end", request_bytes("GET", "/", [("Range", "bytes=0-4000000")]),
+             [206], part(page, f"bytes 0-{n - 1}/{n}")),
+            ("range from past the end", request_bytes("GET", "/", [("Range", "bytes=999999-")]),
+             [416], lambda a: a[0][1]["content-range"] == f"bytes */{n}"),
+            ("past the end of the gzip copy", request_bytes("GET", "/", [
+                ("Accept-Encoding", "gzip"), ("Range", "bytes=10-4000000")]),
+             [206], part(gz[10:], f"bytes 10-{len(gz) - 1}/{len(gz)}")),
+            ("from the end of the brotli copy", request_bytes("GET", "/", [
+                ("Accept-Encoding", "br"), ("Range", f"bytes={len(br)}-")]),
+             [416], lambda a: a[0][1]["content-range"] == f"bytes */{len(br)}"),
+            ("If-Range of another tag", request_bytes("GET", "/", [
+                ("Range", "bytes=0-9"), ("If-Range", '"other"')]), [200], whole(None, page)),
+            ("If-Range of its tag, past the end", request_bytes("GET", "/", [
+                ("Range", "bytes=5-4000000"), ("If-Range", etag)]),
+             [206], part(page[5:], f"bytes 5-{n - 1}/{n}")),
+            ("two ranges", request_bytes("GET", "/", [("Range", "bytes=0-1,5-6")]),
+             [200], whole(None, page)),
+            # Bodies: never inflated, counted as they come; heads capped.
+            ("brotli body", post([("Content-Encoding", "br"),
+                                  ("Content-Length", len(brotli))], brotli), [415], None),
+            ("gzip body", post([("Content-Encoding", "gzip"),
+                                ("Content-Length", len(gzip.compress(zeros)))],
+                               gzip.compress(zeros)), [415], None),
+            ("256 KiB chunked", post([("Transfer-Encoding", "chunked")],
+                                     chunked(b"A" * (256 << 10), 1024)), [413], None),
+            ("2,000 header lines", request_bytes("GET", "/health", pad), [431], None),
+            ("120 header lines", request_bytes("GET", "/health", pad[:120]), [431], None),
+            ("a 9 KB header", request_bytes("GET", "/health", [("X-Pad", "a" * 9000)]),
+             [431], None),
+            # The page's files: nothing outside the site, however spelled.
+            ("up from the root", request_bytes("GET", "/../secret.txt"), [404], secretless),
+            ("up, escaped", request_bytes("GET", "/%2e%2e/secret.txt"), [404], secretless),
+            ("a link inside the site", request_bytes("GET", "/alias.html"), [200],
+             whole(None, page)),
+            ("If-None-Match weak", request_bytes("GET", "/", [("If-None-Match", "W/" + etag)]),
+             [304], None),
+            ("If-None-Match list", request_bytes("GET", "/", [
+                ("If-None-Match", f'"a", {etag}, "b"')]), [304], None),
+            ("If-None-Match *", request_bytes("GET", "/", [("If-None-Match", "*")]), [304], None),
+            ("If-None-Match of the plain copy, for brotli", request_bytes("GET", "/", [
+                ("Accept-Encoding", "br"), ("If-None-Match", etag)]), [200], whole("br", br)),
+            ("Q=0 in capitals", request_bytes("GET", "/", [("Accept-Encoding", "br;Q=0, gzip")]),
+             [200], whole("gzip", gz)),
+            ("coding in capitals", request_bytes("GET", "/", [("Accept-Encoding", "GZIP")]),
+             [200], whole("gzip", gz)),
+            ("an API path beside the page", request_bytes("GET", "/api/nothing"), [404],
+             lambda a: json.loads(a[0][2]) == {"error": "there is nothing here"}),
+            # Smaller: pipelining, the type's case.
+            ("three requests at once, one chunked", request_bytes("GET", "/health", close=False) +
+             request_bytes("POST", "/api/rounds", [("Content-Type", "application/json"),
+                                                   ("Transfer-Encoding", "chunked")],
+                           chunked(link, 7), close=False) +
+             request_bytes("GET", "/api/x"),
+             [200, 422, 404], lambda a: "link" in json.loads(a[1][2])["error"]),
+            ("Application/JSON", request_bytes("POST", "/api/rounds", [
+                ("Content-Type", "Application/JSON"), ("Content-Length", len(link))], link),
+             [422], None),
+        ]
+        for what, raw, statuses, check in cases:
+            with self.subTest(what):
+                answers = exchange(self.board.port, raw)
+                self.assertEqual([a[0] for a in answers], statuses,
+                                 answers[0][1] if answers else None)
+                if check:
+                    self.assertTrue(check(answers), answers[0][1])
+        # Each coding its own tag, and the board still up after all of it.
+        tags = {self.get("/", ("Accept-Encoding", coding))[0][1]["etag"]
+                for coding in ("", "gzip", "br")}
+        self.assertEqual(len(tags), 3)
+        self.assertEqual(self.get("/health")[0][0], 200)
+
+    def test_slow_and_idle_clients_leave_room(self):
+        # 100 clients sending a byte at a time, 100 that sent a request and
+        # keep the connection; the bound is a margin (the figure is in
+        # bench/board_bench.py).
+        held = []
+        try:
+            for i in range(200):
+                s = socket.create_connection(("127.0.0.1", self.board.port))
+                s.sendall(b"GET /health HTTP/1.1\r\nHo" if i % 2 else
+                          request_bytes("GET", "/health", close=False))
+                held.append(s)
+            for s in held[1::2]:
+                s.sendall(b"s")
+            for path in ["/health", "/api/board", "/"]:
+                with self.subTest(path):
+                    start = time.monotonic()
+                    c = http.client.HTTPConnection("127.0.0.1", self.board.port, timeout=5)
+                    c.request("GET", path)
+                    self.assertEqual(c.getresponse().status, 200)
+                    c.close()
+                    self.assertLess(time.monotonic() - start, 2.0)
+        finally:
+            for s in held:
+                s.close()
+
+    def test_x_forwarded_for_is_believed_only_from_a_named_proxy(self):
+        # One read a minute per client; 127.0.0.2 and 127.0.0.3 are the
+        # proxies (the latter named as IPv4 in IPv6), 127.0.0.1 is not.
+        board = Board(str(self.folder / "proxy.sqlite"), [
+            "--proxy", "127.0.0.2", "--proxy", "::ffff:127.0.0.3", "--reads-per-minute", "1"])
+        requests = [
+            # (connecting from, the X-Forwarded-For lines, status)
+            ("127.0.0.1", ["10.0.0.1"], 200),
+            ("127.0.0.1", ["10.0.0.2"], 429),  # not a proxy: its own bucket
+            ("127.0.0.2", ["1.2.3.4, 10.0.0.1"], 200),
+            ("127.0.0.2", ["9.9.9.9, 10.0.0.1"], 429),  # before the last is made up
+            ("127.0.0.2", ["10.0.0.1, 10.0.0.2"], 200),
+            ("127.0.0.2", ["10.0.0.9", "10.0.0.3"], 200),  # the last line's
+            ("127.0.0.2", ["10.0.0.3", "10.0.0.2"], 429),
+            ("127.0.0.2", ["not an address"], 200),  # the proxy's own
+            ("127.0.0.2", [], 429),
+            ("127.0.0.3", ["10.0.0.4"], 200),
+        ]
+        try:
+            for source, lines, status in requests:
+                with self.subTest(source=source, lines=lines):
+                    with socket.create_connection(("127.0.0.1", board.port), timeout=10,
+                                                  source_address=(source, 0)) as s:
+                        s.sendall(request_bytes("GET", "/api/board", [
+                            ("X-Forwarded-For", line) for line in lines]))
+                        answer = s.makefile("rb").readline()
+                    self.assertEqual(int(answer.split()[1]), status)
+        finally:
+            board.stop()
+        # The flag that believed every client is refused, not ignored.
+        done = subprocess.run([str(BUILD / "seahaul-board"), "serve", "--db",
+                               str(self.folder / "proxy.sqlite"), "--behind-proxy"],
+                              capture_output=True, text=True, timeout=60)
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("--proxy ADDR", done.stderr)
+
+    def test_a_port_in_use_and_the_signals_that_end_it(self):
+        command = [str(BUILD / "seahaul-board"), "serve", "--db",
+                   str(self.folder / "second.sqlite"), "--data", str(ROUNDS.work),
+                   "--port"]
+        with socket.socket() as other:
+            # A listener that would share its port, as the board once did.
+            other.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
+            other.bind(("127.0.0.1", 0))
+            other.listen()
+            for what, port in [("a board", self.board.port),
+                               ("a socket with SO_REUSEPORT", other.getsockname()[1])]:
+                with self.subTest(what):
+                    try:
+                        done = subprocess.run(command + [str(port)], capture_output=True,
+                                              text=True, timeout=20)
+                    except subprocess.TimeoutExpired:
+                        self.fail("a second server started on the port")
+                    self.assertEqual(done.returncode, 1)
+                    self.assertIn("in use", done.stderr)
+        self.assertEqual(self.get("/health")[0][0], 200)
+        try:
+            with socket.socket(socket.AF_INET6) as probe:
+                probe.bind(("::1", 0))
+            ipv6 = True
+        except OSError:
+            ipv6 = False  # no IPv6 loopback here: the start line of IPv4 only
+        for sig, status, bind in [(signal.SIGINT, 130, "::1" if ipv6 else "127.0.0.1"),
+                                  (signal.SIGTERM, 143, "127.0.0.1")]:
+            with self.subTest(sig.name):
+                board = Board(str(self.folder / "signals.sqlite"), ["--bind", bind])
+                try:
+                    url = f"http://[::1]:{board.port}/" if bind == "::1" else \
+                        f"http://127.0.0.1:{board.port}/"
+                    self.assertIn(f"serving on {url}\n", board.log_text())
+                    self.assertEqual(exchange(board.port, request_bytes("GET", "/health"),
+                                              host=bind)[0][0], 200)
+                    board.process.send_signal(sig)
+                    self.assertEqual(board.process.wait(timeout=30), status)
+                    self.assertIn(f"stopped by {sig.name}", board.log_text())
+                finally:
+                    board.stop()
+
+
 class Postgres(BoardCalls, unittest.TestCase):
     """The same calls with PostgreSQL, and the database going away."""
 
@@ -669,9 +949,9 @@ def main():
     BUILD = pathlib.Path(args.build).resolve()
     work = tempfile.mkdtemp(prefix="board-rounds-")
     try:
-        make_rounds(work)
+        names = args.groups or ["Sqlite", "Postgres", "Operating", "Hostile"]
+        make_rounds(work, play=names != ["Hostile"])
         loader = unittest.TestLoader()
-        names = args.groups or ["Sqlite", "Postgres", "Operating"]
         suite = unittest.TestSuite(loader.loadTestsFromName(n, sys.modules[__name__])
                                    for n in names)
         result = unittest.TextTestRunner(verbosity=2).run(suite)
