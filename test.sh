@@ -5,7 +5,8 @@
 # On a fresh machine most of the time goes to installing and compiling, so
 # the slow parts start as soon as they can and run beside each other: the
 # releases' compilers, the browser and Wine install while the game builds;
-# the web and Windows releases build beside it at a lower priority; the
+# the web release builds beside it as an equal, the Windows one and the
+# .deb at a lower priority; the
 # sanitizer build runs beside the ordinary build's tests, and its tests
 # join them when it is done. Each ctest run starts its longest tests first.
 # What runs in the background only prepares: the tests that need it ask for
@@ -18,10 +19,12 @@ logs=$PWD/build/logs
 mkdir -p "$logs"
 export SEAHAUL_RELEASE_OUT=$PWD/build/release
 # In this order: each release starts building as soon as its compiler is
-# in, while the next packages install.
+# in, while the next packages install. The web release leads to the most
+# tests, so it shares the cores with the game's build as an equal; the
+# others give way.
 (
   scripts/setup.sh --packages web
-  nice -n 5 scripts/release.sh --web >"$logs/web.log" 2>&1 &
+  scripts/release.sh --web >"$logs/web.log" 2>&1 &
   scripts/setup.sh --packages windows
   nice -n 5 scripts/release.sh --windows >"$logs/windows.log" 2>&1 &
   scripts/setup.sh --packages runners
