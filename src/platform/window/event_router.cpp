@@ -30,9 +30,12 @@ void keyDown(Session &s, const SDL_KeyboardEvent &key) {
   const SDL_Scancode code = key.keysym.scancode;
   const auto command = playerCommandOfKey(code, key.keysym.mod);
   if (s.optionsScreen.isOpen()) {
-    if (!command)
-      s.keys.keyHeld(code);
     optionsKey(s, code);
+    // A key the screen took that is still down once it has closed holds
+    // its game key then; the key that closed it holds none, but the game,
+    // until it is let go (Hold::closingKey).
+    if (!command && s.optionsScreen.isOpen())
+      s.keys.keyHeld(code);
     return;
   }
   if (command) {

@@ -13,19 +13,19 @@ bool isScancode(SDL_Scancode key) {
 
 } // namespace
 
-int KeyState::gameKeyOf(SDL_Scancode key) const {
-  return bindings_ != nullptr ? bindings_->gameKeyOf(key)
-                              : gameKeyFromScancode(key);
+void KeyState::translate(SDL_Scancode key) {
+  const int gameKey = bindings_ != nullptr ? bindings_->gameKeyOf(key)
+                                           : gameKeyFromScancode(key);
+  holds_[key] = static_cast<std::uint8_t>(gameKey);
+  if (gameKey != 0)
+    ++holders_[static_cast<std::size_t>(gameKey)];
 }
 
 void KeyState::keyHeld(SDL_Scancode key) {
   if (!isScancode(key) || down_[key])
     return;
   down_[key] = true;
-  const int gameKey = gameKeyOf(key);
-  holds_[key] = static_cast<std::uint8_t>(gameKey);
-  if (gameKey != 0)
-    ++holders_[static_cast<std::size_t>(gameKey)];
+  translate(key);
 }
 
 void KeyState::keyPressed(SDL_Scancode key) {
@@ -57,14 +57,9 @@ void KeyState::read(const KeyArray &held, std::uint8_t keys[kKeyCount]) {
 void KeyState::useBindings(const KeyBindings *bindings) {
   bindings_ = bindings;
   holders_ = {};
-  for (int key = 0; key < SDL_NUM_SCANCODES; ++key) {
-    if (!down_[static_cast<std::size_t>(key)])
-      continue;
-    const int gameKey = gameKeyOf(static_cast<SDL_Scancode>(key));
-    holds_[static_cast<std::size_t>(key)] = static_cast<std::uint8_t>(gameKey);
-    if (gameKey != 0)
-      ++holders_[static_cast<std::size_t>(gameKey)];
-  }
+  for (int key = 0; key < SDL_NUM_SCANCODES; ++key)
+    if (down_[static_cast<std::size_t>(key)])
+      translate(static_cast<SDL_Scancode>(key));
 }
 
 } // namespace platform::detail

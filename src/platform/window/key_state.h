@@ -7,8 +7,6 @@
 
 #include "platform/api/key_codes.h"
 
-// Only the scan codes: SDL.h would rename main on Windows for whoever
-// includes this.
 #include <SDL_scancode.h>
 
 #include <array>
@@ -44,7 +42,8 @@ public:
   void useBindings(const KeyBindings *bindings);
 
 private:
-  int gameKeyOf(SDL_Scancode key) const;
+  // Takes a key that is down as the game key it stands for now.
+  void translate(SDL_Scancode key);
 
   // The game key each key of the keyboard holds while down (0 while up, or
   // when it stands for none), and whether it is down at all.
