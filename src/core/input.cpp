@@ -22,4 +22,4 @@ bool heldThisTick(platform::Key key) {
   return game.input.keyHoldCounters[key] >= 1;
 }
 
-bool isKeyDownNow(platform::Key key) { return platform::isKeyDown(key) != 0; }
+bool isKeyDown(platform::Key key) { return platform::isKeyDown(key) != 0; }

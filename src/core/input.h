@@ -6,9 +6,12 @@
 //   pressedThisTick: the key went down on this tick (its counter is exactly
 //                    1), so an action fires once per press;
 //   heldThisTick:    the key was down at this tick's read (counter 1 or more);
-//   isKeyDownNow:    the keyboard asked directly at the moment of the call,
-//                    bypassing the record: the net's Q, walking, and the frame
-//                    loop's G and Escape read keys this way.
+//   isKeyDown:       the direct query, asked of the platform at the call
+//                    rather than of the counters: the net's Q, walking, and
+//                    the frame loop's G and Escape read keys this way. Every
+//                    backend answers it from the tick's read (no key down
+//                    once the library has ended), so a recording of the
+//                    reads replays it too.
 #pragma once
 
 #include "platform/api/key_codes.h"
@@ -30,4 +33,4 @@ void readTickInput();
 
 bool pressedThisTick(platform::Key key);
 bool heldThisTick(platform::Key key);
-bool isKeyDownNow(platform::Key key);
+bool isKeyDown(platform::Key key);

@@ -39,7 +39,7 @@ void addToScore(std::int64_t points) {
 
 void throwNet() {
   // Q is read directly, so holding it throws again right after each haul.
-  if (isKeyDownNow(KeyQ) && game.net.state == NetIdle) {
+  if (isKeyDown(KeyQ) && game.net.state == NetIdle) {
     game.net.state = NetSinking;
     game.net.x = game.player.x;
     game.net.y = kWaterLineY;

@@ -21,9 +21,9 @@ void resetFisher() {
 }
 
 void movePlayer() {
-  if (isKeyDownNow(KeyRight) && game.player.x <= kFisherStepsRightUpTo)
+  if (isKeyDown(KeyRight) && game.player.x <= kFisherStepsRightUpTo)
     game.player.x += game.player.speed;
-  if (isKeyDownNow(KeyLeft) && game.player.x >= kFisherStepsLeftFrom)
+  if (isKeyDown(KeyLeft) && game.player.x >= kFisherStepsLeftFrom)
     game.player.x -= game.player.speed;
 }
 

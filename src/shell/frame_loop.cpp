@@ -51,9 +51,9 @@ bool runTick() {
   readTickInput();
   runScene();
   platform::present();
-  if (isKeyDownNow(KeyG))
+  if (isKeyDown(KeyG))
     game.scene = ScenePlay;
-  if (isKeyDownNow(KeyEscape))
+  if (isKeyDown(KeyEscape))
     game.scene = SceneTitle;
   return true;
 }

@@ -1189,6 +1189,10 @@ class PlayerSettings(GameTest):
         downs = [line[2:] for line in lines if len(line) > 2 and line[1] == 'down']
         self.assertEqual(sum(keys.count('Q') for keys in downs), 1, downs)
         self.assertEqual(sum(keys.count('W') for keys in downs), 1, downs)
+        # Held over several ticks, the volume key is still no key of the
+        # game's: only the game's keys by their names are recorded.
+        self.assertEqual({key for keys in downs for key in keys},
+                         {'P', 'W', 'Left', 'Q', 'Z'}, downs)
 
         # The simulator sees the food dropped and the net thrown, once each.
         run, trace = sim_trace(os.path.join(ARGS.work, 'rebound-sim'), recording)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Fails when a file of src/ includes a header of a room it may not reach:
 a layer above its own, a platform room beside it, SDL outside the backends,
-or the operating system's headers outside platform/os.
+or the operating system's headers outside platform/os; or, inside a room
+whose files are layered too, a header that includes the file's own back.
 
 Usage: check_layers.py SRC_DIR
 """
@@ -62,6 +63,12 @@ WINDOWS_TEST = re.compile(r"^\s*#\s*(if|elif|ifdef|ifndef)\b.*\b_WIN32\b")
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
+# Rooms whose files are layers of their own: no file includes a header of
+# its room that, through the room's headers, includes the file's own header
+# (a.cpp including b.h, which includes a.h), so that each file's job can be
+# read with only what lies below it.
+LAYERED_ROOMS = {"platform/window"}
+
 
 def room_of(relative):
     """'platform/os/data_file.h' -> 'platform/os', 'core/input.h' -> 'core'."""
@@ -69,6 +76,49 @@ def room_of(relative):
     if parts[0] == "platform" and len(parts) > 2:
         return "/".join(parts[:2])
     return parts[0]
+
+
+def includes_in(path):
+    """(line number, kind, name) of each #include of the file."""
+    found = []
+    for number, line in enumerate(path.read_text().splitlines(), 1):
+        m = INCLUDE.match(line)
+        if m:
+            found.append((number, *m.groups()))
+    return found
+
+
+def back_up_faults(src):
+    """The includes of a layered room that run back up its own files."""
+    headers = {}
+
+    def below(header):
+        """The room's headers that `header` includes, itself among them."""
+        if header not in headers:
+            headers[header] = {header}
+            path = src / header
+            if path.is_file():
+                for _, kind, name in includes_in(path):
+                    if kind == '"' and room_of(name) == room_of(header):
+                        headers[header] |= below(name)
+        return headers[header]
+
+    faults = []
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in (".h", ".cpp") or not path.is_file():
+            continue
+        relative = path.relative_to(src).as_posix()
+        room = room_of(relative)
+        if room not in LAYERED_ROOMS:
+            continue
+        own = relative.rsplit(".", 1)[0] + ".h"
+        for number, kind, name in includes_in(path):
+            if kind != '"' or room_of(name) != room or name == own:
+                continue
+            if own in below(name):
+                faults.append(f"{relative}:{number}: {name} runs back up: "
+                              f"it includes {own}")
+    return faults
 
 
 def faults_in(src):
@@ -97,7 +147,7 @@ def faults_in(src):
                     faults.append(f"{where}: only {OS}/ includes <{name}>")
             elif "/" in name and room_of(name) not in allowed:
                 faults.append(f"{where}: {room}/ may not include {name}")
-    return faults
+    return faults + back_up_faults(src)
 
 
 def main():

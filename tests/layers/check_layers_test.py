@@ -53,6 +53,9 @@ PLANTED = [
     ("platform/shared/fonts.cpp", "#if defined(_WIN32)\n#endif", "tells the systems apart"),
     ("sim/main.cpp", "#ifdef _WIN32\n#endif", "tells the systems apart"),
     ("board/site.cpp", "#include <unistd.h>", "only platform/os/ includes <unistd.h>"),
+    # touch_controls.h reaches key_bindings.h through the window's settings.
+    ("platform/window/key_bindings.cpp", '#include "platform/window/touch_controls.h"',
+     "runs back up"),
 ]
 
 

@@ -78,12 +78,14 @@ protected:
   }
 
   static void press(SDL_Scancode key) {
-    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-      SDL_Event event{};
-      event.type = type;
-      event.key.keysym.scancode = key;
-      ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
-    }
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP})
+      push(type, key);
+  }
+  static void push(Uint32 type, SDL_Scancode key) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = key;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
   }
 
   // One tick's reading of the keys.
@@ -143,6 +145,19 @@ TEST_F(platformPlayerKeys, MuteAndVolumeKeysSetTheMixerAndNoGameKey) {
   platform::endLibrary();
   start();
   EXPECT_EQ(volumes(), std::make_pair(0, 0)) << "muted across a restart";
+}
+
+// Held down over several ticks, a key of the player's is still no game key.
+TEST_F(platformPlayerKeys, APlayersKeyHeldDownReachesNoTick) {
+  start();
+  for (const SDL_Scancode key : {SDL_SCANCODE_M, SDL_SCANCODE_KP_MINUS}) {
+    SCOPED_TRACE(SDL_GetScancodeName(key));
+    push(SDL_KEYDOWN, key);
+    for (int held = 0; held < 3; ++held)
+      EXPECT_EQ(keysDown(tick()), 0) << "the player's key reached the game";
+    push(SDL_KEYUP, key);
+    EXPECT_EQ(keysDown(tick()), 0);
+  }
 }
 
 // Pause/Break and the gamepad's Guide button hold the game as a lost focus
@@ -293,6 +308,34 @@ TEST_F(platformOptionsScreen, ANewNetKeyThrowsTheNetAndTheOldOneNothing) {
   platform::endLibrary();
   const std::string kept = platform_test::readBytes("settings.ini");
   EXPECT_NE(kept.find("net = A\n"), std::string::npos) << kept;
+}
+
+// Keys held down while the screen shows stand, once it closed, for what
+// they stand for then: the net's old key for nothing, a key of the game's
+// pressed on the screen for its game key, the player's own key for none.
+TEST_F(platformOptionsScreen, KeysHeldAcrossItStandForTheirKeysOnceClosed) {
+  start();
+  push(SDL_KEYDOWN, SDL_SCANCODE_Q);
+  EXPECT_EQ(tick()[platform::KeyQ], 1);
+  press(SDL_SCANCODE_F1);
+  for (int i = 0; i < kDownToNet; ++i)
+    press(SDL_SCANCODE_DOWN);
+  pressAll({SDL_SCANCODE_Z, SDL_SCANCODE_A});
+  push(SDL_KEYDOWN, SDL_SCANCODE_W);
+  push(SDL_KEYDOWN, SDL_SCANCODE_M);
+  press(SDL_SCANCODE_ESCAPE);
+  auto keys = tick();
+  EXPECT_EQ(keysDown(keys), 1);
+  EXPECT_EQ(keys[platform::KeyW], 1);
+  for (const SDL_Scancode key :
+       {SDL_SCANCODE_Q, SDL_SCANCODE_W, SDL_SCANCODE_M})
+    push(SDL_KEYUP, key);
+  EXPECT_EQ(keysDown(tick()), 0) << "a key stayed down";
+  push(SDL_KEYDOWN, SDL_SCANCODE_A);
+  keys = tick();
+  EXPECT_EQ(keysDown(keys), 1);
+  EXPECT_EQ(keys[platform::KeyQ], 1);
+  push(SDL_KEYUP, SDL_SCANCODE_A);
 }
 
 // A player with no keyboard: the gear among the touch controls opens the

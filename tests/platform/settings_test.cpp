@@ -802,9 +802,7 @@ TEST(platformSettings, BindingsRefuseWhatTheyMustAndMoveTheGameKeys) {
   EXPECT_EQ(keys.gameKeyOf(SDL_SCANCODE_Q), platform::KeyW);
   EXPECT_EQ(keys.gameKeyOf(SDL_SCANCODE_W), 0) << "food moved away from W";
   EXPECT_EQ(keys.gameKeyOf(SDL_SCANCODE_P), platform::KeyP);
-  EXPECT_EQ(keys.physicalKeyOf(platform::KeyQ), SDL_SCANCODE_A);
-  EXPECT_EQ(keys.physicalKeyOf(platform::KeyW), SDL_SCANCODE_Q);
-  EXPECT_EQ(keys.physicalKeyOf(platform::KeyG), SDL_SCANCODE_G);
+  EXPECT_EQ(keys.gameKeyOf(SDL_SCANCODE_G), platform::KeyG);
   EXPECT_EQ(platform::detail::keyFromFileName("Space"), SDL_SCANCODE_SPACE);
   // Every key an action may take reads back from the file as itself, the
   // ones SDL names not at all among them.

@@ -150,6 +150,24 @@ TEST_F(platformWindow, ATapBetweenTwoReadsCountsForOneTick) {
   EXPECT_EQ(platform::isKeyDown(kKeyG), 0);
 }
 
+// The key state learns of a key from its events, down and up, as they
+// arrive; the tick reads what they left.
+TEST_F(platformWindow, AKeyHeldIsDownOnEveryTickUntilLetGo) {
+  ASSERT_EQ(platform::startLibrary(), 0);
+  push(SDL_KEYDOWN, 0, SDL_SCANCODE_RIGHT);
+  std::uint8_t keys[platform::kKeyCount];
+  for (int tick = 0; tick < 3; ++tick) {
+    ASSERT_EQ(platform::processMessages(), 0);
+    platform::readKeyboard(keys);
+    EXPECT_EQ(std::count(keys, keys + platform::kKeyCount, 1), 1);
+    EXPECT_EQ(platform::isKeyDown(205), 1) << "tick " << tick;
+  }
+  push(SDL_KEYUP, 0, SDL_SCANCODE_RIGHT);
+  ASSERT_EQ(platform::processMessages(), 0);
+  platform::readKeyboard(keys);
+  EXPECT_EQ(std::count(keys, keys + platform::kKeyCount, 1), 0);
+}
+
 TEST_F(platformWindow, TheKeyboardsAutoRepeatIsNoPress) {
   ASSERT_EQ(platform::startLibrary(), 0);
   // A repeat that arrives just before the release must not hold the key

@@ -1,40 +1,13 @@
 #include "platform/window/event_router.h"
 
 #include "platform/web/window_host.h"
+#include "platform/window/carry_out.h"
 #include "platform/window/pause_and_options.h"
 #include "platform/window/player_commands.h"
-
-#include <algorithm>
 
 namespace platform::detail {
 
 namespace {
-
-void act(Session &s, PlayerCommand command) {
-  switch (command) {
-  case PlayerCommand::Fullscreen:
-    toggleFullscreen(s.window.get());
-    s.settings.keepFullscreen(s.window.get());
-    return;
-  case PlayerCommand::Mute:
-  case PlayerCommand::VolumeDown:
-  case PlayerCommand::VolumeUp:
-    if (command == PlayerCommand::Mute)
-      s.settings.toggleMute();
-    else
-      s.settings.changeVolumes(command == PlayerCommand::VolumeUp ? +1 : -1);
-    s.settings.applyVolumes(s.sound.get());
-    flashLine(s, s.settings.volumeLine(), false);
-    s.settings.keepVolumes();
-    return;
-  case PlayerCommand::Pause:
-    togglePause(s);
-    return;
-  case PlayerCommand::Options:
-    openOptions(s);
-    return;
-  }
-}
 
 // A press of a gamepad's button, or its stick pushed past half way.
 bool gamepadUsed(const SDL_Event &event) {
@@ -44,22 +17,32 @@ bool gamepadUsed(const SDL_Event &event) {
            event.caxis.value <= -kStickPressed));
 }
 
+// A key is translated here, once, as it goes down: the player's command it
+// gives, or the game key it holds until it goes up. A key that gives a
+// command is the player's, even where the options screen takes it, and
+// never holds a game key.
 void keyDown(Session &s, const SDL_KeyboardEvent &key) {
   // The keyboard's auto-repeat is no press: latched, a repeat arriving just
   // before the release would hold the key one tick too long.
   if (key.repeat != 0)
     return;
   s.touch.hide();
+  const SDL_Scancode code = key.keysym.scancode;
+  const auto command = playerCommandOfKey(code, key.keysym.mod);
   if (s.optionsScreen.isOpen()) {
-    optionsKey(s, key.keysym.scancode);
+    optionsKey(s, code);
+    // A key the screen took that is still down once it has closed holds
+    // its game key then; the key that closed it holds none, but the game,
+    // until it is let go (Hold::closingKey).
+    if (!command && s.optionsScreen.isOpen())
+      s.keys.keyHeld(code);
     return;
   }
-  if (const auto command =
-          playerCommandOfKey(key.keysym.scancode, key.keysym.mod)) {
-    act(s, *command);
+  if (command) {
+    carryOut(s, *command);
     return;
   }
-  s.keys.pressed(s.settings.player().keys.gameKeyOf(key.keysym.scancode));
+  s.keys.keyPressed(code);
 }
 
 void finger(Session &s, const SDL_TouchFingerEvent &event) {
@@ -79,7 +62,7 @@ void buttonDown(Session &s, const SDL_Event &event) {
   }
   if (const auto command = playerCommandOfButton(
           static_cast<SDL_GameControllerButton>(event.cbutton.button))) {
-    act(s, *command);
+    carryOut(s, *command);
     return;
   }
   if (s.pads)
@@ -138,44 +121,6 @@ void windowEvent(Session &s, const SDL_WindowEvent &event) {
   }
 }
 
-bool closingKeyHeld(Session &s) {
-  if (s.hold.closingKey == SDL_SCANCODE_UNKNOWN)
-    return false;
-  if (SDL_GetKeyboardState(nullptr)[s.hold.closingKey] != 0)
-    return true;
-  s.hold.closingKey = SDL_SCANCODE_UNKNOWN;
-  return false;
-}
-
-// Only an explicit loss of focus stops the game: with no window manager (a
-// bare X server) focus is never announced at all.
-bool held(Session &s) {
-  return s.hold.minimised || s.hold.focusLost || heldByPlayer(s) ||
-         closingKeyHeld(s);
-}
-
-// What the gamepads and the fingers hold; the fingers' menu choice moves
-// on by one key, so once a reading.
-KeyArray heldKeys(Session &s) {
-  KeyArray keys = s.pads ? s.pads->held() : KeyArray{};
-  const KeyArray touched = s.touch.readTick();
-  for (std::size_t k = 0; k < keys.size(); ++k)
-    keys[k] = keys[k] != 0 || touched[k] != 0 ? 1 : 0;
-  return keys;
-}
-
-// A recording that can no longer be written says so on the window, once;
-// the game goes on.
-void showWatcherNotice(Session &s) {
-  if (s.recordingFailureShown)
-    return;
-  const std::string line = s.config.watcher->notice();
-  if (line.empty())
-    return;
-  s.recordingFailureShown = true;
-  s.output.showNotice(line);
-}
-
 } // namespace
 
 void handleEvent(Session &s, const SDL_Event &event) {
@@ -190,6 +135,9 @@ void handleEvent(Session &s, const SDL_Event &event) {
     break;
   case SDL_KEYDOWN:
     keyDown(s, event.key);
+    break;
+  case SDL_KEYUP:
+    s.keys.keyReleased(event.key.keysym.scancode);
     break;
   case SDL_WINDOWEVENT:
     windowEvent(s, event.window);
@@ -208,44 +156,6 @@ void handleEvent(Session &s, const SDL_Event &event) {
       s.pads->handle(event, s.keys);
     break;
   }
-}
-
-bool takeEvents(Session &s) {
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0)
-    handleEvent(s, event);
-  takePageGear(s);
-  if (s.config.source != nullptr && s.reads + 1 >= s.config.source->endTick())
-    s.closed = true;
-  while (!s.closed && held(s)) {
-    if (host::waitForEvent(event, 100)) {
-      handleEvent(s, event);
-      while (SDL_PollEvent(&event) != 0)
-        handleEvent(s, event);
-    }
-    takePageGear(s);
-    // A phone turned while the game is held gets the new shape at once,
-    // with the options or the pause's line over it.
-    if (!s.hold.minimised && s.output.fitCanvasToPage(s.touch.shown()))
-      showNow(s);
-  }
-  if (s.closed && s.config.watcher != nullptr)
-    s.config.watcher->closed();
-  return s.closed;
-}
-
-void readTickKeys(Session &s, std::uint8_t keys[]) {
-  ++s.reads;
-  // Read even while playing a recording, so that no press latched now
-  // comes through after it.
-  s.keys.read(heldKeys(s), s.snapshot.data());
-  if (s.config.source != nullptr)
-    s.config.source->read(s.reads, s.snapshot.data());
-  if (s.config.watcher != nullptr) {
-    s.config.watcher->read(s.snapshot.data());
-    showWatcherNotice(s);
-  }
-  std::copy(s.snapshot.begin(), s.snapshot.end(), keys);
 }
 
 } // namespace platform::detail

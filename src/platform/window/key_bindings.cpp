@@ -1,11 +1,10 @@
 #include "platform/window/key_bindings.h"
 
 #include "platform/api/key_codes.h"
+#include "platform/os/settings_file.h"
 #include "platform/window/keys.h"
 #include "platform/window/player_commands.h"
-
-#include "platform/os/settings_file.h"
-#include "platform/window/touch_controls.h"
+#include "platform/window/touch_buttons.h"
 
 #include <SDL.h>
 
@@ -94,17 +93,6 @@ int KeyBindings::gameKeyOf(SDL_Scancode key) const {
   // A key whose action moved elsewhere stands for nothing now.
   const int gameKey = gameKeyFromScancode(key);
   return actionOfGameKey(gameKey) >= 0 ? 0 : gameKey;
-}
-
-SDL_Scancode KeyBindings::physicalKeyOf(int gameKey) const {
-  const int action = actionOfGameKey(gameKey);
-  if (action >= 0)
-    return bound_[static_cast<std::size_t>(action)];
-  const SDL_Scancode key = scancodeFromGameKey(gameKey);
-  for (const SDL_Scancode taken : bound_)
-    if (taken == key)
-      return SDL_SCANCODE_UNKNOWN;
-  return key;
 }
 
 std::string keyFileName(SDL_Scancode key) {

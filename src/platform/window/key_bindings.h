@@ -29,7 +29,8 @@ struct ActionRow {
   // What those buttons do on the options screen, as the key there that
   // does it (the arrows, Z or Escape), SDL_SCANCODE_UNKNOWN for nothing.
   SDL_Scancode onOptions;
-  // The touch button that presses it (a TouchButton), -1 for none.
+  // The touch button that presses it (a TouchButton, touch_buttons.h), -1
+  // for none.
   int touchButton;
 };
 const ActionRow &actionRow(Action action);
@@ -52,9 +53,6 @@ public:
 
   // The game key a physical key stands for, 0 for none.
   int gameKeyOf(SDL_Scancode key) const;
-  // The physical key that holds game key `gameKey` down, or
-  // SDL_SCANCODE_UNKNOWN.
-  SDL_Scancode physicalKeyOf(int gameKey) const;
 
   // Each action on its usual key.
   KeyBindings();

@@ -9,10 +9,10 @@ namespace platform::detail {
 namespace {
 
 // Scan code set 1, as DirectInput numbers it; the keys the game reads by
-// their names in platform/key_codes.h. Where SDL has two names for one
+// their names in platform/api/key_codes.h. Where SDL has two names for one
 // physical key (MUTE and AUDIOMUTE, PRINTSCREEN and SYSREQ) only the one the
-// X11 and Windows drivers actually report is listed, so the reverse lookup
-// stays a plain array.
+// X11 and Windows drivers actually report is listed, so that each game key
+// has one scancode to go back to (scancodeFromGameKey).
 constexpr KeyRow kRows[] = {
     {SDL_SCANCODE_ESCAPE, KeyEscape},
     {SDL_SCANCODE_1, 2},
@@ -156,7 +156,8 @@ struct Lookup {
   std::array<SDL_Scancode, kKeyCount> scancodeOf{};
 };
 
-// Built at compile time: the per-key queries run many times a tick.
+// Built at compile time: a key's translation, as its event arrives, is one
+// look-up.
 constexpr Lookup buildLookup() {
   Lookup lookup;
   for (SDL_Scancode &s : lookup.scancodeOf)

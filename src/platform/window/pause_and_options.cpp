@@ -27,6 +27,8 @@ void optionsChanged(Session &s, OptionsScreen::Change change,
     break;
   case OptionsScreen::Change::Binding:
     s.settings.keepBinding(s.optionsScreen.changedAction());
+    // A key held now stands for what it stands for from now on.
+    s.keys.useBindings(&s.settings.player().keys);
     break;
   case OptionsScreen::Change::Closed:
     s.output.dropPanel();

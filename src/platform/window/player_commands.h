@@ -1,15 +1,13 @@
 // The player's own commands: they belong to the player's machine, never to
 // a tick. Each row of the table is one key or gamepad button and the command
-// it gives; the window acts on them as they come and never passes them to
-// the key state, and no action of the game may be bound to their keys. A
-// new key for a command is a row here.
+// it gives; the window carries them out as they come (carry_out.h), and a key
+// that gives one holds no game key, not even while the options screen takes
+// it. No action of the game may be bound to their keys. A new key for a
+// command is a row here.
 //
 // (The game's actions, which do reach a tick, are key_bindings.h's table.)
 #pragma once
 
-// Only the scan codes and the controller's buttons: key_bindings.h, which
-// the program's start includes, takes the table's keys from here, and SDL.h
-// would rename its main on Windows.
 #include <SDL_gamecontroller.h>
 #include <SDL_scancode.h>
 

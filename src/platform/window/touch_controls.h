@@ -21,6 +21,7 @@
 #pragma once
 
 #include "platform/window/key_state.h"
+#include "platform/window/touch_buttons.h"
 #include "platform/window/window_config.h"
 
 #include <SDL.h>
@@ -30,16 +31,6 @@
 #include <cstdint>
 
 namespace platform::detail {
-
-enum class TouchButton { Left, Right, Food, Net, Back, Options };
-inline constexpr int kTouchButtons = 6;
-
-// Back and the gear: small, in the top corners, and the two that still work
-// while the options screen shows.
-inline constexpr bool inCorner(int button) {
-  return button == static_cast<int>(TouchButton::Back) ||
-         button == static_cast<int>(TouchButton::Options);
-}
 
 // Where the picture and the buttons go in the window's output, in pixels.
 struct TouchLayout {

@@ -1,9 +1,10 @@
 // The window backend's life and the game's calls into it: an SDL window
 // that shows the shared canvas, the real keyboard, gamepads and touch, and
 // SDL_mixer sound, paced by the presentation clock. The work is the parts':
-// the output (window_output.h), the events and the hold (event_router.h),
-// the player's settings (settings_keeper.h), the pause and the options
-// screen (pause_and_options.h); what differs in a web page is
+// the output (window_output.h), the events (event_router.h) and the hold
+// (hold_loop.h), the tick's reading of the keys (tick_keys.h), the player's
+// settings (settings_keeper.h), the pause and the options screen
+// (pause_and_options.h); what differs in a web page is
 // platform/web/window_host.h's.
 #include "platform/api/platform.h"
 #include "platform/os/muted_stderr.h"
@@ -11,9 +12,10 @@
 #include "platform/shared/fonts.h"
 #include "platform/shared/messages.h"
 #include "platform/web/window_host.h"
-#include "platform/window/event_router.h"
+#include "platform/window/hold_loop.h"
 #include "platform/window/lost_display.h"
 #include "platform/window/session.h"
+#include "platform/window/tick_keys.h"
 #include "platform/window/window_display.h"
 
 #include <SDL.h>
