@@ -56,8 +56,11 @@ run_ctest() {
 ) >"$logs/ctest-sanitize.log" 2>&1 &
 sanitized=$!
 
+# First what needs no release, while the releases build; then the releases'
+# tests, which would otherwise hold ctest's places waiting for them.
 status=0
-run_ctest build -j 3 || status=$?
+run_ctest build -j 3 -LE '^(web|windows)$' || status=$?
+run_ctest build -j 3 -L '^(web|windows)$' || status=$?
 wait "$sanitized" || status=1
 cat "$logs/ctest-sanitize.log"
 wait || true
