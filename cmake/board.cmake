@@ -1,12 +1,15 @@
 # seahaul-board: the board of the day's sea, a server above the simulator's
 # libraries. HTTP is Debian's cpp-httplib (compiled, with its own zlib,
-# brotli and OpenSSL), JSON nlohmann-json, storage SQLite and libpqxx.
+# brotli and OpenSSL) for routing and answers, with Boost.Beast's parser
+# (header-only) framing each request first; JSON nlohmann-json, storage
+# SQLite and libpqxx.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
 find_package(nlohmann_json REQUIRED)
 find_package(OpenSSL REQUIRED)
+find_package(Boost 1.74 REQUIRED)
 
 add_library(seahaul_board STATIC
   src/board/client_address.cpp
@@ -27,6 +30,8 @@ target_link_libraries(seahaul_board PUBLIC seahaul_shell seahaul_command_line
   seahaul_replay seahaul_replay_link seahaul_entry seahaul_platform_headless
   nlohmann_json::nlohmann_json PkgConfig::HTTPLIB PkgConfig::SQLITE
   PkgConfig::PQXX OpenSSL::Crypto)
+# Beast is the front's alone (http_front.cpp).
+target_link_libraries(seahaul_board PRIVATE Boost::headers)
 
 add_executable(seahaul-board src/board/main.cpp)
 target_link_libraries(seahaul-board PRIVATE seahaul_board)

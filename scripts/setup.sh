@@ -23,11 +23,12 @@ GAME_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libfontconfig-dev libx11-dev zlib1g-dev fonts-vlgothic
 )
-# The board of the day's sea (seahaul-board) and its tests: HTTP, JSON,
-# SQLite and PostgreSQL (the tests start a server of their own), SHA-256,
-# the release's brotli copies and the benchmark's load.
+# The board of the day's sea (seahaul-board) and its tests: HTTP (routing,
+# and Boost.Beast's parser), JSON, SQLite and PostgreSQL (the tests start a
+# server of their own), SHA-256, the release's brotli copies and the
+# benchmark's load.
 BOARD_PACKAGES=(
-  libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libpqxx-dev
+  libcpp-httplib-dev libboost1.74-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libpqxx-dev
   libssl-dev postgresql brotli wrk unzip
 )
 # Working on it: the tests' and benchmarks' libraries, a virtual display and

@@ -2,6 +2,11 @@
 
 #include "board/site.h"
 
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/rfc7230.hpp>
+#include <boost/beast/http/string_body.hpp>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -29,7 +34,9 @@ namespace board {
 
 namespace {
 
+namespace http = boost::beast::http;
 using Clock = std::chrono::steady_clock;
+using Parser = http::request_parser<http::string_body>;
 
 // The signal handler's way in: the loop's wake-up counter, and the signal.
 std::atomic<int> wakeCounter{-1};
@@ -38,9 +45,10 @@ std::atomic<int> stopSignal{0};
 constexpr std::uint64_t kListener = 0;
 constexpr std::uint64_t kWake = 1;
 constexpr std::size_t kReadBytes = 16 * 1024;
-// A chunk's size line: the size in hex and, rarely, an extension.
-constexpr std::size_t kMostChunkLine = 256;
-constexpr std::size_t kMostTrailerBytes = 4 * 1024;
+// A body is given to the parser this much at a time: a chunk's size line,
+// or the trailer, that does not end within it is refused, however its bytes
+// came.
+constexpr std::size_t kBodyWindow = 4 * 1024;
 // After an answer that closes the connection, what the client still sends
 // is read and dropped for a moment, so that the answer is not lost to a
 // reset; then the connection is closed whatever comes.
@@ -75,46 +83,13 @@ private:
   int fd_ = -1;
 };
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view s) {
-  std::string out(s);
-  for (char &c : out)
-    c = lower(c);
-  return out;
+std::string_view viewOf(boost::beast::string_view s) {
+  return {s.data(), s.size()};
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-    s.remove_suffix(1);
-  return s;
-}
-
-bool isTokenChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c >= '0' && c <= '9') || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
-}
-
-bool isToken(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), isTokenChar);
-}
-
-// Each comma-separated word of a header, trimmed and in lower case.
-std::vector<std::string> wordsOf(std::string_view value) {
-  std::vector<std::string> words;
-  std::size_t at = 0;
-  while (at <= value.size()) {
-    std::size_t comma = value.find(',', at);
-    if (comma == std::string_view::npos)
-      comma = value.size();
-    const std::string_view word = trimmed(value.substr(at, comma - at));
-    if (!word.empty())
-      words.push_back(lowered(word));
-    at = comma + 1;
-  }
-  return words;
+bool same(boost::beast::string_view a, std::string_view b) {
+  return boost::beast::iequals(a,
+                               boost::beast::string_view(b.data(), b.size()));
 }
 
 std::string addressText(const sockaddr_storage &address, int &port) {
@@ -176,12 +151,47 @@ std::optional<std::string> plainRange(std::string_view header) {
 }
 
 enum class Phase { Idle, Head, Body, Working, Writing, Draining };
-enum class Chunk { Size, Data, DataEnd, Trailer };
 
 struct Refusal {
   int status = 0;
   std::string reason;
 };
+
+// What the parser found wrong, in the board's words.
+Refusal refusalOf(const boost::beast::error_code &error, const Parser &parser) {
+  const auto &request = parser.get();
+  if (error == http::error::header_limit)
+    return {431, "the request's header is larger than 16 KiB"};
+  if (error == http::error::body_limit)
+    return {413, "the request is larger than 64 KiB"};
+  if (error == http::error::bad_version)
+    return {505, "the board speaks HTTP/1.1"};
+  if (error == http::error::bad_method || error == http::error::bad_target)
+    return {400, "the request line is not METHOD PATH HTTP/1.1"};
+  if (error == http::error::bad_line_ending)
+    return {400, "a line of the request ends without CRLF"};
+  if (error == http::error::bad_field)
+    return {400, "a header line is not NAME: VALUE"};
+  if (error == http::error::bad_value)
+    return {400, "a header has a control character or a malformed list"};
+  // The parser stops at the second of the two; the first is among the
+  // headers read.
+  if ((error == http::error::bad_content_length &&
+       request.count(http::field::transfer_encoding) > 0) ||
+      (error == http::error::bad_transfer_encoding &&
+       request.count(http::field::content_length) > 0))
+    return {400, "a body is either chunked or has a length"};
+  if (error == http::error::bad_content_length)
+    return {400, "the Content-Length is not one number"};
+  if (error == http::error::bad_transfer_encoding)
+    return {501, "the body may only be chunked"};
+  if (error == http::error::bad_chunk)
+    return {400, "a chunk's size is not hex, or its data does not end with "
+                 "CRLF"};
+  if (error == http::error::bad_chunk_extension)
+    return {400, "a chunk's extension is malformed"};
+  return {400, "the request is not HTTP/1.1"};
+}
 
 struct Connection {
   Descriptor socket;
@@ -196,17 +206,16 @@ struct Connection {
   std::size_t requests = 0;
   // Read and not yet taken: the rest of a request, or the next ones.
   std::string in;
-  std::size_t headScanned = 0;
-  // The request being read.
+  // The request being read: its parser, how much of its head the parser
+  // has taken, and how far its request line was looked for.
+  std::optional<Parser> parser;
+  std::size_t headBytes = 0;
+  std::size_t lineScanned = 0;
+  bool lineEnded = false;
   std::string head; // framed again, up to its header lines' end
   std::string method = "-";
   std::string path = "-";
-  std::string body;
   bool chunked = false;
-  Chunk chunk = Chunk::Size;
-  std::uint64_t chunkLeft = 0;
-  std::size_t trailerBytes = 0;
-  std::uint64_t bodyLeft = 0;
   bool closeAfter = false;
   // The answer being written.
   std::deque<AnswerPiece> out;
@@ -364,8 +373,20 @@ struct Front::Impl {
     }
   }
 
+  // The log names a refused request by its method and path once its request
+  // line is read.
+  void nameRequest(Connection &c) {
+    if (!c.parser || c.parser->get().target().empty())
+      return;
+    const std::string_view target = viewOf(c.parser->get().target());
+    c.method = std::string(viewOf(c.parser->get().method_string()));
+    c.path = std::string(target.substr(0, target.find('?')));
+  }
+
   void refuse(std::uint64_t id, Connection &c, int status,
               std::string_view reason) {
+    nameRequest(c);
+    c.parser.reset();
     (*refused)(status, c.method, c.path);
     std::string json = "{\"error\":\"";
     json += reason;
@@ -385,102 +406,101 @@ struct Front::Impl {
     startWriting(id, c);
   }
 
-  // The request's head, from the request line to the blank line (not
-  // included): checked and framed again, or a refusal.
-  std::optional<Refusal> takeHead(Connection &c, std::string_view text) {
-    const std::size_t lineEnd = text.find("\r\n");
-    const std::string_view line = text.substr(0, lineEnd);
-    if (line.size() > limits.mostRequestLine)
+  // The parser caps the head as a whole; the request line has a cap of its
+  // own, and one ending in a bare LF (typed by hand, most likely) is told so
+  // at once rather than left waiting for a head the parser will never end.
+  std::optional<Refusal> checkRequestLine(Connection &c) {
+    const std::size_t lf = c.in.find('\n', c.lineScanned);
+    if (lf == std::string::npos) {
+      c.lineScanned = c.in.size();
+      if (c.in.size() > limits.mostRequestLine + 1)
+        return Refusal{414, "the request line is longer than 8 KiB"};
+      return std::nullopt;
+    }
+    if (lf == 0 || c.in[lf - 1] != '\r')
+      return Refusal{400, "a line of the request ends without CRLF"};
+    if (lf - 1 > limits.mostRequestLine)
       return Refusal{414, "the request line is longer than 8 KiB"};
-    const std::size_t sp1 = line.find(' ');
-    const std::size_t sp2 =
-        sp1 == std::string_view::npos ? sp1 : line.find(' ', sp1 + 1);
-    if (sp2 == std::string_view::npos ||
-        line.find(' ', sp2 + 1) != std::string_view::npos)
-      return Refusal{400, "the request line is not METHOD PATH HTTP/1.1"};
-    const std::string_view method = line.substr(0, sp1);
-    const std::string_view target = line.substr(sp1 + 1, sp2 - sp1 - 1);
-    const std::string_view version = line.substr(sp2 + 1);
-    if (!isToken(method) || target.empty())
-      return Refusal{400, "the request line is not METHOD PATH HTTP/1.1"};
-    for (char ch : target)
-      if (static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7f)
-        return Refusal{400, "the request's path has a control character"};
-    c.method = std::string(method);
-    c.path = std::string(target.substr(0, target.find('?')));
-    if (version != "HTTP/1.1" && version != "HTTP/1.0")
-      return Refusal{505, "the board speaks HTTP/1.1"};
+    c.lineEnded = true;
+    return std::nullopt;
+  }
 
-    std::string head(line);
-    head += "\r\n";
-    std::optional<std::string> length;
-    std::vector<std::string> codings;
-    bool expectContinue = false;
-    bool keepAlive = false;
-    bool close = false;
-    std::vector<std::string_view> ranges;
+  // Gives the parser what has come, or its first `most` bytes. What it
+  // leaves (a head not yet whole, a chunk's size line cut short) stays for it
+  // to see again with more.
+  std::optional<Refusal> feed(Connection &c, std::size_t most) {
+    boost::beast::error_code error;
+    const std::size_t taken = c.parser->put(
+        boost::asio::const_buffer(c.in.data(), std::min(most, c.in.size())),
+        error);
+    c.in.erase(0, taken);
+    if (!error || error == http::error::need_more)
+      return std::nullopt;
+    return refusalOf(error, *c.parser);
+  }
+
+  // The head as the parser read it: checked against the board's own caps
+  // and codings, and framed again for the router without what the front
+  // answers itself (the body's framing and coding, Expect, a Range it does
+  // not take).
+  std::optional<Refusal> takeHead(Connection &c) {
+    const Parser &parser = *c.parser;
+    const http::request<http::string_body> &request = parser.get();
+    if (c.headBytes > limits.mostHeadBytes)
+      return Refusal{431, "the request's header is larger than 16 KiB"};
+    std::string head(viewOf(request.method_string()));
+    head += ' ';
+    head += viewOf(request.target());
+    head += request.version() == 10 ? " HTTP/1.0\r\n" : " HTTP/1.1\r\n";
     std::size_t lines = 0;
-    std::size_t at =
-        lineEnd == std::string_view::npos ? text.size() : lineEnd + 2;
-    while (at < text.size()) {
-      std::size_t end = text.find("\r\n", at);
-      if (end == std::string_view::npos)
-        end = text.size();
-      const std::string_view field = text.substr(at, end - at);
-      at = end + 2;
+    std::size_t codings = 0;
+    bool expectContinue = false;
+    std::vector<std::string_view> ranges;
+    for (const auto &field : request) {
+      const std::string_view name = viewOf(field.name_string());
+      const std::string_view value = viewOf(field.value());
       if (++lines > limits.mostHeaderLines)
         return Refusal{431, "the request has more than 100 header lines"};
-      if (field.size() > limits.mostRequestLine)
+      if (name.size() + 2 + value.size() > limits.mostRequestLine)
         return Refusal{431, "a header line is longer than 8 KiB"};
-      if (field.front() == ' ' || field.front() == '\t')
-        return Refusal{400, "a header line is folded"};
-      const std::size_t colon = field.find(':');
-      if (colon == std::string_view::npos || !isToken(field.substr(0, colon)))
-        return Refusal{400, "a header line is not NAME: VALUE"};
-      const std::string_view value = trimmed(field.substr(colon + 1));
-      for (char ch : value)
-        if ((static_cast<unsigned char>(ch) < 0x20 && ch != '\t') || ch == 0x7f)
-          return Refusal{400, "a header has a control character"};
-      const std::string name = lowered(field.substr(0, colon));
-      if (name == "content-length") {
-        if (value.empty() || value.size() > 18 ||
-            value.find_first_not_of("0123456789") != std::string_view::npos ||
-            (length && *length != value))
-          return Refusal{400, "the Content-Length is not one number"};
-        length = std::string(value);
+      switch (field.name()) {
+      case http::field::content_length:
+        continue; // said again below, for the body as read
+      case http::field::transfer_encoding:
+        // The parser would read "gzip, chunked" as chunked, and a body
+        // under any other coding as none: only "chunked", once, is taken.
+        if (++codings > 1 || !same(field.value(), "chunked"))
+          return Refusal{501, "the body may only be chunked"};
+        continue;
+      case http::field::content_encoding: {
+        const http::opt_token_list words{field.value()};
+        bool plain = http::validate_list(words);
+        for (const auto &word : words)
+          plain = plain && same(word, "identity");
+        if (!plain)
+          return Refusal{415, "the body must be sent uncompressed"};
         continue;
       }
-      if (name == "transfer-encoding") {
-        for (std::string &word : wordsOf(value))
-          codings.push_back(std::move(word));
-        continue;
-      }
-      if (name == "content-encoding") {
-        for (const std::string &word : wordsOf(value))
-          if (word != "identity")
-            return Refusal{415, "the body must be sent uncompressed"};
-        continue;
-      }
-      if (name == "expect") {
-        if (lowered(value) != "100-continue")
+      case http::field::expect:
+        if (!same(field.value(), "100-continue"))
           return Refusal{417, "the board expects nothing but 100-continue"};
         expectContinue = true;
         continue;
-      }
-      if (name == "range") {
+      case http::field::range:
         ranges.push_back(value);
         continue;
+      default:
+        break;
       }
-      if (name == "connection")
-        for (const std::string &word : wordsOf(value)) {
-          close = close || word == "close";
-          keepAlive = keepAlive || word == "keep-alive";
-        }
       // The router names the connection's addresses itself, in these.
-      if (name == "remote_addr" || name == "remote_port" ||
-          name == "local_addr" || name == "local_port")
+      if (same(field.name_string(), "remote_addr") ||
+          same(field.name_string(), "remote_port") ||
+          same(field.name_string(), "local_addr") ||
+          same(field.name_string(), "local_port"))
         continue;
-      head.append(field);
+      head += name;
+      head += ": ";
+      head += value;
       head += "\r\n";
     }
     // One plain range is all the board answers; anything else is left out,
@@ -490,25 +510,10 @@ struct Front::Impl {
       head += "Range: " + *range;
       head += "\r\n";
     }
-    if (!codings.empty()) {
-      if (codings.size() != 1 || codings.front() != "chunked")
-        return Refusal{501, "the body may only be chunked"};
-      if (length)
-        return Refusal{400, "a body is either chunked or has a length"};
-    }
-    c.closeAfter = close || (version == "HTTP/1.0" && !keepAlive);
-    c.chunked = !codings.empty();
-    c.bodyLeft = 0;
-    if (length) {
-      c.bodyLeft = std::stoull(*length);
-      if (c.bodyLeft > limits.mostBodyBytes)
-        return Refusal{413, "the request is larger than 64 KiB"};
-    }
+    c.closeAfter = !parser.keep_alive();
+    c.chunked = parser.chunked();
     c.head = std::move(head);
-    c.body.clear();
-    c.chunk = Chunk::Size;
-    c.trailerBytes = 0;
-    if (expectContinue && (c.chunked || c.bodyLeft > 0)) {
+    if (expectContinue && !parser.is_done()) {
       static constexpr char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
       [[maybe_unused]] const ssize_t n =
           ::send(c.socket.get(), kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
@@ -516,101 +521,22 @@ struct Front::Impl {
     return std::nullopt;
   }
 
-  // Takes the chunks read so far: true when the body is whole, a refusal
-  // when it is bad or too long.
-  std::optional<Refusal> takeChunks(Connection &c, bool &whole) {
-    whole = false;
-    std::size_t at = 0;
-    std::optional<Refusal> refusal;
-    while (!refusal) {
-      if (c.chunk == Chunk::Data) {
-        const std::size_t n = static_cast<std::size_t>(
-            std::min<std::uint64_t>(c.chunkLeft, c.in.size() - at));
-        if (n == 0)
-          break;
-        c.body.append(c.in, at, n);
-        at += n;
-        c.chunkLeft -= n;
-        if (c.chunkLeft == 0)
-          c.chunk = Chunk::DataEnd;
-        continue;
-      }
-      if (c.chunk == Chunk::DataEnd) {
-        if (c.in.size() - at < 2)
-          break;
-        if (c.in.compare(at, 2, "\r\n") != 0) {
-          refusal = Refusal{400, "a chunk does not end with CRLF"};
-          break;
-        }
-        at += 2;
-        c.chunk = Chunk::Size;
-        continue;
-      }
-      const std::size_t end = c.in.find("\r\n", at);
-      const std::size_t most =
-          c.chunk == Chunk::Size ? kMostChunkLine : kMostTrailerBytes;
-      if (end == std::string::npos) {
-        if (c.in.size() - at > most)
-          refusal = Refusal{400, "a chunk's size line is too long"};
-        break;
-      }
-      const std::string_view line(c.in.data() + at, end - at);
-      at = end + 2;
-      if (c.chunk == Chunk::Trailer) {
-        c.trailerBytes += line.size() + 2;
-        if (c.trailerBytes > kMostTrailerBytes) {
-          refusal = Refusal{431, "the request's trailer is too long"};
-          break;
-        }
-        if (line.empty()) {
-          whole = true;
-          break;
-        }
-        continue;
-      }
-      std::string_view size = trimmed(line.substr(0, line.find(';')));
-      if (size.empty() || size.find_first_not_of("0123456789abcdefABCDEF") !=
-                              std::string_view::npos) {
-        refusal = Refusal{400, "a chunk's size is not hex"};
-        break;
-      }
-      size.remove_prefix(
-          std::min(size.find_first_not_of('0'), size.size() - 1));
-      if (size.size() > 8) {
-        refusal = Refusal{413, "the request is larger than 64 KiB"};
-        break;
-      }
-      c.chunkLeft = std::stoull(std::string(size), nullptr, 16);
-      if (c.chunkLeft == 0) {
-        c.chunk = Chunk::Trailer;
-        continue;
-      }
-      // Counted as it comes: a chunk that would pass the cap is refused
-      // before a byte of it is kept.
-      if (c.body.size() + c.chunkLeft > limits.mostBodyBytes) {
-        refusal = Refusal{413, "the request is larger than 64 KiB"};
-        break;
-      }
-      c.chunk = Chunk::Data;
-    }
-    c.in.erase(0, at);
-    return refusal;
-  }
-
   void dispatch(std::uint64_t id, Connection &c) {
     ++c.requests;
     if (c.requests >= limits.mostRequestsPerConnection || stopping)
       c.closeAfter = true;
+    const std::string body = std::move(c.parser->get().body());
+    c.parser.reset();
     FramedRequest request;
     request.bytes = std::move(c.head);
-    if (!c.body.empty() || c.chunked || c.method == "POST") {
-      request.bytes += "Content-Length: " + std::to_string(c.body.size());
+    // Chunks joined, the body goes on with its length: the router's parser
+    // sees no chunk. A trailer the client sent goes no further.
+    if (!body.empty() || c.chunked || c.method == "POST") {
+      request.bytes += "Content-Length: " + std::to_string(body.size());
       request.bytes += "\r\n";
     }
     request.bytes += "\r\n";
-    request.bytes += c.body;
-    c.body.clear();
-    c.body.shrink_to_fit();
+    request.bytes += body;
     request.peerAddress = c.peer;
     request.peerPort = c.peerPort;
     request.localAddress = c.local;
@@ -637,67 +563,66 @@ struct Front::Impl {
           return;
         c.phase = Phase::Head;
         c.deadline = Clock::now() + limits.headTime;
-        c.headScanned = 0;
+        c.parser.emplace();
+        c.parser->header_limit(
+            static_cast<std::uint32_t>(limits.mostHeadBytes));
+        c.parser->body_limit(limits.mostBodyBytes);
+        // The head alone first: it is checked before a byte of the body is
+        // taken.
+        c.parser->eager(false);
+        c.headBytes = 0;
+        c.lineScanned = 0;
+        c.lineEnded = false;
         c.method = "-";
         c.path = "-";
         continue;
       case Phase::Head: {
-        const std::size_t from = c.headScanned > 3 ? c.headScanned - 3 : 0;
-        const std::size_t end = c.in.find("\r\n\r\n", from);
-        const std::size_t seen = std::min(end, c.in.size());
-        // Lines end with CRLF: a bare LF would leave the head without an
-        // end, and the client waiting for its deadline.
-        for (std::size_t i = c.in.find('\n', from); i < seen;
-             i = c.in.find('\n', i + 1))
-          if (i == 0 || c.in[i - 1] != '\r') {
-            refuse(id, c, 400, "a line of the request ends without CRLF");
-            return;
-          }
-        if (std::min(c.in.find("\r\n"), seen) > limits.mostRequestLine) {
-          refuse(id, c, 414, "the request line is longer than 8 KiB");
-          return;
+        std::optional<Refusal> refusal;
+        if (!c.lineEnded)
+          refusal = checkRequestLine(c);
+        if (!refusal) {
+          const std::size_t held = c.in.size();
+          refusal = feed(c, c.in.size());
+          c.headBytes += held - c.in.size();
         }
-        if (seen > limits.mostHeadBytes) {
-          refuse(id, c, 431, "the request's header is larger than 16 KiB");
-          return;
-        }
-        if (end == std::string::npos) {
-          c.headScanned = c.in.size();
-          return;
-        }
-        const std::optional<Refusal> refusal =
-            takeHead(c, std::string_view(c.in).substr(0, end));
+        nameRequest(c);
+        // The parser may take the request line before the rest: the head's
+        // cap counts both.
+        if (!refusal && c.parser->is_header_done())
+          refusal = takeHead(c);
+        else if (!refusal && c.headBytes + c.in.size() > limits.mostHeadBytes)
+          refusal = Refusal{431, "the request's header is larger than 16 KiB"};
         if (refusal) {
           refuse(id, c, refusal->status, refusal->reason);
           return;
         }
-        c.in.erase(0, end + 4);
+        if (!c.parser->is_header_done())
+          return;
         c.phase = Phase::Body;
         c.deadline = Clock::now() + limits.bodyTime;
+        c.parser->eager(true);
         continue;
       }
-      case Phase::Body: {
-        if (c.chunked) {
-          bool whole = false;
-          const std::optional<Refusal> refusal = takeChunks(c, whole);
-          if (refusal) {
+      case Phase::Body:
+        while (!c.parser->is_done() && !c.in.empty()) {
+          const std::size_t held = c.in.size();
+          if (const std::optional<Refusal> refusal = feed(c, kBodyWindow)) {
             refuse(id, c, refusal->status, refusal->reason);
             return;
           }
-          if (!whole)
+          if (c.in.size() < held)
+            continue;
+          if (held >= kBodyWindow) {
+            refuse(id, c, 400,
+                   "a chunk's size line or the trailer is longer than 4 KiB");
             return;
-        } else {
-          const std::size_t n = static_cast<std::size_t>(
-              std::min<std::uint64_t>(c.bodyLeft, c.in.size()));
-          c.body.append(c.in, 0, n);
-          c.in.erase(0, n);
-          c.bodyLeft -= n;
-          if (c.bodyLeft > 0)
-            return;
+          }
+          return;
         }
+        if (!c.parser->is_done())
+          return;
         dispatch(id, c);
         return;
-      }
       case Phase::Working:
       case Phase::Writing:
       case Phase::Draining:

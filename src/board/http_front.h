@@ -1,8 +1,9 @@
 // The board's side of its connections. One thread reads every client's
-// bytes, under caps and deadlines, and frames each HTTP/1.1 request itself;
-// a worker sees only a whole request, in memory, and its answer goes back
-// the same way. A slow, idle or hostile client so holds a socket and a few
-// kilobytes, never a worker (HACKING.md, "Running the board").
+// bytes, under caps and deadlines, and frames each HTTP/1.1 request with
+// Boost.Beast's parser as the bytes come; a worker sees only a whole
+// request, in memory, and its answer goes back the same way. A slow, idle or
+// hostile client so holds a socket and a few kilobytes, never a worker
+// (HACKING.md, "Running the board").
 #pragma once
 
 #include <chrono>
@@ -32,7 +33,7 @@ struct FrontLimits {
 };
 
 // A whole request as the front read it, framed again for the router: the
-// head as sent, less what the front answered itself (the body's framing and
+// head as the parser read it, less what the front answered itself (the body's framing and
 // coding, Expect, a Range it does not take), then a Content-Length and the
 // body with its chunks joined.
 struct FramedRequest {

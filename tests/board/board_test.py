@@ -705,6 +705,18 @@ class Hostile(unittest.TestCase):
                                gzip.compress(zeros)), [415], None),
             ("256 KiB chunked", post([("Transfer-Encoding", "chunked")],
                                      chunked(b"A" * (256 << 10), 1024)), [413], None),
+            ("a 5 KB trailer", post([("Transfer-Encoding", "chunked")],
+                                    chunked(link, 7)[:-2] + b"X-Pad: " + b"a" * 5000 +
+                                    b"\r\n\r\n"), [400], None),
+            ("a chunk extension that is not NAME=VALUE", post(
+                [("Transfer-Encoding", "chunked")],
+                b"%x;a b\r\n%s\r\n0\r\n\r\n" % (len(link), link)), [400], None),
+            ("a Content-Length listed twice", post(
+                [("Content-Length", f"{len(link)}, {len(link)}")], link), [422], None),
+            ("Connection that is not a list", request_bytes(
+                "GET", "/health", [("Connection", "close now")]), [400], None),
+            ("a header folded onto a second line", request_bytes("GET", "/", [
+                ("Accept-Encoding", "br;q=0,\r\n gzip")]), [200], whole("gzip", gz)),
             ("2,000 header lines", request_bytes("GET", "/health", pad), [431], None),
             ("120 header lines", request_bytes("GET", "/health", pad[:120]), [431], None),
             ("a 9 KB header", request_bytes("GET", "/health", [("X-Pad", "a" * 9000)]),
