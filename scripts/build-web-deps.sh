@@ -54,13 +54,24 @@ deps_build freetype "$ft" "${FREETYPE_ARGS[@]}" -DCMAKE_C_FLAGS_RELEASE="-Os -DN
 licence freetype "$ft/LICENSE.TXT" "$ft/docs/FTL.TXT"
 
 sdl=$(srcdir libsdl2)
+# SDL2's configure asks emcc some 150 questions, a compile and a link each,
+# minutes on a fresh machine. The answers for one emscripten and one SDL2
+# are kept in scripts/web-deps-sdl2-checks.cmake (its head says how it was
+# made) and handed to CMake when both are the ones here; any other version
+# is asked again.
+checks=$PWD/scripts/web-deps-sdl2-checks.cmake
+known_checks=()
+sdl_dsc=$(grep -o 'libsdl2_[^[:space:]]*\.dsc' <<<"$key_text" || true)
+if grep -qxF "# emscripten $version" "$checks" && grep -qxF "# $sdl_dsc" "$checks"; then
+  known_checks=(-C "$checks")
+fi
 # No threads: a page would need cross-origin isolation headers for them, and
 # the game and its sound run fine on the browser's one.
 # Nor what a page never uses: YUV video, run-length coded surfaces, 16-bit
 # colour tables, haptics, sensors, power, locale and URL opening, and the C
 # library's character set converter, whose East Asian tables alone are
 # 160 kB (SDL's own knows the Unicode forms, all the game has).
-deps_build SDL2 "$sdl" \
+deps_build SDL2 "$sdl" "${known_checks[@]}" \
   -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_INSTALL_DOCS=ON \
   -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF \
   -DCMAKE_C_FLAGS="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_N_RGB565=0" \
