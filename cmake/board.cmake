@@ -11,11 +11,19 @@ find_package(nlohmann_json REQUIRED)
 find_package(OpenSSL REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 
+# The board's connections: its sockets read under caps and deadlines, each
+# request framed by Beast (header-only) before the router sees it.
+add_library(seahaul_platform_net STATIC
+  src/platform/net/byte_range.cpp
+  src/platform/net/http_front.cpp
+)
+target_include_directories(seahaul_platform_net PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(seahaul_platform_net PRIVATE Boost::headers)
+
 add_library(seahaul_board STATIC
   src/board/client_address.cpp
   src/board/entry_json.cpp
   src/board/entry_rules.cpp
-  src/board/http_front.cpp
   src/board/postgres_store.cpp
   src/board/rate_limit.cpp
   src/board/recording_hash.cpp
@@ -29,9 +37,7 @@ add_library(seahaul_board STATIC
 target_link_libraries(seahaul_board PUBLIC seahaul_shell seahaul_command_line
   seahaul_replay seahaul_replay_link seahaul_entry seahaul_platform_headless
   nlohmann_json::nlohmann_json PkgConfig::HTTPLIB PkgConfig::SQLITE
-  PkgConfig::PQXX OpenSSL::Crypto)
-# Beast is the front's alone (http_front.cpp).
-target_link_libraries(seahaul_board PRIVATE Boost::headers)
+  PkgConfig::PQXX OpenSSL::Crypto seahaul_platform_net)
 
 add_executable(seahaul-board src/board/main.cpp)
 target_link_libraries(seahaul-board PRIVATE seahaul_board)

@@ -3,7 +3,7 @@
 // never holds a socket or a thread of its own.
 #pragma once
 
-#include "board/http_front.h"
+#include "platform/net/http_front.h"
 
 #include <httplib.h>
 

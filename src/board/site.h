@@ -3,6 +3,8 @@
 // the copy a request takes chosen by its Accept-Encoding.
 #pragma once
 
+#include "platform/net/byte_range.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -53,20 +55,6 @@ private:
 };
 
 std::string contentTypeOf(std::string_view name);
-
-// The one kind of Range the board answers: "bytes=A-B", "bytes=A-" or
-// "bytes=-N". Anything else (several ranges, another unit, B before A) is
-// nullopt, and the whole file is sent.
-struct ByteRange {
-  std::uint64_t first = 0; // for a suffix, its length
-  std::optional<std::uint64_t> last;
-  bool suffix = false;
-};
-std::optional<ByteRange> parseByteRange(std::string_view header);
-// The first and last byte of a body of `size` that the range takes, cut to
-// the body; nullopt when it takes none of them (416).
-std::optional<std::pair<std::size_t, std::size_t>>
-rangeWithin(const ByteRange &range, std::size_t size);
 
 // If-None-Match: "*", or a list of entity tags compared weakly (W/"x" is
 // "x").

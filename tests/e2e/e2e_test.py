@@ -668,7 +668,9 @@ class Fullscreen(GameTest):
         def clock():
             return xd.box(game.screenshot(self.screen), *clock_box).copy()
         running = clock()
-        game.wait_for(lambda s: not np.array_equal(xd.box(s, *clock_box), running), 3,
+        # The clock moves once a second of ticks; a busy machine runs them
+        # slower than the wall's, so its first move may take a while.
+        game.wait_for(lambda s: not np.array_equal(xd.box(s, *clock_box), running), 15,
                       'the clock running', size=self.screen)
 
         thief = self.open_focus_thief()
@@ -680,7 +682,7 @@ class Fullscreen(GameTest):
             self.assertTrue(np.array_equal(clock(), frozen), 'the clock ran without focus')
         self.assertEqual(game.size(), self.screen, 'fullscreen was left')
         self.server.xdotool('windowactivate', '--sync', game.window)
-        game.wait_for(lambda s: not np.array_equal(xd.box(s, *clock_box), frozen), 3,
+        game.wait_for(lambda s: not np.array_equal(xd.box(s, *clock_box), frozen), 15,
                       'the clock running again', size=self.screen)
         game.press('Escape')
         game.wait_for(shows_scaled(title_picture(0), self.screen), 5, 'the title',

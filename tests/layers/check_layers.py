@@ -16,6 +16,8 @@ import sys
 # backend in.
 API = "platform/api"
 OS = "platform/os"
+# The board's sockets call the system too, as the OS room does for the game.
+NET = "platform/net"
 SHARED = "platform/shared"
 PLATFORM = {
     API: {API},
@@ -25,6 +27,8 @@ PLATFORM = {
     "platform/window": {API, OS, SHARED, "platform/window", "platform/web"},
     "platform/web": {API, OS, SHARED, "platform/web"},
     "platform/headless": {API, OS, SHARED, "platform/headless"},
+    # The board's connections: sockets, read by the board's front.
+    NET: {API, OS, NET},
 }
 
 ALLOWED = {
@@ -45,7 +49,7 @@ ALLOWED = {
     # The board's server plays rounds as the simulator does, on the
     # headless backend; nothing of the game includes it.
     "board": {"board", "shell", "sea", "fisher", "core", "replay", "entry",
-              API, OS, "platform/headless"},
+              API, OS, "platform/headless", NET},
 }
 
 # The program's start chooses the backend and hands it its options.
@@ -143,7 +147,7 @@ def faults_in(src):
             if kind == "<":
                 if BACKEND_ONLY.match(name) and room not in BACKENDS:
                     faults.append(f"{where}: only the backends include <{name}>")
-                if OS_ONLY.search(name) and room != OS:
+                if OS_ONLY.search(name) and room not in (OS, NET):
                     faults.append(f"{where}: only {OS}/ includes <{name}>")
             elif "/" in name and room_of(name) not in allowed:
                 faults.append(f"{where}: {room}/ may not include {name}")

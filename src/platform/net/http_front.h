@@ -33,9 +33,9 @@ struct FrontLimits {
 };
 
 // A whole request as the front read it, framed again for the router: the
-// head as the parser read it, less what the front answered itself (the body's framing and
-// coding, Expect, a Range it does not take), then a Content-Length and the
-// body with its chunks joined.
+// head as the parser read it, less what the front answered itself (the body's
+// framing and coding, Expect, a Range it does not take), then a Content-Length
+// and the body with its chunks joined.
 struct FramedRequest {
   std::string bytes;
   std::string peerAddress; // "::ffff:1.2.3.4" is given as "1.2.3.4"

@@ -1,6 +1,6 @@
-#include "board/http_front.h"
+#include "platform/net/http_front.h"
 
-#include "board/site.h"
+#include "platform/net/byte_range.h"
 
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/parser.hpp>
