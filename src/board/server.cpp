@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -31,6 +32,8 @@ using nlohmann::json;
 // The request's body is refused past this, before it is read whole.
 constexpr std::size_t kMostBodyBytes = 64 * 1024;
 constexpr int kMostBoardLimit = 100;
+// The score of a round stops at the top of 32 bits (fisher/net.cpp).
+constexpr std::int64_t kMostScore = INT32_MAX;
 
 // The page may run only the script files it was served with.
 constexpr const char *kPagePolicy =
@@ -41,7 +44,11 @@ constexpr const char *kPagePolicy =
     "frame-ancestors 'none'; form-action 'none'";
 
 std::string withCommas(std::int64_t n) {
-  const std::string digits = std::to_string(n < 0 ? -n : n);
+  // The magnitude in unsigned arithmetic: -n has no value for the least
+  // 64-bit number.
+  const std::uint64_t magnitude =
+      n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  const std::string digits = std::to_string(magnitude);
   std::string out = n < 0 ? "-" : "";
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0)
@@ -273,7 +280,20 @@ private:
       refuse(res, 400, "\"score\" must be a whole number");
       return;
     }
-    const std::int64_t claimed = body["score"].get<std::int64_t>();
+    // A round's score runs from 0 up to where it stops, the top of 32 bits;
+    // any other claim is refused before the rest is read. JSON's numbers
+    // past 63 bits come as unsigned, which a signed read would wrap.
+    const json &score = body["score"];
+    if (score.is_number_unsigned()
+            ? score.get<std::uint64_t>() > kMostScore
+            : score.get<std::int64_t>() < 0 ||
+                  score.get<std::int64_t>() > kMostScore) {
+      refuse(res, 422,
+             "no round scores " + score.dump() + ": a score is from 0 to " +
+                 withCommas(kMostScore));
+      return;
+    }
+    const std::int64_t claimed = score.get<std::int64_t>();
     std::string why;
     const std::optional<std::string> name =
         entry::acceptedName(body["name"].get<std::string>(), why);

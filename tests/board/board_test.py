@@ -277,6 +277,18 @@ class BoardCalls:
                 changed, DAY, walk_result + 5)), "name": "a", "score": walk_score}),
              None, 422, "not %s" % f"{walk_score:,}"),
         ]
+        # Claims no round can score, refused before the link is read (past
+        # 63 bits once killed the board).
+        cases += [(f"score {score}", '{"link": "%s", "name": "a", "score": %s}' % (
+            whistle, score), None, 422, "no round scores")
+            for score in ("9223372036854775808", "-9223372036854775808",
+                          "18446744073709551615", "-1", "2147483648")]
+        # Names that show nothing are as empty as no name.
+        cases += [(f"name {name!r}", json.dumps({"link": whistle, "name": name, "score": 0}),
+                   None, 422, "empty")
+                  for name in ("\u200b", "\u3164", "\u2800", "\U000e0041\U000e0042",
+                               "\ufeff", "\u0301\u0302\u0303", "\u200b\u2028",
+                               "\u2028\u200d")]
         for what, body, kind, status, reason in cases:
             with self.subTest(what):
                 got, response, data = self.board.request(
