@@ -109,7 +109,8 @@ public:
   Board(const ServeOptions &options, Store &store, RoundChecker &checker,
         const Site &site)
       : options_(options), store_(store), checker_(checker), site_(site),
-        submits_(options.submitsPerMinute), reads_(options.readsPerMinute) {}
+        submits_(options.submitsPerMinute), reads_(options.readsPerMinute),
+        notingPlays_([this](std::stop_token stop) { notePlays(stop); }) {}
 
   void route(httplib::Server &server) {
     server.set_payload_max_length(kMostBodyBytes);
@@ -155,6 +156,12 @@ public:
                                     std::exception_ptr failure) {
       try {
         std::rethrow_exception(failure);
+      } catch (const StoreCannotWrite &e) {
+        std::fprintf(stderr, "%s database: %s\n", logTime().c_str(), e.what());
+        res.set_header("Retry-After", "30");
+        refuse(res, 503,
+               "the board cannot store rounds just now; try again "
+               "later");
       } catch (const StoreUnavailable &e) {
         std::fprintf(stderr, "%s database: %s\n", logTime().c_str(), e.what());
         res.set_header("Retry-After", "5");
@@ -196,10 +203,19 @@ public:
                    return;
                  showEntry(req, res);
                });
-    server.Get("/health", [this](const httplib::Request &,
-                                 httplib::Response &res) {
-      answer(res, 200, json{{"ok", true}, {"schema", store_.schemaVersion()}});
-    });
+    server.Get(
+        "/health", [this](const httplib::Request &, httplib::Response &res) {
+          const int schema = store_.schemaVersion();
+          // Reachable but unable to store: a balancer should send rounds to
+          // another server.
+          if (const std::string why = store_.cannotStore(); !why.empty()) {
+            res.set_header("Retry-After", "30");
+            answer(res, 503,
+                   json{{"ok", false}, {"schema", schema}, {"error", why}});
+            return;
+          }
+          answer(res, 200, json{{"ok", true}, {"schema", schema}});
+        });
     if (!site_.empty())
       server.Get(".*", [this](const httplib::Request &req,
                               httplib::Response &res) { servePage(req, res); });
@@ -334,17 +350,19 @@ private:
     const std::string packed = replay::packRecording(header, events);
     const std::string hash = recordingHash(packed);
     if (const std::optional<Entry> known = store_.findRecording(hash)) {
-      if (claimed != known->score)
-        refuse(res, 422,
-               "the recording scores " + withCommas(known->score) + ", not " +
-                   withCommas(claimed));
-      else
-        answerEntry(res, *known, false);
+      answerKnown(res, *known, claimed);
       return;
     }
     const RoundResult result = checker_.play(header, events);
     if (!result.accepted) {
       refuse(res, 422, result.reason);
+      return;
+    }
+    // The same play in another recording (another best, close, name, or
+    // keys that play no part) is the entry it already is, or stays off.
+    const std::string play = playHash(result);
+    if (const std::optional<Entry> known = store_.findPlay(play)) {
+      answerKnown(res, *known, claimed);
       return;
     }
     if (claimed != result.score) {
@@ -360,17 +378,35 @@ private:
     entry.biggestHaul = result.biggestHaul;
     entry.recording = replay::deflateForLink(packed);
     entry.recordingHash = hash;
+    entry.playHash = play;
     entry.receivedMs = nowMs();
     bool stored = false;
     const Entry kept = store_.add(entry, stored);
+    if (!stored && kept.score != claimed) {
+      answerKnown(res, kept, claimed);
+      return;
+    }
     answerEntry(res, kept, stored);
+  }
+
+  // A round the board has: taken off for good, or its entry, if the claim
+  // is its score.
+  void answerKnown(httplib::Response &res, const Entry &known,
+                   std::int64_t claimed) {
+    if (!known.removed && claimed != known.score) {
+      refuse(res, 422,
+             "the recording scores " + withCommas(known.score) + ", not " +
+                 withCommas(claimed));
+      return;
+    }
+    answerEntry(res, known, false);
   }
 
   // 201 for a round stored now; 200 and the earlier entry for one stored
   // before (by this request's twin, perhaps, a moment ago).
   void answerEntry(httplib::Response &res, const Entry &kept, bool stored) {
     if (kept.removed) {
-      refuse(res, 422, "this round was taken off the board");
+      refuse(res, 422, "this round was taken off the board, for good");
       return;
     }
     std::int64_t rank = 0;
@@ -466,12 +502,56 @@ private:
                              });
   }
 
+  // Entries stored before the board told plays apart have no play noted:
+  // the open days' are played again in the background, one check at a time
+  // between the requests', so that a new recording of an old play is known.
+  // (Closed days take no new entries; reverify notes theirs.)
+  void notePlays(std::stop_token stop) {
+    BoardTime now;
+    std::string error;
+    if (!boardNow(now, error))
+      return;
+    long long noted = 0;
+    try {
+      for (const std::string &day : {now.date, dayBefore(now.date)}) {
+        std::int64_t after = 0;
+        for (;;) {
+          const std::vector<Entry> page =
+              store_.entriesWithoutPlay(day, after, 100);
+          if (page.empty())
+            break;
+          for (const Entry &entry : page) {
+            if (stop.stop_requested())
+              return;
+            after = entry.id;
+            replay::ScriptHeader header;
+            std::vector<replay::Event> events;
+            const RoundResult result =
+                checkLink(checker_,
+                          std::string(replay::kWatchMark) +
+                              replay::toBase64Url(entry.recording),
+                          header, events);
+            if (result.accepted && store_.notePlay(entry.id, playHash(result)))
+              ++noted;
+          }
+        }
+      }
+    } catch (const std::exception &e) {
+      std::fprintf(stderr, "%s noting plays: %s\n", logTime().c_str(),
+                   e.what());
+    }
+    if (noted > 0)
+      std::fprintf(stderr, "%s noted the plays of %lld earlier entries\n",
+                   logTime().c_str(), noted);
+  }
+
   const ServeOptions &options_;
   Store &store_;
   RoundChecker &checker_;
   const Site &site_;
   RateLimit submits_;
   RateLimit reads_;
+  std::jthread notingPlays_; // last: it uses the rest
 };
 
 } // namespace
