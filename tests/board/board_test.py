@@ -115,11 +115,11 @@ class Board:
         finally:
             connection.close()
 
-    def submit(self, link, name="うみ", score=None, raw=None):
+    def submit(self, link, name="うみ", score=None, raw=None, timeout=900):
         body = raw if raw is not None else json.dumps(
             {"link": link, "name": name, "score": score})
         return self.request("POST", "/api/rounds", body,
-                            {"Content-Type": "application/json"})
+                            {"Content-Type": "application/json"}, timeout)
 
     def log_text(self):
         return pathlib.Path(self.log.name).read_text(errors="replace")
@@ -157,15 +157,17 @@ def link_of(name, extra_ticks=5, best=0, day=DAY, lines=None):
 
 def play_variant(name, k):
     """The base round `name` with taps the score cannot feel, one set for
-    each k (0 to 255): Left and Right taps 9, 7, 5 and 3 ticks before the
-    whistle move the fisher, Q and W taps on the last tick of play throw a
-    net and drop a pellet, all too late to score. Each k is a play of its
-    own to the board, with the base's score."""
+    each k (0 to 16,383): Left and Right taps 21 to 3 ticks before the
+    whistle move the fisher after its last net, Q and W taps on the last
+    tick of play throw a net and drop a pellet, all too late to score. Each
+    k is a play of its own to the board, with the base's score."""
     lines, result, _, _ = base_round(name)
     taps = []
     for bit, (key, before) in enumerate([("Left", 9), ("Right", 9), ("Left", 7),
                                          ("Right", 5), ("Left", 5), ("Right", 3),
-                                         ("Q", 1), ("W", 1)]):
+                                         ("Q", 1), ("W", 1), ("Left", 21),
+                                         ("Right", 19), ("Left", 17), ("Right", 15),
+                                         ("Left", 13), ("Right", 11)]):
         if k >> bit & 1:
             taps += [f"{result - before} down {key}", f"{result - before + 1} up {key}"]
     return sorted(lines + taps, key=lambda line: int(line.split()[0]))
@@ -174,7 +176,7 @@ def play_variant(name, k):
 def distinct_plays(count, extra_ticks=5):
     """`count` rounds that are each a play of their own: (base name, link)."""
     names = ["whistle", "play0", "play1", "play2"]
-    assert count <= 256 * len(names)
+    assert count <= 16384 * len(names)
     return [(names[i % len(names)],
              link_of(names[i % len(names)], extra_ticks,
                      lines=play_variant(names[i % len(names)], i // len(names))))
@@ -930,7 +932,8 @@ class Postgres(BoardCalls, unittest.TestCase):
                     # 1.5 s of patience; the margin is the machine's.
                     self.assertLess(time.monotonic() - began, 5)
             _, _, score, _ = base_round("play0")
-            status, _, data = self.board.submit(link_of("play0", extra_ticks=17), "h", score)
+            status, _, data = self.board.submit(link_of("play0", extra_ticks=17), "h", score,
+                                                timeout=20)
             self.assertEqual(status, 503, data)
         finally:
             for pid in stopped:
