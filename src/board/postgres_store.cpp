@@ -64,6 +64,10 @@ bool stateSaysCannotWrite(const std::string &state) {
 }
 
 using Connection = pqxx::connection_base;
+// What the pool holds: the connection's own type, since pqxx's base has no
+// virtual destructor. Connecting completes at the first use, within the
+// time limit, so the connecting is timed too.
+using PooledConnection = pqxx::asyncconnection;
 
 // The time limits cut the socket libpq connects on; where it goes on to
 // another address of the host, libpq's own limit on connecting (2 s, its
@@ -83,19 +87,21 @@ class PostgresStore final : public Store {
   // connection; any other failure to reach the server is StoreUnavailable.
   template <typename Work> auto withConnection(Work &&work) {
     for (int attempt = 0;; ++attempt) {
-      std::unique_ptr<Connection> connection;
+      std::unique_ptr<PooledConnection> connection;
       if (attempt == 0) {
-        const std::lock_guard<std::mutex> hold(lock_);
-        if (!idle_.empty()) {
-          connection = std::move(idle_.back());
-          idle_.pop_back();
+        connection = takeIdle();
+        // A server that restarted has closed its end: that is seen without
+        // a round trip, before a statement fails on it.
+        if (connection && !stillOpen(*connection)) {
+          connection.reset();
+          dropIdle();
         }
       }
       const bool kept = connection != nullptr;
       std::unique_ptr<Deadlines::Watch> watch;
       try {
         if (!connection)
-          connection = std::make_unique<pqxx::asyncconnection>(url_);
+          connection = std::make_unique<PooledConnection>(url_);
         watch = std::make_unique<Deadlines::Watch>(
             deadlines_, connection->sock(), kAnswerWithin);
         if (!kept) {
@@ -347,17 +353,39 @@ private:
     });
   }
 
+  std::unique_ptr<PooledConnection> takeIdle() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (idle_.empty())
+      return nullptr;
+    std::unique_ptr<PooledConnection> connection = std::move(idle_.back());
+    idle_.pop_back();
+    return connection;
+  }
+
+  // Whether an idle connection's server is still at the other end, by what
+  // has come in on it meanwhile (nothing, on a live one). A statement that
+  // fails on a closed connection is also handled, but libpqxx 6 drops its
+  // result then.
+  static bool stillOpen(PooledConnection &connection) {
+    try {
+      connection.get_notifs();
+    } catch (const pqxx::broken_connection &) {
+      return false;
+    }
+    return connection.is_open();
+  }
+
   // The server restarted since they were made: every idle connection is as
   // stale as the one that failed.
   void dropIdle() {
-    std::vector<std::unique_ptr<Connection>> stale;
+    std::vector<std::unique_ptr<PooledConnection>> stale;
     const std::lock_guard<std::mutex> hold(lock_);
     stale.swap(idle_);
   }
 
   std::string url_;
   std::mutex lock_;
-  std::vector<std::unique_ptr<Connection>> idle_;
+  std::vector<std::unique_ptr<PooledConnection>> idle_;
   WriteFailures writeFailures_;
   Deadlines deadlines_;
 };

@@ -58,6 +58,10 @@ class Board:
         environment = dict(os.environ, SEAHAUL_DATE=DAY)
         environment.pop("SEAHAUL_NOW", None)
         environment.update(env or {})
+        # Leaks of the libraries', not the board's (the sanitizer build).
+        supp = pathlib.Path(__file__).parent / "lsan_suppressions.txt"
+        environment["LSAN_OPTIONS"] = ":".join(filter(None, [
+            environment.get("LSAN_OPTIONS"), f"suppressions={supp}"]))
         self.process = subprocess.Popen(
             [str(BUILD / "seahaul-board"), "serve", "--db", db, "--port",
              str(self.port), "--data", str(ROUNDS.work),
