@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""The board's figures: the cost of one check, then seahaul-board under wrk
-on 127.0.0.1 with SQLite and with PostgreSQL (started here, as the tests
-do): checked submissions a second, board reads a second with their p99, and
-the server's peak memory. The rounds are played through seahaul-sim, as in
-tests/board.
+"""The board's figures: the cost of one check, and of the costliest
+recordings we could make against the median round's; reading one entry of a
+day of 500,000; then seahaul-board under wrk on 127.0.0.1 with SQLite and
+with PostgreSQL (started here, as the tests do): checked submissions a
+second, board reads a second with their p99, and the server's peak memory.
+The rounds are played through seahaul-sim, as in tests/board.
 
 Usage: bench/board_bench.py --repo DIR --build DIR [--seconds N]
 """
 
 import argparse
+import http.client
 import os
 import pathlib
 import random
@@ -16,6 +18,7 @@ import re
 import shutil
 import socket
 import subprocess
+import sqlite3
 import sys
 import tempfile
 import time
@@ -162,6 +165,105 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
 
+def check_cost(work, kind, named_links):
+    """Runs board-check-cost over (name, link) pairs: each one's median CPU
+    ms, and the median of them all as "median"."""
+    listing = pathlib.Path(work) / f"{kind}.txt"
+    listing.write_text("".join(f"{name}\t{link}\n" for name, link in named_links))
+    out = subprocess.run([str(board_test.BUILD / "bench/board-check-cost"), str(listing), "9"],
+                         cwd=board_test.ROUNDS.work, check=True, capture_output=True,
+                         text=True).stdout
+    print(out, end="")
+    costs = {}
+    for line in out.splitlines():
+        m = re.match(r"(.+) of \d+ link characters.*median ([\d.]+) ms CPU", line)
+        if m:
+            costs[m.group(1)] = max(costs.get(m.group(1), 0), float(m.group(2)))
+    if kind == "rounds":
+        costs = {"median": float(re.search(r"median round ([\d.]+) ms", out).group(1))}
+    return costs
+
+
+def crafted_recordings():
+    """The costliest recordings we could make, each closed at the most ticks
+    a board round may hold (8,100) where a close that late is allowed."""
+    rounds = board_test.ROUNDS
+    day = board_test.DAY
+    last = 8100
+
+    def ordered(lines):
+        return sorted(lines, key=lambda line: int(line.split()[0]))
+
+    def link(lines, close=last):
+        return rounds.link(rounds.recording(ordered(lines), day, close))
+
+    whistle = board_test.base_round("play2")[1]
+    start = ["1 down Z", "2 up Z"]
+
+    def presses(key, ticks):
+        return [f"{t} {'down' if i % 2 == 0 else 'up'} {key}" for i, t in enumerate(ticks)]
+
+    wall = start + ["100 down Left", "260 up Left"] + presses("W", range(270, whistle - 1))
+    middle = start + presses("W", range(110, whistle - 1))
+    netted = start + ["100 down Q"] + presses("W", range(110, whistle - 1)) + \
+        [f"{t} {'down' if (t // 60) % 2 == 0 else 'up'} Left" for t in range(120, whistle - 1, 60)]
+    every = start + [line for key in ("Q", "W", "Left", "Right")
+                     for line in presses(key, range(3, whistle - 1))]
+    unread = board_test.play_variant("play2", 0) + presses("Z", range(3, whistle - 1)) + \
+        [line for key in ("Up", "Down") for line in presses(key, range(3, last - 1))]
+    lacking = board_test.play_variant("play2", 0) + presses("30", range(3, last - 1))
+    return [
+        ("Exit on the title", link(["1 down Down", "2 up Down", "3 down Down",
+                                    "4 up Down", "5 down Z", "6 up Z"], 12)),
+        ("a key the game lacks, every tick", link(lacking)),
+        ("keys the round does not read, every tick", link(unread)),
+        ("pellets thrown at the wall", link(wall)),
+        ("pellets over the school", link(middle)),
+        ("the net always out, pellets, walking", link(netted)),
+        ("Q, W, Left and Right every tick", link(every)),
+        ("a round, then its result screen to the last tick",
+         link(board_test.play_variant("play0", 0))),
+    ]
+
+
+def day_of_500000(work):
+    """Reading one entry of a day of 500,000 on a SQLite board: the rank is
+    read from counts, not by counting the day."""
+    db = os.path.join(work, "big.sqlite")
+    board_test.Board(db).stop()
+    with sqlite3.connect(db) as connection:
+        # A fifth catch nothing; the rest score as hauls do, in hundreds.
+        connection.execute("""
+            WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000)
+            INSERT INTO entries (day, name, score, biggest_haul, recording,
+                                 recording_hash, received_ms)
+            SELECT ?, 'b' || i, CASE WHEN i % 5 = 0 THEN 0
+                                     ELSE 100 * (abs(random()) % 40000) END,
+                   1, randomblob(40), lower(hex(randomblob(32))), i FROM n""",
+                           (board_test.DAY,))
+        ids = [row[0] for row in connection.execute(
+            "SELECT id FROM entries WHERE day = ? ORDER BY score DESC, id", (board_test.DAY,))]
+    board = board_test.Board(db)
+    try:
+        connection = http.client.HTTPConnection("127.0.0.1", board.port, timeout=60)
+        worst = 0
+        # The first, the middle, the last scoring and the last of the ties
+        # at nothing: the last counts the most.
+        for at in (0, len(ids) // 2, len(ids) * 4 // 5 - 1, len(ids) - 1):
+            times = []
+            for _ in range(51):
+                began = time.perf_counter()
+                connection.request("GET", f"/api/rounds/{ids[at]}")
+                body = json.loads(connection.getresponse().read())
+                times.append((time.perf_counter() - began) * 1000)
+            assert body["rank"] == at + 1, (body["rank"], at + 1)
+            worst = max(worst, sorted(times)[len(times) // 2])
+        print(f"SQLite: one entry of a day of {len(ids):,} read in {worst:.2f} ms "
+              "(the median of 51 reads, at the slowest of four ranks; at most 2 ms)")
+    finally:
+        board.stop()
+
+
 def measure(args, work):
     board_test.make_rounds(work)
     print("load average before:", open("/proc/loadavg").read().split()[:3])
@@ -176,13 +278,19 @@ def measure(args, work):
         tick += 2
     played = board_test.ROUNDS.play(busy, board_test.DAY)
     links.append(board_test.ROUNDS.link(board_test.ROUNDS.recording(busy, board_test.DAY, played[0] + 5)))
-    listing = pathlib.Path(work) / "links.txt"
-    listing.write_text("\n".join(links) + "\n")
-    subprocess.run([str(board_test.BUILD / "bench/board-check-cost"), str(listing), "9"],
-                   cwd=board_test.ROUNDS.work, check=True)
+    median = check_cost(work, "rounds", [("round", link) for link in links])
+    # What a hostile client would send to cost the checker most: each is
+    # refused or stored, at no more than 3 times a median round's check.
+    worst = max(check_cost(work, "crafted", crafted_recordings()).items(),
+                key=lambda item: item[1])
+    print(f"crafted: the costliest, {worst[0]}, {worst[1]:.2f} ms CPU: "
+          f"{worst[1] / median['median']:.1f}x the median round's "
+          f"{median['median']:.2f} ms (at most 3x)")
+    day_of_500000(work)
     # A board of 300 entries to read, and enough new rounds for the posts:
-    # about 150 checks a second fit on a core.
-    links = board_test.many_links(300 + 160 * args.seconds)
+    # about 150 checks a second fit on a core. Each is a play of its own,
+    # which the board has never seen.
+    links = board_test.distinct_plays(300 + 160 * args.seconds)
     filling, fresh = links[:300], links[300:]
     load("SQLite", os.path.join(work, "board.sqlite"), args.seconds, work, filling, fresh)
     crowded(os.path.join(work, "board.sqlite"))

@@ -22,6 +22,7 @@ target_link_libraries(seahaul_platform_net PRIVATE Boost::headers)
 
 add_library(seahaul_board STATIC
   src/board/client_address.cpp
+  src/board/deadlines.cpp
   src/board/entry_json.cpp
   src/board/entry_rules.cpp
   src/board/postgres_store.cpp
@@ -33,6 +34,8 @@ add_library(seahaul_board STATIC
   src/board/site.cpp
   src/board/sqlite_store.cpp
   src/board/store.cpp
+  # A Linux server's own: the game never cuts a connection.
+  src/platform/os/connection_cut.cpp
 )
 target_link_libraries(seahaul_board PUBLIC seahaul_shell seahaul_command_line
   seahaul_replay seahaul_replay_link seahaul_entry seahaul_platform_headless

@@ -1,6 +1,7 @@
 // seahaul-board: the board of the day's sea. Serves it, plays every stored
 // entry again, takes one off, or sends a recording to a board.
 #include "board/client_address.h"
+#include "board/entry_rules.h"
 #include "board/round_check.h"
 #include "board/server.h"
 #include "board/store.h"
@@ -39,12 +40,20 @@ constexpr const char *kUsage =
     "          status 130 or 143\n"
     "reverify  plays every stored entry again; lists those whose score\n"
     "          would change (exit status 1 when any would)\n"
-    "remove    takes an entry off the board\n"
+    "remove    takes an entry off the board (exit status 1 when there is\n"
+    "          no such entry; 0 when it was off already, and says so)\n"
     "submit    sends a recording (seahaul --daily --record FILE) to the\n"
     "          board at URL; without --score, plays it here for its score\n"
     "\n"
-    "--db is a SQLite file (made if missing) or postgresql://...; --data is\n"
-    "the folder with the game's Image/ and Music/ (the working folder).\n";
+    "--db is a SQLite file or postgresql://...; serve makes a board that is\n"
+    "missing, reverify and remove do not (exit status 3: no such board).\n"
+    "--data is the folder with the game's Image/ and Music/ (the working\n"
+    "folder). Exit status 2: a bad command line or SEAHAUL_NOW/SEAHAUL_DATE.\n";
+
+// Exit statuses besides 0, 1 and 2 (usage): reverify and remove pointed at
+// something that holds no board, which must not read as "no score would
+// change" or as one that would.
+constexpr int kNoSuchBoard = 3;
 
 int usageError(const std::string &message) {
   std::fprintf(stderr, "seahaul-board: %s (see --help)\n", message.c_str());
@@ -135,6 +144,14 @@ int runServe(const Arguments &args) {
     return usageError("serve takes no " + args.operands.front());
   if (options.db.empty())
     return usageError("serve needs --db");
+  // A test's stand-in for now is checked once, at start: a bad one would
+  // otherwise refuse every round.
+  board::BoardTime now;
+  std::string error;
+  if (!board::boardNow(now, error)) {
+    std::fprintf(stderr, "seahaul-board: %s\n", error.c_str());
+    return 2;
+  }
   return board::serve(options);
 }
 
@@ -174,7 +191,7 @@ int runReverify(const Arguments &args) {
   board::RoundChecker checker;
   const std::string data = optionOf(args, "--data");
   std::unique_ptr<board::Store> store =
-      board::openStore(optionOf(args, "--db"));
+      board::openStore(optionOf(args, "--db"), board::Opening::Existing);
   if (!checker.start(data.empty() ? "." : data, error)) {
     std::fprintf(stderr, "seahaul-board: %s\n", error.c_str());
     return 1;
@@ -189,6 +206,10 @@ int runReverify(const Arguments &args) {
         std::string(replay::kWatchMark) + replay::toBase64Url(entry.recording);
     const board::RoundResult result =
         board::checkLink(checker, link, header, events);
+    // An entry stored before the board told plays apart gets its play
+    // noted, so that another recording of it is known.
+    if (result.accepted && entry.playHash.empty())
+      store->notePlay(entry.id, board::playHash(result));
     if (result.accepted && result.score == entry.score &&
         result.biggestHaul == entry.biggestHaul)
       return;
@@ -220,10 +241,16 @@ int runRemove(const Arguments &args) {
   if (optionOf(args, "--db").empty())
     return usageError("remove needs --db");
   std::unique_ptr<board::Store> store =
-      board::openStore(optionOf(args, "--db"));
-  if (!store->remove(id)) {
+      board::openStore(optionOf(args, "--db"), board::Opening::Existing);
+  switch (store->remove(id)) {
+  case board::Removal::NoSuchEntry:
     std::fprintf(stderr, "seahaul-board: there is no entry %lld\n", id);
     return 1;
+  case board::Removal::AlreadyOff:
+    std::printf("entry %lld was already off the board\n", id);
+    return 0;
+  case board::Removal::Removed:
+    break;
   }
   std::printf("entry %lld is off the board\n", id);
   return 0;
@@ -334,6 +361,9 @@ int run(int argc, char **argv) {
 int main(int argc, char **argv) {
   try {
     return run(argc, argv);
+  } catch (const board::NoSuchBoard &e) {
+    std::fprintf(stderr, "seahaul-board: %s\n", e.what());
+    return kNoSuchBoard;
   } catch (const std::exception &e) {
     std::fprintf(stderr, "seahaul-board: %s\n", e.what());
     return 1;

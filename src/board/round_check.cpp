@@ -1,5 +1,6 @@
 #include "board/round_check.h"
 
+#include "board/recording_hash.h"
 #include "core/assets.h"
 #include "core/game_state.h"
 #include "entry/debug_keys.h"
@@ -25,6 +26,72 @@ namespace {
 // state with it instead of loading every picture and sound again.
 Assets loadedAssets;
 
+bool isGameKey(int scanCode) {
+  for (const platform::KeyName &name : platform::kKeyNames)
+    if (name.key == scanCode)
+      return true;
+  return false;
+}
+
+// The keys a round's ticks read (fisher/: the net while Q is down, a pellet
+// for each press of W, the walk while Left or Right is down and on their
+// presses). Of W only the press counts: how long it is held changes nothing.
+struct RoundKey {
+  int scanCode;
+  bool pressesOnly;
+};
+constexpr RoundKey kRoundKeys[] = {{platform::KeyQ, false},
+                                   {platform::KeyW, true},
+                                   {platform::KeyLeft, false},
+                                   {platform::KeyRight, false}};
+
+const RoundKey *roundKey(int scanCode) {
+  for (const RoundKey &key : kRoundKeys)
+    if (key.scanCode == scanCode)
+      return &key;
+  return nullptr;
+}
+
+void putWord(std::string &out, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8)
+    out += static_cast<char>((value >> shift) & 0xff);
+}
+
+// The round's keys as its ticks read them, from the tick the round starts
+// (startRound: the sea seeded again, the fisher and the school afresh) to
+// its whistle, and the count of the recording's other changes.
+std::string playOf(std::uint32_t seed, const std::vector<replay::Event> &events,
+                   std::uint32_t startTick, std::uint32_t whistleTick,
+                   std::size_t &beyond) {
+  std::string play;
+  putWord(play, seed);
+  // Where the held keys stand when the round's first tick reads them.
+  std::uint8_t held = 0;
+  beyond = 0;
+  std::string changes;
+  for (const replay::Event &e : events) {
+    if (e.action == replay::Action::Close)
+      continue;
+    const RoundKey *key = roundKey(e.scanCode);
+    const bool down = e.action == replay::Action::Down;
+    if (e.tick <= startTick && key != nullptr && !key->pressesOnly) {
+      const auto bit = static_cast<std::uint8_t>(1u << (key - kRoundKeys));
+      held = down ? held | bit : held & ~bit;
+    }
+    if (key == nullptr || e.tick <= startTick || e.tick >= whistleTick) {
+      ++beyond;
+      continue;
+    }
+    if (key->pressesOnly && !down)
+      continue;
+    putWord(changes, e.tick - startTick);
+    changes += static_cast<char>(e.scanCode);
+    changes += down ? 'd' : 'u';
+  }
+  play += static_cast<char>(held);
+  return play + changes;
+}
+
 } // namespace
 
 std::string refusalBeforePlay(const replay::ScriptHeader &header,
@@ -37,6 +104,11 @@ std::string refusalBeforePlay(const replay::ScriptHeader &header,
     return refusal;
   bool closed = false;
   for (const replay::Event &e : events) {
+    // The game records only its own keys, whatever was pressed: any other
+    // is a made-up change, refused before it costs a play.
+    if (e.action != replay::Action::Close && !isGameKey(e.scanCode))
+      return "the recording changes a key the game does not have (scan code " +
+             std::to_string(e.scanCode) + ")";
     if (e.action == replay::Action::Close) {
       closed = true;
       if (e.tick > kMostRoundRecordingTicks)
@@ -83,8 +155,13 @@ bool RoundChecker::startGameOnce() {
   setHiScoreSource(HiScoreSource{0, false, "seahaul-board"});
   headless::setRecording(false);
   headless::setRendering(false);
+  // A recording that chooses Exit on the title ends the game: the next
+  // check takes it up again as it was instead of loading it all afresh.
+  headless::keepLoadsAtEnd(true);
   started_ = startGame() && headless::isLoadedPicture(assets.titleImage);
   loadedAssets = assets;
+  // Checks run on the server's threads, which SDL did not make.
+  headless::releaseThreadData();
   return started_;
 }
 
@@ -107,6 +184,8 @@ RoundResult RoundChecker::play(const replay::ScriptHeader &header,
   game.hiScore = header.best.value_or(0);
 
   int roundStarts = 0;
+  std::uint32_t startTick = 0;
+  std::uint32_t whistleTick = 0;
   bool roundEnded = false;
   bool leftResult = false;
   std::size_t next = 0;
@@ -120,19 +199,20 @@ RoundResult RoundChecker::play(const replay::ScriptHeader &header,
                        events[next].action == replay::Action::Down);
     headless::resetPresentCount();
     if (!runTick()) {
-      // Exit on the title ends the game's library; the next check starts
-      // it again.
-      endGame();
-      started_ = false;
-      result.reason = "the recording leaves the game before its close";
+      // Exit on the title ends the game, which keeps what it loaded for
+      // the next check (keepLoadsAtEnd).
+      platform::startLibrary();
+      result.reason =
+          "the recording leaves the game (Exit on the title) before its close";
       return result;
     }
-    if (game.previousScene == SceneRoundStart)
-      ++roundStarts;
+    if (game.previousScene == SceneRoundStart && ++roundStarts == 1)
+      startTick = tick;
     if (roundStarts > 0 && !roundEnded && game.net.haul > result.biggestHaul)
       result.biggestHaul = game.net.haul;
-    if (game.previousScene == SceneRoundEnd) {
+    if (game.previousScene == SceneRoundEnd && !roundEnded) {
       roundEnded = true;
+      whistleTick = tick;
       result.score = game.score;
     }
     if (roundEnded && game.scene != SceneResult)
@@ -146,9 +226,23 @@ RoundResult RoundChecker::play(const replay::ScriptHeader &header,
     result.reason = "the recording stops before the round's result screen";
   else if (leftResult)
     result.reason = "the recording goes on past the round's result screen";
-  else
-    result.accepted = true;
+  if (!result.reason.empty())
+    return result;
+  std::size_t beyond = 0;
+  result.play = playOf(result.seed, events, startTick, whistleTick, beyond);
+  if (beyond > kMostChangesBeyondPlay) {
+    result.reason = "the recording holds " + std::to_string(beyond) +
+                    " key changes besides its round's (at most " +
+                    std::to_string(kMostChangesBeyondPlay) + ")";
+    result.play.clear();
+    return result;
+  }
+  result.accepted = true;
   return result;
+}
+
+std::string playHash(const RoundResult &result) {
+  return recordingHash(result.play);
 }
 
 RoundResult checkLink(RoundChecker &checker, std::string_view link,

@@ -6,6 +6,7 @@
 
 #include "replay/script.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -19,17 +20,25 @@ namespace board {
 // after it. Longer recordings are refused before any tick is played.
 inline constexpr std::uint32_t kMostRoundRecordingTicks = 30u * (90u + 180u);
 
+// What a recording may hold besides its round: the key changes before the
+// round starts, after its whistle, and of keys the round does not read (Z,
+// Up, Down during play). The title's menu and a tap on the picture take a
+// few each; the rest would only pad the link.
+inline constexpr std::size_t kMostChangesBeyondPlay = 1000;
+
 struct RoundResult {
   bool accepted = false;
   std::string reason;           // why not, in one plain line
   std::int32_t score = 0;       // the score the round's result screen shows
   std::int32_t biggestHaul = 0; // the most fish in one throw of the net
   std::uint32_t seed = 0;
+  // What tells one play from another (playHash), once accepted.
+  std::string play;
 };
 
 // The rules a recording must meet before it is played: the seed of the sea
-// `day`'s, no debug key, a close, at most one round's worth of ticks.
-// Empty when it meets them, else the reason.
+// `day`'s, no debug key, only keys the game has, a close, at most one
+// round's worth of ticks. Empty when it meets them, else the reason.
 std::string refusalBeforePlay(const replay::ScriptHeader &header,
                               const std::vector<replay::Event> &events);
 
@@ -51,6 +60,12 @@ private:
   std::string dataDir_;
   bool started_ = false;
 };
+
+// The play of an accepted round as one hash: its seed and the keys its
+// ticks read, from its start to its whistle, timed from its start. The same
+// play sent with another best, another close, other keys before or after
+// the round or keys the round never reads has the same hash.
+std::string playHash(const RoundResult &result);
 
 // The link's recording checked all through: decoded under the link caps,
 // the rules above, then played.

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string_view>
@@ -33,6 +34,8 @@ using nlohmann::json;
 // The request's body is refused past this, before it is read whole.
 constexpr std::size_t kMostBodyBytes = 64 * 1024;
 constexpr int kMostBoardLimit = 100;
+// The score of a round stops at the top of 32 bits (fisher/net.cpp).
+constexpr std::int64_t kMostScore = INT32_MAX;
 
 // The page may run only the script files it was served with.
 constexpr const char *kPagePolicy =
@@ -43,7 +46,11 @@ constexpr const char *kPagePolicy =
     "frame-ancestors 'none'; form-action 'none'";
 
 std::string withCommas(std::int64_t n) {
-  const std::string digits = std::to_string(n < 0 ? -n : n);
+  // The magnitude in unsigned arithmetic: -n has no value for the least
+  // 64-bit number.
+  const std::uint64_t magnitude =
+      n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  const std::string digits = std::to_string(magnitude);
   std::string out = n < 0 ? "-" : "";
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0)
@@ -115,7 +122,8 @@ public:
   Board(const ServeOptions &options, Store &store, RoundChecker &checker,
         const Site &site)
       : options_(options), store_(store), checker_(checker), site_(site),
-        submits_(options.submitsPerMinute), reads_(options.readsPerMinute) {}
+        submits_(options.submitsPerMinute), reads_(options.readsPerMinute),
+        notingPlays_([this](std::stop_token stop) { notePlays(stop); }) {}
 
   void route(httplib::Server &server) {
     // The front reads bodies under the same cap; this one is the router's
@@ -162,6 +170,12 @@ public:
                                     std::exception_ptr failure) {
       try {
         std::rethrow_exception(failure);
+      } catch (const StoreCannotWrite &e) {
+        std::fprintf(stderr, "%s database: %s\n", logTime().c_str(), e.what());
+        res.set_header("Retry-After", "30");
+        refuse(res, 503,
+               "the board cannot store rounds just now; try again "
+               "later");
       } catch (const StoreUnavailable &e) {
         std::fprintf(stderr, "%s database: %s\n", logTime().c_str(), e.what());
         res.set_header("Retry-After", "5");
@@ -203,10 +217,19 @@ public:
                    return;
                  showEntry(req, res);
                });
-    server.Get("/health", [this](const httplib::Request &,
-                                 httplib::Response &res) {
-      answer(res, 200, json{{"ok", true}, {"schema", store_.schemaVersion()}});
-    });
+    server.Get(
+        "/health", [this](const httplib::Request &, httplib::Response &res) {
+          const int schema = store_.schemaVersion();
+          // Reachable but unable to store: a balancer should send rounds to
+          // another server.
+          if (const std::string why = store_.cannotStore(); !why.empty()) {
+            res.set_header("Retry-After", "30");
+            answer(res, 503,
+                   json{{"ok", false}, {"schema", schema}, {"error", why}});
+            return;
+          }
+          answer(res, 200, json{{"ok", true}, {"schema", schema}});
+        });
     if (!site_.empty())
       server.Get(".*", [this](const httplib::Request &req,
                               httplib::Response &res) { servePage(req, res); });
@@ -279,7 +302,20 @@ private:
       refuse(res, 400, "\"score\" must be a whole number");
       return;
     }
-    const std::int64_t claimed = body["score"].get<std::int64_t>();
+    // A round's score runs from 0 up to where it stops, the top of 32 bits;
+    // any other claim is refused before the rest is read. JSON's numbers
+    // past 63 bits come as unsigned, which a signed read would wrap.
+    const json &score = body["score"];
+    if (score.is_number_unsigned()
+            ? score.get<std::uint64_t>() > kMostScore
+            : score.get<std::int64_t>() < 0 ||
+                  score.get<std::int64_t>() > kMostScore) {
+      refuse(res, 422,
+             "no round scores " + score.dump() + ": a score is from 0 to " +
+                 withCommas(kMostScore));
+      return;
+    }
+    const std::int64_t claimed = score.get<std::int64_t>();
     std::string why;
     const std::optional<std::string> name =
         entry::acceptedName(body["name"].get<std::string>(), why);
@@ -320,17 +356,19 @@ private:
     const std::string packed = replay::packRecording(header, events);
     const std::string hash = recordingHash(packed);
     if (const std::optional<Entry> known = store_.findRecording(hash)) {
-      if (claimed != known->score)
-        refuse(res, 422,
-               "the recording scores " + withCommas(known->score) + ", not " +
-                   withCommas(claimed));
-      else
-        answerEntry(res, *known, false);
+      answerKnown(res, *known, claimed);
       return;
     }
     const RoundResult result = checker_.play(header, events);
     if (!result.accepted) {
       refuse(res, 422, result.reason);
+      return;
+    }
+    // The same play in another recording (another best, close, name, or
+    // keys that play no part) is the entry it already is, or stays off.
+    const std::string play = playHash(result);
+    if (const std::optional<Entry> known = store_.findPlay(play)) {
+      answerKnown(res, *known, claimed);
       return;
     }
     if (claimed != result.score) {
@@ -346,17 +384,35 @@ private:
     entry.biggestHaul = result.biggestHaul;
     entry.recording = replay::deflateForLink(packed);
     entry.recordingHash = hash;
+    entry.playHash = play;
     entry.receivedMs = nowMs();
     bool stored = false;
     const Entry kept = store_.add(entry, stored);
+    if (!stored && kept.score != claimed) {
+      answerKnown(res, kept, claimed);
+      return;
+    }
     answerEntry(res, kept, stored);
+  }
+
+  // A round the board has: taken off for good, or its entry, if the claim
+  // is its score.
+  void answerKnown(httplib::Response &res, const Entry &known,
+                   std::int64_t claimed) {
+    if (!known.removed && claimed != known.score) {
+      refuse(res, 422,
+             "the recording scores " + withCommas(known.score) + ", not " +
+                 withCommas(claimed));
+      return;
+    }
+    answerEntry(res, known, false);
   }
 
   // 201 for a round stored now; 200 and the earlier entry for one stored
   // before (by this request's twin, perhaps, a moment ago).
   void answerEntry(httplib::Response &res, const Entry &kept, bool stored) {
     if (kept.removed) {
-      refuse(res, 422, "this round was taken off the board");
+      refuse(res, 422, "this round was taken off the board, for good");
       return;
     }
     std::int64_t rank = 0;
@@ -493,12 +549,56 @@ private:
         });
   }
 
+  // Entries stored before the board told plays apart have no play noted:
+  // the open days' are played again in the background, one check at a time
+  // between the requests', so that a new recording of an old play is known.
+  // (Closed days take no new entries; reverify notes theirs.)
+  void notePlays(std::stop_token stop) {
+    BoardTime now;
+    std::string error;
+    if (!boardNow(now, error))
+      return;
+    long long noted = 0;
+    try {
+      for (const std::string &day : {now.date, dayBefore(now.date)}) {
+        std::int64_t after = 0;
+        for (;;) {
+          const std::vector<Entry> page =
+              store_.entriesWithoutPlay(day, after, 100);
+          if (page.empty())
+            break;
+          for (const Entry &entry : page) {
+            if (stop.stop_requested())
+              return;
+            after = entry.id;
+            replay::ScriptHeader header;
+            std::vector<replay::Event> events;
+            const RoundResult result =
+                checkLink(checker_,
+                          std::string(replay::kWatchMark) +
+                              replay::toBase64Url(entry.recording),
+                          header, events);
+            if (result.accepted && store_.notePlay(entry.id, playHash(result)))
+              ++noted;
+          }
+        }
+      }
+    } catch (const std::exception &e) {
+      std::fprintf(stderr, "%s noting plays: %s\n", logTime().c_str(),
+                   e.what());
+    }
+    if (noted > 0)
+      std::fprintf(stderr, "%s noted the plays of %lld earlier entries\n",
+                   logTime().c_str(), noted);
+  }
+
   const ServeOptions &options_;
   Store &store_;
   RoundChecker &checker_;
   const Site &site_;
   RateLimit submits_;
   RateLimit reads_;
+  std::jthread notingPlays_; // last: it uses the rest
 };
 
 } // namespace

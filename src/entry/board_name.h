@@ -15,7 +15,10 @@ inline constexpr std::size_t kMostNameCharacters = 16;
 
 // The name trimmed of white space at both ends, or nothing with `why`: it
 // must be UTF-8 of 1 to 16 characters of any script, with no control
-// characters, no bidi overrides, embeddings or isolates, and no surrogates.
+// characters, no line breaks, no bidi overrides, embeddings or isolates, and
+// no surrogates, and something in it must show: a name of nothing but
+// characters drawn as nothing (zero widths, fillers, the blank braille
+// pattern, tags, marks with nothing to sit on) is empty.
 std::optional<std::string> acceptedName(std::string_view given,
                                         std::string &why);
 

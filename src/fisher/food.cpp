@@ -6,6 +6,8 @@
 #include "fisher/reach.h"
 #include "platform/api/platform.h"
 
+#include <cstdint>
+
 void resetFood() {
   for (FoodPellet &p : game.foodRing)
     p = FoodPellet{0, 0, 0, 7, 10};
@@ -25,11 +27,18 @@ void dropFood() {
 }
 
 void feedFish() {
+  // The fish that can eat, in slot order, gathered once: eating changes a
+  // fish's form, never whether it lives or where it is, so each pellet
+  // meets the same fish in the same order as a scan of every slot would.
+  // A sea of pellets over an empty school costs a pass, not a pass a pellet.
+  std::int16_t living[kFishSlots];
+  int count = 0;
+  for (int i = 0; i < kFishSlots; ++i)
+    if (game.fishPool[i].alive == 1)
+      living[count++] = static_cast<std::int16_t>(i);
   for (FoodPellet &p : game.foodRing) {
-    for (int i = 0; i < kFishSlots && p.active == 1; ++i) {
-      Fish &f = game.fishPool[i];
-      if (f.alive != 1)
-        continue;
+    for (int k = 0; k < count && p.active == 1; ++k) {
+      Fish &f = game.fishPool[living[k]];
       if (withinDistance(p.x, p.y, f.x, f.y, p.radius + f.radius)) {
         p.active = 0;
         if (f.kind < kLastKind) {

@@ -1,5 +1,7 @@
 #include "shell/board_line.h"
 
+#include "entry/board_name.h"
+
 #include <cstdio>
 
 std::string shellWord(std::string_view text) {
@@ -42,4 +44,28 @@ std::string boardCommand(std::string_view address, std::string_view link,
   return "curl -sS -X POST " + shellWord(origin + "/api/rounds") +
          " -H 'Content-Type: application/json' --data-binary " +
          shellWord(body);
+}
+
+std::string boardLineText(const BoardRound &round) {
+  std::string why = "no name is kept for it yet";
+  std::optional<std::string> name;
+  if (round.name) {
+    name = entry::acceptedName(*round.name, why);
+    if (!name)
+      why = "the name kept for it is refused (" + why + ")";
+  }
+  if (name)
+    return "seahaul: to put this round (score " + std::to_string(round.score) +
+           ") on the board at " + std::string(round.address) + ", run:\n  " +
+           boardCommand(round.address, round.link, *name, round.score) + "\n";
+  const std::string file =
+      std::string(round.settingsPath) +
+      (round.settingsFileExists ? "" : ", a file it makes");
+  return "seahaul: the board at " + std::string(round.address) +
+         " shows a name with each round, and " + why +
+         ". Keep yours with seahaul --board-name NAME (1 to 16 characters; "
+         "it goes under [board] in " +
+         file +
+         "): the rounds of the sea of the day you record from then on end "
+         "with the line that puts them on the board.\n";
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,3 +26,20 @@ std::string jsonString(std::string_view text);
 // with or without a trailing slash) as the board's API takes it.
 std::string boardCommand(std::string_view address, std::string_view link,
                          std::string_view name, std::int32_t score);
+
+// A recorded round of the sea of the day, as the game left it, and what the
+// settings file keeps for the board.
+struct BoardRound {
+  std::string_view link; // the fragment after "#watch="
+  std::int32_t score = 0;
+  std::string_view address;             // where the board is
+  std::optional<std::string_view> name; // "name" under [board], if kept
+  std::string_view settingsPath;        // the settings file
+  bool settingsFileExists = false;
+};
+
+// What the game prints for it on leaving: the line that puts it on the
+// board under the kept name; or, when no name is kept or the board would
+// refuse the one kept, how to keep one, and nothing to paste. A line posted
+// as printed is on the board for good, so it never carries a stand-in.
+std::string boardLineText(const BoardRound &round);

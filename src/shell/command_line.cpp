@@ -1,5 +1,7 @@
 #include "shell/command_line.h"
 
+#include "entry/board_name.h"
+#include "platform/os/settings_file.h"
 #include "replay/script.h"
 #include "shell/options.h"
 #include "shell/texts.h"
@@ -65,6 +67,18 @@ const options::Option<CommandLine> kOptions[] = {
        line.seed = static_cast<std::uint32_t>(seed);
        return true;
      }},
+    {"--board-name", "NAME",
+     "the name the board of the day's sea shows for your rounds, kept in "
+     "the settings file",
+     [](CommandLine &line, const char *value, std::string &why) {
+       line.boardName = entry::acceptedName(value, why);
+       // Written as a setting's value, it must read back as itself.
+       if (line.boardName &&
+           !platform::SettingsFile::readsBack(*line.boardName))
+         why = "the settings file cannot keep it as it is";
+       return line.boardName &&
+              platform::SettingsFile::readsBack(*line.boardName);
+     }},
     {"--replay", "FILE", "watch the game recorded in FILE or a share link",
      [](CommandLine &line, const char *value, std::string &) {
        line.replay = value;
@@ -120,6 +134,9 @@ CommandLine readCommandLine(int argc, const char *const *argv) {
     return refuse("seahaul: %s needs a value (%s)", refusal.option,
                   refusal.valueName);
   case options::Refusal::BadValue:
+    if (!refusal.why.empty())
+      return refuse("seahaul: bad value for %s: %s", refusal.option,
+                    refusal.why.c_str());
     return refuse("seahaul: bad value %s for %s", quoted(refusal.value).c_str(),
                   refusal.option);
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 struct CommandLine {
   enum Outcome { Play, Help, Refused };
@@ -21,6 +22,9 @@ struct CommandLine {
   const char *replay = nullptr;      // a file, or a share link
   bool daily = false;                // the sea of the day (daily_sea.h)
   std::optional<std::uint32_t> seed; // a sea chosen by its seed
+  // The name the board shows for the player's rounds, to keep in the
+  // settings file (trimmed; the board's rule holds), or nothing.
+  std::optional<std::string> boardName;
   // For Refused: the one line to print, naming the option or value.
   char complaint[320] = "";
 };

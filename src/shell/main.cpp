@@ -199,17 +199,18 @@ void tellBoardLine(const char *path, const std::string &name,
   const std::string link = replay::linkFragment(header, events);
   const std::string address =
       settings.value("board", "address").value_or(kLocalBoard);
-  const std::optional<std::string> player = settings.value("board", "name");
-  std::printf(
-      "seahaul: to put this round (score %d) on the board at %s, "
-      "run:\n  %s\n",
-      game.score, address.c_str(),
-      boardCommand(address, link, player.value_or("NAME"), game.score).c_str());
-  if (!player)
-    std::printf("(with your name, 1 to 16 characters, for NAME; kept as "
-                "\"name\" under [board] in %s, it is written in for you "
-                "next time)\n",
-                settings.path().c_str());
+  const std::optional<std::string> kept = settings.value("board", "name");
+  const std::unique_ptr<std::FILE, FileCloser> file(
+      platform::openRegularFile(settings.path().c_str(), why));
+  BoardRound round;
+  round.link = link;
+  round.score = game.score;
+  round.address = address;
+  if (kept)
+    round.name = *kept;
+  round.settingsPath = settings.path();
+  round.settingsFileExists = file != nullptr;
+  std::fputs(boardLineText(round).c_str(), stdout);
 }
 #endif
 
@@ -311,6 +312,17 @@ int run(int argc, const char *const *argv) {
   std::vector<platform::window::LanguageName> languageNames;
   for (const Language &language : languages())
     languageNames.push_back({language.code, language.name});
+  // The board's name for the player, kept at once: this run's round, if it
+  // is one for the board, is sent under it.
+  if (line.boardName) {
+    settingsFile.set("board", "name", *line.boardName);
+    if (!settingsFile.save(why))
+      std::fprintf(stderr,
+                   "seahaul: cannot keep the board name in %s (%s); it holds "
+                   "for this run\n",
+                   replay::quoteField(settingsFile.path().c_str(), 200).c_str(),
+                   why.c_str());
+  }
   platform::window::PlayerSettings settings =
       platform::window::readPlayerSettings(settingsFile, stderr, languageNames);
   if (line.language != nullptr)

@@ -50,7 +50,7 @@ def free_port():
 class Board:
     """A seahaul-board serve process; stopped by the test that made it."""
 
-    def __init__(self, db, extra=(), env=None):
+    def __init__(self, db, extra=(), env=None, preexec=None):
         self.port = free_port()
         self.db = db
         self.log = tempfile.NamedTemporaryFile(prefix="board-", suffix=".log",
@@ -58,12 +58,16 @@ class Board:
         environment = dict(os.environ, SEAHAUL_DATE=DAY)
         environment.pop("SEAHAUL_NOW", None)
         environment.update(env or {})
+        # Leaks of the libraries', not the board's (the sanitizer build).
+        supp = pathlib.Path(__file__).parent / "lsan_suppressions.txt"
+        environment["LSAN_OPTIONS"] = ":".join(filter(None, [
+            environment.get("LSAN_OPTIONS"), f"suppressions={supp}"]))
         self.process = subprocess.Popen(
             [str(BUILD / "seahaul-board"), "serve", "--db", db, "--port",
              str(self.port), "--data", str(ROUNDS.work),
              "--submits-per-minute", "100000", "--reads-per-minute", "100000",
              *extra],
-            stdout=self.log, stderr=self.log, env=environment)
+            stdout=self.log, stderr=self.log, env=environment, preexec_fn=preexec)
         # Up once it says so: the line comes after it listens.
         while True:
             text = pathlib.Path(self.log.name).read_text(errors="replace")
@@ -78,7 +82,16 @@ class Board:
         if self.process.poll() is None:
             self.process.terminate()
             self.process.wait(timeout=30)
+        # The sanitizer build reports a leak or a fault as the server ends
+        # (read once: a test may stop its board before tearDown does).
+        log = pathlib.Path(self.log.name)
+        text = log.read_text(errors="replace") if log.exists() else ""
         self.forget_log()
+        for report in ("ERROR: LeakSanitizer", "ERROR: AddressSanitizer",
+                       "runtime error:"):
+            if report in text:
+                raise AssertionError("seahaul-board " + report + ":\n" +
+                                     text[text.index(report):][:6000])
 
     def kill(self):
         self.process.send_signal(signal.SIGKILL)
@@ -89,12 +102,12 @@ class Board:
         self.log.close()
         pathlib.Path(self.log.name).unlink(missing_ok=True)
 
-    def request(self, method, path, body=None, headers=None):
+    def request(self, method, path, body=None, headers=None, timeout=900):
         """(status, headers, decoded JSON or raw bytes)."""
         # Checks take turns in the server: with 20 clients on a busy machine
         # (or under the sanitizers) the last in line waits for the 19 before.
         connection = http.client.HTTPConnection("127.0.0.1", self.port,
-                                                timeout=900)
+                                                timeout=timeout)
         try:
             connection.request(method, path, body=body, headers=headers or {})
             response = connection.getresponse()
@@ -106,11 +119,11 @@ class Board:
         finally:
             connection.close()
 
-    def submit(self, link, name="うみ", score=None, raw=None):
+    def submit(self, link, name="うみ", score=None, raw=None, timeout=900):
         body = raw if raw is not None else json.dumps(
             {"link": link, "name": name, "score": score})
         return self.request("POST", "/api/rounds", body,
-                            {"Content-Type": "application/json"})
+                            {"Content-Type": "application/json"}, timeout)
 
     def log_text(self):
         return pathlib.Path(self.log.name).read_text(errors="replace")
@@ -149,9 +162,38 @@ def link_of(name, extra_ticks=5, best=0, day=DAY, lines=None):
                                         result + extra_ticks, best))
 
 
+def play_variant(name, k):
+    """The base round `name` with taps the score cannot feel, one set for
+    each k (0 to 16,383): Left and Right taps 21 to 3 ticks before the
+    whistle move the fisher after its last net, Q and W taps on the last
+    tick of play throw a net and drop a pellet, all too late to score. Each
+    k is a play of its own to the board, with the base's score."""
+    lines, result, _, _ = base_round(name)
+    taps = []
+    for bit, (key, before) in enumerate([("Left", 9), ("Right", 9), ("Left", 7),
+                                         ("Right", 5), ("Left", 5), ("Right", 3),
+                                         ("Q", 1), ("W", 1), ("Left", 21),
+                                         ("Right", 19), ("Left", 17), ("Right", 15),
+                                         ("Left", 13), ("Right", 11)]):
+        if k >> bit & 1:
+            taps += [f"{result - before} down {key}", f"{result - before + 1} up {key}"]
+    return sorted(lines + taps, key=lambda line: int(line.split()[0]))
+
+
+def distinct_plays(count, extra_ticks=5):
+    """`count` rounds that are each a play of their own: (base name, link)."""
+    names = ["whistle", "play0", "play1", "play2"]
+    assert count <= 16384 * len(names)
+    return [(names[i % len(names)],
+             link_of(names[i % len(names)], extra_ticks,
+                     lines=play_variant(names[i % len(names)], i // len(names))))
+            for i in range(count)]
+
+
 def many_links(count):
     """`count` different recordings of real rounds: the same plays, each
-    closed a different tick into its result screen."""
+    closed a different tick into its result screen (one entry each on the
+    board: distinct_plays makes rounds that are not)."""
     names = ["walk", "play0", "play1", "play2"]
     out = []
     for i in range(count):
@@ -280,6 +322,37 @@ class BoardCalls:
                 changed, DAY, walk_result + 5)), "name": "a", "score": walk_score}),
              None, 422, "not %s" % f"{walk_score:,}"),
         ]
+        # What costs the checker and is no round: Exit on the title (which
+        # once made the next check start the game again), a key the game
+        # does not have, keys padding the link past what a round needs.
+        padded = play_variant("play2", 0) + [
+            f"{t} {'down' if t % 2 == 0 else 'up'} Z" for t in range(200, 2300)]
+        padded.sort(key=lambda line: int(line.split()[0]))
+        cases += [
+            ("Exit on the title", json.dumps({"link": ROUNDS.link(ROUNDS.recording(
+                ["1 down Down", "2 up Down", "3 down Down", "4 up Down", "5 down Z",
+                 "6 up Z"], DAY, 12)), "name": "a", "score": 0}),
+             None, 422, "Exit on the title"),
+            ("a key the game does not have", json.dumps({"link": ROUNDS.link(
+                ROUNDS.recording(play_variant("play2", 0) + ["2600 down 30"], DAY,
+                                 base_round("play2")[1] + 5)), "name": "a", "score": 0}),
+             None, 422, "a key the game does not have (scan code 30)"),
+            ("2,100 changes besides the round's", json.dumps({"link": link_of(
+                "play2", lines=padded), "name": "a", "score": base_round("play2")[2]}),
+             None, 422, "key changes besides its round's (at most 1000)"),
+        ]
+        # Claims no round can score, refused before the link is read (past
+        # 63 bits once killed the board).
+        cases += [(f"score {score}", '{"link": "%s", "name": "a", "score": %s}' % (
+            whistle, score), None, 422, "no round scores")
+            for score in ("9223372036854775808", "-9223372036854775808",
+                          "18446744073709551615", "-1", "2147483648")]
+        # Names that show nothing are as empty as no name.
+        cases += [(f"name {name!r}", json.dumps({"link": whistle, "name": name, "score": 0}),
+                   None, 422, "empty")
+                  for name in ("\u200b", "\u3164", "\u2800", "\U000e0041\U000e0042",
+                               "\ufeff", "\u0301\u0302\u0303", "\u200b\u2028",
+                               "\u2028\u200d")]
         for what, body, kind, status, reason in cases:
             with self.subTest(what):
                 got, response, data = self.board.request(
@@ -294,7 +367,7 @@ class BoardCalls:
         self.assertNotIn("a", [e["name"] for e in board["entries"]])
 
     def test_200_submissions_from_20_clients(self):
-        links = many_links(180)
+        links = distinct_plays(180)
         # 180 recordings, 20 of them sent twice: each is acknowledged once
         # and found again once.
         work = [(i, name, link) for i, (name, link) in enumerate(links)]
@@ -337,6 +410,164 @@ class BoardCalls:
         self.assertEqual([e["rank"] for e in board["entries"]],
                          list(range(1, len(listed) + 1)))
 
+    def remove(self, entry_id):
+        return subprocess.run([str(BUILD / "seahaul-board"), "remove", str(entry_id),
+                               "--db", self.where], capture_output=True, text=True)
+
+    def test_one_play_is_one_entry(self):
+        lines, result, score, _ = base_round("play1")
+        status, _, first = self.board.submit(link_of("play1", extra_ticks=3), "first", score)
+        self.assertEqual(status, 201, first)
+        later = [f"{int(line.split()[0]) + 30} {line.split(None, 1)[1]}" for line in lines]
+        unread = sorted(lines + ["600 down Z", "601 up Z", "900 down Up", "901 up Up",
+                                 "1500 down Down", "1502 up Down"],
+                        key=lambda line: int(line.split()[0]))
+        # The same play however else the recording differs: one entry, the
+        # first's, under its name.
+        same_play = [
+            ("another best", link_of("play1", extra_ticks=3, best=4000)),
+            ("another close", link_of("play1", extra_ticks=40)),
+            ("keys the round does not read", link_of("play1", extra_ticks=3, lines=unread)),
+            ("longer on the title first", link_of("play1", extra_ticks=33,
+                                                  lines=["3 down Up", "4 up Up"] + later)),
+        ]
+        for what, link in same_play:
+            with self.subTest(what):
+                status, _, data = self.board.submit(link, "second", score)
+                self.assertEqual(status, 200, data)
+                self.assertEqual((data["id"], data["name"], data["stored"]),
+                                 (first["id"], "first", False))
+        status, _, data = self.board.submit(same_play[0][1], "second", score + 100)
+        self.assertEqual(status, 422, data)
+        self.assertIn(f"scores {score:,}, not", data["error"])
+        _, _, board = self.board.request("GET", f"/api/board?day={DAY}")
+        self.assertEqual(board["of"], 1)
+        # Taken off, the play stays off, however it is sent again; taking
+        # it off again says it was.
+        done = self.remove(first["id"])
+        self.assertEqual(done.returncode, 0, done.stderr)
+        for link in [link_of("play1", extra_ticks=3), same_play[0][1], same_play[2][1]]:
+            status, _, data = self.board.submit(link, "third", score)
+            self.assertEqual(status, 422, data)
+            self.assertIn("taken off the board", data["error"])
+        again = self.remove(first["id"])
+        self.assertEqual((again.returncode, again.stdout.strip()),
+                         (0, f"entry {first['id']} was already off the board"))
+        self.assertEqual(self.remove(999999).returncode, 1)
+
+    # A board as schema 3 left it (the released steps 1 to 3 of each engine),
+    # for the step that came after to be applied to.
+    SCHEMA_3 = {"sqlite": """
+        CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY,
+                                        applied_ms INTEGER NOT NULL);
+        CREATE TABLE entries (id INTEGER PRIMARY KEY AUTOINCREMENT,
+          day TEXT NOT NULL, name TEXT NOT NULL, score INTEGER NOT NULL,
+          biggest_haul INTEGER NOT NULL, recording BLOB NOT NULL,
+          recording_hash TEXT NOT NULL UNIQUE, received_ms INTEGER NOT NULL,
+          removed INTEGER NOT NULL DEFAULT 0);
+        CREATE INDEX entries_board ON entries (day, removed, score DESC, id);
+        CREATE TABLE day_counts (day TEXT PRIMARY KEY, entries INTEGER NOT NULL);
+        CREATE TRIGGER entries_counted AFTER INSERT ON entries WHEN NEW.removed = 0
+          BEGIN INSERT INTO day_counts VALUES (NEW.day, 1)
+          ON CONFLICT (day) DO UPDATE SET entries = entries + 1; END;
+        CREATE TRIGGER entries_recounted AFTER UPDATE OF removed ON entries
+          WHEN OLD.removed <> NEW.removed BEGIN
+          INSERT INTO day_counts VALUES (NEW.day, 0) ON CONFLICT (day) DO NOTHING;
+          UPDATE day_counts SET entries = entries +
+          CASE WHEN NEW.removed = 0 THEN 1 ELSE -1 END WHERE day = NEW.day; END;
+        INSERT INTO schema_migrations VALUES (1, 0), (2, 0), (3, 0);
+        """, "postgres": """
+        CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY,
+                                        applied_ms BIGINT NOT NULL);
+        CREATE TABLE entries (id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+          day TEXT NOT NULL, name TEXT NOT NULL, score INTEGER NOT NULL,
+          biggest_haul INTEGER NOT NULL, recording BYTEA NOT NULL,
+          recording_hash TEXT NOT NULL UNIQUE, received_ms BIGINT NOT NULL,
+          removed BOOLEAN NOT NULL DEFAULT FALSE);
+        CREATE INDEX entries_board ON entries (day, removed, score DESC, id);
+        CREATE TABLE day_counts (day TEXT PRIMARY KEY, entries BIGINT NOT NULL);
+        CREATE FUNCTION count_entries() RETURNS trigger LANGUAGE plpgsql AS $$
+        BEGIN
+        IF TG_OP = 'INSERT' THEN
+          IF NOT NEW.removed THEN
+            INSERT INTO day_counts VALUES (NEW.day, 1) ON CONFLICT (day)
+            DO UPDATE SET entries = day_counts.entries + 1;
+          END IF;
+        ELSIF OLD.removed <> NEW.removed THEN
+          INSERT INTO day_counts VALUES (NEW.day, 0) ON CONFLICT (day) DO NOTHING;
+          UPDATE day_counts SET entries = entries +
+          CASE WHEN NEW.removed THEN -1 ELSE 1 END WHERE day = NEW.day;
+        END IF;
+        RETURN NULL;
+        END $$;
+        CREATE TRIGGER entries_counted AFTER INSERT OR UPDATE OF removed
+          ON entries FOR EACH ROW EXECUTE FUNCTION count_entries();
+        INSERT INTO schema_migrations VALUES (1, 0), (2, 0), (3, 0);
+        """}
+
+    def test_a_board_of_the_last_schema_gets_ranks_from_counts_and_plays(self):
+        # Scores on both sides of each count's edges (1,024 and 1,048,576
+        # scores wide), ties, removed entries, another day; and rounds with
+        # real recordings, two of them one play.
+        rng = random.Random(3)
+        edges = [0, 0, 0, 100, 100, 1023, 1024, 1025, 2047, 2048, (1 << 20) - 1,
+                 1 << 20, (1 << 20) + 1, (3 << 20) + 7, (1 << 31) - 1, (1 << 31) - 1]
+        scores = edges + [rng.randrange(1 << 31) for _ in range(30)] + \
+            [rng.choice(edges) for _ in range(20)]
+        rows = []
+        for i, score in enumerate(scores):
+            blob = rng.randbytes(40)
+            rows.append((DAY if i % 7 else "2026-12-16", f"old{i}", score, 1, blob,
+                         hashlib.sha256(blob).hexdigest(), i, i % 9 == 4))
+        plays = distinct_plays(3)
+        for i, (name, link) in enumerate(plays + [("whistle", link_of("whistle", 20))]):
+            raw, packed = board_rounds.packed_of(link)
+            rows.append((DAY, f"real{i}", base_round(name)[2], base_round(name)[3], raw,
+                         hashlib.sha256(packed).hexdigest(), 1000 + i, False))
+        self.board.stop()
+        self.where = self.old_board(rows)
+        self.board = Board(self.where)
+
+        def check_ranks(why):
+            listed = {}
+            for entry_id, day, score, removed in self.sql(
+                    "SELECT id, day, score, removed FROM entries"):
+                if not removed and day == DAY:
+                    listed[entry_id] = score
+            for entry_id, score in listed.items():
+                rank = 1 + sum(1 for i, s in listed.items()
+                               if s > score or (s == score and i < entry_id))
+                status, _, entry = self.board.request("GET", f"/api/rounds/{entry_id}")
+                self.assertEqual((status, entry["rank"], entry["of"]),
+                                 (200, rank, len(listed)), f"{why}: entry {entry_id}")
+
+        check_ranks("migrated")
+        for entry_id in (3, 13, 45):
+            self.assertEqual(self.remove(entry_id).returncode, 0)
+        for name, link in distinct_plays(12)[8:]:
+            self.assertEqual(self.board.submit(link, "new", base_round(name)[2])[0], 201)
+        check_ranks("after removals and new entries")
+        # The rank is read from the counts: counted from the day's entries,
+        # a wrong count would not show.
+        lowest = min((e for e in self.sql("SELECT id, score FROM entries WHERE "
+                                          f"day = '{DAY}' AND id > 60")),
+                     key=lambda e: e[1])
+        before = self.board.request("GET", f"/api/rounds/{lowest[0]}")[2]["rank"]
+        self.sql(f"UPDATE score_counts SET entries = entries + 1000 WHERE day = '{DAY}' "
+                 "AND level = 2 AND bucket = 2047")
+        self.assertEqual(self.board.request("GET", f"/api/rounds/{lowest[0]}")[2]["rank"],
+                         before + 1000)
+        # The plays of the entries stored before are noted in the background:
+        # another recording of one of them is that entry.
+        deadline = time.monotonic() + 120
+        while "noted the plays of 3 earlier entries" not in self.board.log_text():
+            self.assertLess(time.monotonic(), deadline, self.board.log_text())
+            time.sleep(0.05)
+        real0 = [r[0] for r in self.sql(f"SELECT id FROM entries WHERE name = 'real0'")][0]
+        status, _, data = self.board.submit(link_of(plays[0][0], 60, lines=play_variant(
+            plays[0][0], 0)), "again", base_round(plays[0][0])[2])
+        self.assertEqual((status, data["id"]), (200, real0), data)
+
     def test_reads_and_health(self):
         status, response, data = self.board.request("GET", "/health")
         self.assertEqual((status, data["ok"]), (200, True))
@@ -358,15 +589,55 @@ class BoardCalls:
 class Sqlite(BoardCalls, unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="board-sqlite-")
-        self.db = os.path.join(self.folder, "board.sqlite")
+        self.db = self.where = os.path.join(self.folder, "board.sqlite")
         self.board = Board(self.db)
 
     def tearDown(self):
         self.board.stop()
         shutil.rmtree(self.folder)
 
+    def sql(self, statement):
+        with sqlite3.connect(self.where) as db:
+            return db.execute(statement).fetchall()
+
+    def old_board(self, rows):
+        path = os.path.join(self.folder, "old.sqlite")
+        with sqlite3.connect(path) as db:
+            db.executescript(self.SCHEMA_3["sqlite"])
+            db.executemany("INSERT INTO entries (day, name, score, biggest_haul, "
+                           "recording, recording_hash, received_ms, removed) VALUES "
+                           "(?, ?, ?, ?, ?, ?, ?, ?)", rows)
+        return path
+
+    def test_a_board_that_cannot_write_says_so(self):
+        # A disk that fills: the server may not write a file past a size its
+        # board reaches after a few entries (as root, no file is read-only).
+        self.board.stop()
+        most = max(os.path.getsize(self.db), 32768) + 8192
+
+        def small_disk():
+            import resource
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (most, most))
+
+        self.board = Board(self.db, preexec=small_disk)
+        statuses = []
+        for name, link in distinct_plays(12):
+            status, response, data = self.board.submit(link, "f", base_round(name)[2])
+            statuses.append(status)
+            if status != 201:
+                break
+        self.assertEqual(statuses[-1], 503, (statuses, data))
+        self.assertIn("cannot store", data["error"])
+        self.assertIsNotNone(response.getheader("Retry-After"))
+        status, _, health = self.board.request("GET", "/health")
+        self.assertEqual((status, health["ok"]), (503, False), health)
+        self.assertIn("cannot store", health["error"])
+        # Reads still answer.
+        self.assertEqual(self.board.request("GET", "/api/board")[0], 200)
+
     def test_killed_while_20_clients_submit(self):
-        links = many_links(120)
+        links = distinct_plays(120)
         acknowledged = []
         lock = threading.Lock()
         enough = threading.Event()
@@ -497,6 +768,43 @@ class Operating(unittest.TestCase):
         self.assertEqual(board.request("GET", "/seahaul.wasm",
                                        headers={"If-None-Match": etag})[0], 304)
         self.assertEqual(board.request("GET", "/../board.sqlite")[0], 404)
+
+    def test_no_board_and_no_clock_are_said_at_once(self):
+        # reverify and remove make nothing where there is no board, and say
+        # so with a status of their own (3): not "nothing would change" (0)
+        # nor "a score would change" (1).
+        missing = os.path.join(self.folder, "nothing", "board.sqlite")
+        os.makedirs(os.path.dirname(missing))
+        text = os.path.join(self.folder, "notes.txt")
+        pathlib.Path(text).write_text("not a board\n" * 100)
+        empty = os.path.join(self.folder, "empty.sqlite")
+        sqlite3.connect(empty).close()
+        for what, where in [("a missing file", missing), ("a text file", text),
+                            ("a database of no board", empty)]:
+            for command in (["reverify", "--data", str(ROUNDS.work)], ["remove", "1"]):
+                with self.subTest(what, command=command[0]):
+                    done = subprocess.run([str(BUILD / "seahaul-board"), *command,
+                                           "--db", where], capture_output=True, text=True)
+                    self.assertEqual(done.returncode, 3, done.stdout + done.stderr)
+                    self.assertRegex(done.stderr, "no board")
+        self.assertFalse(os.path.exists(missing))
+        self.assertEqual(pathlib.Path(text).read_text(), "not a board\n" * 100)
+        # A stand-in for now that is no time stops the server before it
+        # serves, rather than refuse every round with a 500.
+        for variable, value in [("SEAHAUL_NOW", "2026-12-17 10:00"),
+                                ("SEAHAUL_NOW", "2026-12-17T25:00"),
+                                ("SEAHAUL_DATE", "2026-02-30"), ("SEAHAUL_DATE", "today")]:
+            with self.subTest(variable, value=value):
+                environment = dict(os.environ, **{variable: value})
+                if variable == "SEAHAUL_DATE":
+                    environment.pop("SEAHAUL_NOW", None)
+                done = subprocess.run([str(BUILD / "seahaul-board"), "serve", "--db",
+                                       self.db, "--port", str(free_port()), "--data",
+                                       str(ROUNDS.work)], env=environment,
+                                      capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                self.assertIn(variable, done.stderr)
+                self.assertNotIn("serving on", done.stderr)
 
     def test_yesterday_counts_for_the_first_hour(self):
         _, _, score, _ = base_round("play2")
@@ -879,11 +1187,65 @@ class Postgres(BoardCalls, unittest.TestCase):
         cls.server.start()
 
     def setUp(self):
-        self.url = self.server.fresh_database()
+        self.url = self.where = self.server.fresh_database()
         self.board = Board(self.url)
 
     def tearDown(self):
         self.board.stop()
+
+    def sql(self, statement):
+        out = self.server.psql(self.where, statement)
+        return [tuple(int(v) if v.lstrip("-").isdigit() else
+                      {"t": True, "f": False}.get(v, v) for v in line.split("|"))
+                for line in out.splitlines() if line]
+
+    def old_board(self, rows):
+        url = self.server.fresh_database()
+        values = ",".join(
+            "('%s', '%s', %d, %d, '\\x%s', '%s', %d, %s)" % (
+                day, name, score, haul, blob.hex(), digest, received,
+                "TRUE" if removed else "FALSE")
+            for day, name, score, haul, blob, digest, received, removed in rows)
+        self.server.psql(url, self.SCHEMA_3["postgres"] + "INSERT INTO entries (day, "
+                         "name, score, biggest_haul, recording, recording_hash, "
+                         "received_ms, removed) VALUES " + values + ";")
+        return url
+
+    def test_a_database_that_stops_answering_is_503_within_2_s(self):
+        self.assertEqual(self.board.request("GET", "/health")[0], 200)
+        stopped = self.server.processes()
+        for pid in stopped:
+            os.kill(pid, signal.SIGSTOP)
+        try:
+            # A kept connection, then a new one to a server that never
+            # answers its start.
+            for what in ("kept connection", "new connection"):
+                with self.subTest(what):
+                    began = time.monotonic()
+                    status, response, data = self.board.request("GET", "/health", timeout=20)
+                    self.assertEqual(status, 503, data)
+                    self.assertIsNotNone(response.getheader("Retry-After"))
+                    # 1.5 s of patience; the margin is the machine's.
+                    self.assertLess(time.monotonic() - began, 5)
+            _, _, score, _ = base_round("play0")
+            status, _, data = self.board.submit(link_of("play0", extra_ticks=17), "h", score,
+                                                timeout=20)
+            self.assertEqual(status, 503, data)
+        finally:
+            for pid in stopped:
+                os.kill(pid, signal.SIGCONT)
+        self.assertEqual(self.board.request("GET", "/health")[0], 200)
+
+    def test_a_restarted_database_costs_no_request(self):
+        # Connections kept from before the restart are stale: the first use
+        # of each fails, and is tried once more on a new connection.
+        with concurrent.futures.ThreadPoolExecutor(8) as pool:
+            list(pool.map(lambda _: self.board.request("GET", "/api/board"), range(32)))
+        self.server.pg_ctl("restart", "-m", "fast", "-w", "-l", str(self.server.folder / "log"))
+        for i in range(20):
+            with self.subTest(i):
+                status, _, data = self.board.request("GET", "/health")
+                self.assertEqual(status, 200, data)
 
     def test_the_database_down_then_back(self):
         _, _, score, _ = base_round("play0")
@@ -922,6 +1284,27 @@ class PostgresServer:
 
     def pg_ctl(self, *args):
         self.run(str(self.BIN / "pg_ctl"), "-D", str(self.folder / "data"), *args)
+
+    def psql(self, url, sql):
+        """What psql prints for `sql` on the database at `url`: rows as
+        unaligned lines, fields split by |."""
+        return subprocess.run([*self.prefix, str(self.BIN / "psql"), "-X", "-q", "-A", "-t",
+                               "-v", "ON_ERROR_STOP=1", "-d", url], input=sql,
+                              capture_output=True, text=True, check=True,
+                              cwd=self.folder).stdout
+
+    def processes(self):
+        """The server's processes: the postmaster and every child of it."""
+        postmaster = int((self.folder / "data/postmaster.pid").read_text().split()[0])
+        children = []
+        for stat in pathlib.Path("/proc").glob("[0-9]*/stat"):
+            try:
+                fields = stat.read_text().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[1]) == postmaster:
+                children.append(int(stat.parent.name))
+        return [postmaster, *children]
 
     def start(self):
         self.run(str(self.BIN / "initdb"), "-D", str(self.folder / "data"),

@@ -44,6 +44,29 @@ TEST(BoardName, TheSameRuleForTheBoardAndThePage) {
        "the name holds a character that turns the text's direction"},
       {"an isolate", "\u2066ab", u"\u2066ab", nullptr,
        "the name holds a character that turns the text's direction"},
+      // Names that show nothing are empty, however many characters they
+      // hold; a mark on a letter, or a filler beside one, shows.
+      {"a zero width space", "\u200b", u"\u200b", nullptr, "the name is empty"},
+      {"a Hangul filler", "\u3164\u3164", u"\u3164\u3164", nullptr,
+       "the name is empty"},
+      {"the blank braille pattern", "\u2800", u"\u2800", nullptr,
+       "the name is empty"},
+      {"tag characters", "\U000E0041\U000E0042", u"\U000E0041\U000E0042",
+       nullptr, "the name is empty"},
+      {"a byte order mark", "\ufeff", u"\ufeff", nullptr, "the name is empty"},
+      {"a run of combining marks", "\u0301\u0308\u0323", u"\u0301\u0308\u0323",
+       nullptr, "the name is empty"},
+      {"a line separator and a zero width", "\u200b\u2028", u"\u200b\u2028",
+       nullptr, "the name is empty"},
+      {"invisible around a space", "\u200d \u2060", u"\u200d \u2060", nullptr,
+       "the name is empty"},
+      {"a line break inside", "a\u2028b", u"a\u2028b", nullptr,
+       "the name holds a line break"},
+      {"a mark on a letter", "e\u0301", u"e\u0301", "e\u0301", ""},
+      {"Thai with its marks", "\u0e01\u0e34\u0e48", u"\u0e01\u0e34\u0e48",
+       "\u0e01\u0e34\u0e48", ""},
+      {"a joiner inside an emoji", "\U0001F468\u200d\U0001F469",
+       u"\U0001F468\u200d\U0001F469", "\U0001F468\u200d\U0001F469", ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

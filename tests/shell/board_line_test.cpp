@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(BoardLine, ShellWordsAndJsonStrings) {
@@ -38,6 +42,60 @@ TEST(BoardLine, CommandPostsToTheBoardsApi) {
             "curl -sS -X POST 'https://sea.example/api/rounds' -H "
             "'Content-Type: application/json' --data-binary "
             "'{\"link\":\"L\",\"name\":\"n\",\"score\":-5}'");
+}
+
+// The line pasted as printed puts the round on the board for good: it is
+// printed only with a name the board takes, never with a stand-in.
+TEST(BoardLine, PrintedOnlyWithANameTheBoardTakes) {
+  struct Case {
+    const char *what;
+    std::optional<std::string_view> name;
+    bool fileExists;
+    std::vector<std::string> said;    // parts of the text
+    std::vector<std::string> notSaid; // and what it must not hold
+  };
+  const Case cases[] = {
+      {"a kept name",
+       " うみ ",
+       true,
+       {"to put this round (score 200) on the board at http://b.example, "
+        "run:\n  curl ",
+        "\"name\":\"うみ\",\"score\":200}"},
+       {"NAME", "--board-name"}},
+      {"no name",
+       std::nullopt,
+       true,
+       {"no name is kept for it yet",
+        "seahaul --board-name NAME (1 to 16 characters; it goes under "
+        "[board] in /home/u/.config/seahaul/settings.ini)"},
+       {"curl", "a file it makes"}},
+      {"no settings file yet",
+       std::nullopt,
+       false,
+       {"in /home/u/.config/seahaul/settings.ini, a file it makes)"},
+       {"curl"}},
+      {"a name the board refuses",
+       "\u200b",
+       true,
+       {"the name kept for it is refused (the name is empty)",
+        "--board-name NAME"},
+       {"curl"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    BoardRound round;
+    round.link = "Y2R_eOk";
+    round.score = 200;
+    round.address = "http://b.example";
+    round.name = c.name;
+    round.settingsPath = "/home/u/.config/seahaul/settings.ini";
+    round.settingsFileExists = c.fileExists;
+    const std::string text = boardLineText(round);
+    for (const std::string &part : c.said)
+      EXPECT_NE(text.find(part), std::string::npos) << text;
+    for (const std::string &part : c.notSaid)
+      EXPECT_EQ(text.find(part), std::string::npos) << part << " in " << text;
+  }
 }
 
 } // namespace

@@ -18,6 +18,7 @@ struct LineCase {
   const char *record = "";
   bool force = false;
   const char *replay = "";
+  const char *boardName = nullptr; // as kept
 };
 
 class shellCommandLine : public ::testing::TestWithParam<LineCase> {};
@@ -40,6 +41,10 @@ TEST_P(shellCommandLine, ReadsTheOptions) {
   EXPECT_STREQ(line.record != nullptr ? line.record : "", c.record);
   EXPECT_EQ(line.force, c.force);
   EXPECT_STREQ(line.replay != nullptr ? line.replay : "", c.replay);
+  EXPECT_EQ(line.boardName.has_value(), c.boardName != nullptr);
+  if (line.boardName && c.boardName != nullptr) {
+    EXPECT_EQ(*line.boardName, c.boardName);
+  }
 }
 
 using O = CommandLine;
@@ -111,10 +116,36 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{{"--seed", "4294967296"}, O::Refused, false, 1, "4294967296"},
         LineCase{{"--seed", "7", "--daily"}, O::Refused, false, 1, "--seed"},
         LineCase{
-            {"--seed", "7", "--replay", "b"}, O::Refused, false, 1, "--seed"}));
+            {"--seed", "7", "--replay", "b"}, O::Refused, false, 1, "--seed"},
+        // The board's name, by the board's rule, and one the settings file
+        // reads back as it is.
+        LineCase{{"--board-name", " うみ "},
+                 O::Play,
+                 false,
+                 1,
+                 "",
+                 "",
+                 false,
+                 "",
+                 "うみ"},
+        LineCase{{"--board-name", "\u200b"},
+                 O::Refused,
+                 false,
+                 1,
+                 "--board-name: the name is empty"},
+        LineCase{{"--board-name", "a\u202eb"},
+                 O::Refused,
+                 false,
+                 1,
+                 "turns the text's direction"},
+        LineCase{{"--board-name", "sea ; 2"},
+                 O::Refused,
+                 false,
+                 1,
+                 "the settings file cannot keep it"}));
 
 TEST(shellCommandLineUsage, ListsEveryOption) {
-  char text[2048] = {};
+  char text[4096] = {};
   std::FILE *out = fmemopen(text, sizeof text - 1, "w");
   ASSERT_NE(out, nullptr);
   printUsage(out);
@@ -122,7 +153,7 @@ TEST(shellCommandLineUsage, ListsEveryOption) {
   const std::string usage = text;
   for (const char *option :
        {"--fullscreen", "--scale N", "--record FILE", "--force",
-        "--replay FILE", "--daily", "--seed N", "--help"})
+        "--replay FILE", "--daily", "--seed N", "--board-name NAME", "--help"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 

@@ -318,6 +318,31 @@ class OnTheBoard(BoardTest):
         self.assertEqual(ended, '%s — score %s' % (title, format(score, ',')))
         self.assertNoConsoleErrors(page)
 
+    def test_a_shared_round_is_on_the_board_first(self):
+        # A link holds the whole round, and the board keeps a play under the
+        # name it first came with: with a name kept, Share puts the round on
+        # the board before it makes the link.
+        page = self.phone()
+        page.open(self.board.url)
+        score, _ = self.play_todays_round(page, after_start=lambda: page.driver.execute_script(
+            '''const bytes = new TextEncoder().encode('うみ\\0');
+               const at = Module._malloc(bytes.length);
+               Module.HEAPU8.set(bytes, at);
+               Module._seahaul_keep_board_name(at);
+               Module._free(at);'''))
+        page.driver.find_element(By.ID, 'share').click()
+        link = page.wait(lambda: page.visible('share-link') and page.driver.find_element(
+            By.ID, 'share-link').get_attribute('value'), 30, 'the share link')
+        status, listed = self.board.get('/api/board?day=' + today())
+        self.assertEqual([(e['name'], e['score']) for e in listed['entries']], [('うみ', score)])
+        page.wait(lambda: self.text(page, 'board-said').startswith('#1 of 1 today'), 10,
+                  'the rank on the bar')
+        # Whoever posts the shared link later gets the player's entry.
+        status, answer = self.board.post({'link': link.split('#watch=')[1], 'name': 'other',
+                                          'score': score})
+        self.assertEqual((status, answer['name'], answer['stored']), (200, 'うみ', False))
+        self.assertNoConsoleErrors(page)
+
     @staticmethod
     def rows(page):
         return page.driver.find_elements(By.CSS_SELECTOR, '#board-list li') or None

@@ -12,7 +12,7 @@ import { page } from './state.js';
 import { say } from './words.js';
 import { show } from './panels.js';
 import { game, gameText, withText, withUnits } from './game.js';
-import { makeFragment, watchAddress, watchBoardRound } from './share.js';
+import { makeFragment, shareAfter, watchAddress, watchBoardRound } from './share.js';
 import { start } from './start.js';
 
 const canvas = document.getElementById('canvas');
@@ -244,6 +244,8 @@ function sayOnBar(text) {
 // The share bar has just shown: whether this round may go on the board.
 function resultShown() {
   keptRound = null;
+  roundSent = null;
+  offered = false;
   putButton.textContent = putText();
   putButton.hidden = true;
   form.hidden = true;
@@ -257,6 +259,7 @@ function resultShown() {
     return;
   }
   putButton.hidden = false;
+  offered = true;
 }
 
 function askName() {
@@ -271,6 +274,15 @@ function askName() {
 // This result screen's round while it waits in the outbox after an answer
 // that did not settle it: "Try again" sends it again.
 let keptRound = null;
+// This result screen's round once it was handed to the board (a promise of
+// its delivery): it is sent once, by the form or by sharing.
+let roundSent = null;
+// Whether this result screen's round may go on the board.
+let offered = false;
+// How long a share waits for the board: a browser lets a page copy or share
+// only a few seconds after the tap. The round is on its way by then, and
+// stays in the outbox until the board has it.
+const SHARE_WAITS_MS = 3000;
 
 function putText() {
   return say('Put it on today\'s board', '今日のボードに載せる');
@@ -335,14 +347,20 @@ function sendRound(event) {
   }
   if (name !== keptName() && !withText(name, function (at) { return game('keep_board_name')(at); }))
     console.warn('seahaul: the board name could not be kept');
+  putOnBoard(name);
+}
+
+// This result screen's round put on the board under `name`: kept first, so
+// that whatever happens to the request, the round waits in the outbox until
+// the board has decided on it.
+function putOnBoard(name) {
   sendingRound = true;
+  putButton.hidden = true;
   form.hidden = true;
   sayOnBar(say('Sending…', '送信中…'));
   const score = game('score')();
   const day = gameText(game('sea_date')());
-  // Kept first: whatever happens to the request, the round waits in the
-  // outbox until the board has decided on it.
-  makeFragment().then(function (fragment) {
+  roundSent = makeFragment().then(function (fragment) {
     const round = {link: fragment, name: name, score: score, day: day, kept: Date.now()};
     return inStore('outbox', 'readwrite', function (s) { return s.add(round); })
       .then(function (key) { round.key = key; },
@@ -352,6 +370,25 @@ function sendRound(event) {
     sendingRound = false;
     sayOnBar(say('Cannot send: ', '送信できません: ') + (error.message || error));
   });
+  return roundSent;
+}
+
+// Before this result screen's link is shared: a round the board would take
+// goes on it first, under the name kept, so that the player's own name is
+// the one it keeps (HACKING.md, "Running the board", a shared link). With no
+// board, no name kept or a round for no board, the link is made at once;
+// the board answering or not, the link is made after.
+function putBeforeSharing() {
+  let sent = roundSent;
+  if (!sent) {
+    const name = keptName();
+    if (!board || !offered || keptRound || sendingRound || !name || nameRefusal(name))
+      return Promise.resolve();
+    sent = putOnBoard(name);
+  }
+  return Promise.race([sent, new Promise(function (resolve) {
+    setTimeout(resolve, SHARE_WAITS_MS);
+  })]);
 }
 
 // ---------------------------------------------------------- the board panel
@@ -490,6 +527,7 @@ function findBoard() {
 }
 
 export function setUpBoard() {
+  shareAfter(putBeforeSharing);
   putButton.addEventListener('mousedown', function (event) { event.preventDefault(); });
   putButton.addEventListener('click', putClicked);
   form.addEventListener('submit', sendRound);

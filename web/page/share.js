@@ -85,13 +85,22 @@ function makeLink() {
   return makeFragment().then(watchAddress);
 }
 
+// What must happen before a round's link is made: the board puts a round of
+// today's sea on itself first (board.js), since a link holds the whole round
+// and the board takes a play once, from whoever sends it first.
+let beforeSharing = function () { return Promise.resolve(); };
+
+export function shareAfter(first) {
+  beforeSharing = first;
+}
+
 function keepFocus(button) {
   button.addEventListener('mousedown', function (event) { event.preventDefault(); });
 }
 
 function shareRound() {
   const text = shareText();
-  makeLink().then(function (link) {
+  beforeSharing().catch(function () {}).then(makeLink).then(function (link) {
     const field = document.getElementById('share-link');
     field.value = link;
     field.hidden = false;

@@ -58,6 +58,9 @@ struct Session {
   // clock of presentations. Null when no device opened.
   std::unique_ptr<detail::Sounds> sounds;
   bool closed = false;
+  // Ended by the game while its loads are kept (keepLoadsAtEnd): no tick
+  // runs until the library is started again.
+  bool ended = false;
 };
 
 // What the simulator sets from outside; it outlives the library so that a
@@ -66,6 +69,7 @@ struct Controls {
   bool rendering = false;
   bool recording = false;
   bool closeAsked = false;
+  bool keepLoads = false;
   std::array<std::uint8_t, kKeyCount> keys{};
   int presentsThisTick = 0;
   std::vector<Call> calls;
@@ -136,8 +140,11 @@ void noteDrawn(Drawn kind, Handle handle, int x, int y, int mirrored,
 } // namespace detail
 
 int startLibrary() {
-  if (running())
+  if (running()) {
+    // A kept session goes on with what it loaded.
+    session->ended = false;
     return 0;
+  }
   auto s = std::make_unique<Session>();
   s->stage = detail::Stage::open();
   if (!s->stage) {
@@ -157,6 +164,10 @@ int startLibrary() {
 }
 
 int endLibrary() {
+  if (running() && controls.keepLoads) {
+    session->ended = true;
+    return 0;
+  }
   if (running())
     controls.lastFrame = canvas().snapshot();
   session.reset();
@@ -165,7 +176,7 @@ int endLibrary() {
 
 int present() {
   ++controls.presentsThisTick;
-  if (!running() || session->closed)
+  if (!running() || session->closed || session->ended)
     return -1;
   if (session->sounds)
     session->sounds->presented(false);
@@ -173,7 +184,7 @@ int present() {
 }
 
 int processMessages() {
-  if (!running())
+  if (!running() || session->ended)
     return -1;
   if (controls.closeAsked)
     session->closed = true;
@@ -223,6 +234,10 @@ void closeWindowAtNextMessages() { controls.closeAsked = true; }
 
 void setRendering(bool on) { controls.rendering = on; }
 
+void keepLoadsAtEnd(bool on) { controls.keepLoads = on; }
+
+void releaseThreadData() { SDL_TLSCleanup(); }
+
 namespace {
 
 // The back buffer, or after the end the last picture it held.
@@ -269,6 +284,7 @@ void resetForTest() {
   controls.rendering = false;
   controls.recording = false;
   controls.closeAsked = false;
+  controls.keepLoads = false;
   controls.keys = {};
   controls.presentsThisTick = 0;
   controls.calls.clear();

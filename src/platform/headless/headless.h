@@ -16,6 +16,18 @@ void closeWindowAtNextMessages();
 
 // Rasterising costs time the trace does not need; off by default.
 void setRendering(bool on);
+
+// For a program that plays many games on one start-up (the board's
+// checker): with this on, the game's end (Exit on the title) stops its ticks
+// but keeps every picture and sound it loaded, and startLibrary() takes the
+// same session up again at once instead of loading them afresh. Off by
+// default: the simulator's end is the library's.
+void keepLoadsAtEnd(bool on);
+
+// SDL keeps a little data for each thread that calls it and frees it by
+// itself only for threads it made: a thread of the caller's that started
+// the library hands it back here once it is done with SDL for now.
+void releaseThreadData();
 // Writes the back buffer as it would be shown; false on failure.
 bool saveBackBuffer(const char *pngPath);
 // A copy of the back buffer's pixels as 0x00RRGGBB, 800 x 600, row-major.
