@@ -6,9 +6,8 @@
 # the slow parts start as soon as they can and run beside each other: the
 # releases' compilers, the browser and Wine install while the game builds;
 # the web release builds beside it as an equal, the Windows one and the
-# .deb at a lower priority; the
-# sanitizer build runs beside the ordinary build's tests, and its tests
-# join them when it is done. Each ctest run starts its longest tests first.
+# .deb at a lower priority; the sanitizer build runs beside the ordinary
+# build's tests. Each ctest run starts its longest tests first.
 # What runs in the background only prepares: the tests that need it ask for
 # it again and fail there, with the reason, if it failed.
 set -euo pipefail
@@ -42,26 +41,25 @@ run_ctest() {
   fi
 }
 
-# The sanitizer build's tests write a log of their own, shown whole at the
-# end, so that the two runs' lines do not interleave.
-(
-  nice -n 10 scripts/setup.sh build-sanitize -DSEAHAUL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
-    -DSEAHAUL_BENCHMARKS=OFF \
-    >"$logs/sanitize.log" 2>&1 || {
-    echo "The sanitizer build failed:"
-    tail -n 60 "$logs/sanitize.log"
-    exit 1
-  }
-  run_ctest build-sanitize -j 2
-) >"$logs/ctest-sanitize.log" 2>&1 &
-sanitized=$!
+# The sanitizer build compiles beside the ordinary build's tests, giving way
+# to them; its own tests run after them, so that no more real-time tests
+# (rounds in a window or a browser) share the two cores than those run with.
+nice -n 10 scripts/setup.sh build-sanitize -DSEAHAUL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug \
+  -DSEAHAUL_BENCHMARKS=OFF >"$logs/sanitize.log" 2>&1 &
+sanitize_build=$!
 
-# First what needs no release, while the releases build; then the releases'
-# tests, which would otherwise hold ctest's places waiting for them.
+# First what needs no web or Windows release, while the releases build; then
+# the releases' tests, which would otherwise hold ctest's places waiting for
+# them.
 status=0
 run_ctest build -j 3 -LE '^(web|windows)$' || status=$?
-run_ctest build -j 3 -L '^(web|windows)$' || status=$?
-wait "$sanitized" || status=1
-cat "$logs/ctest-sanitize.log"
+run_ctest build -j 2 -L '^(web|windows)$' || status=$?
+if wait "$sanitize_build"; then
+  run_ctest build-sanitize -j 2 || status=$?
+else
+  echo "The sanitizer build failed:"
+  tail -n 60 "$logs/sanitize.log"
+  status=1
+fi
 wait || true
 exit "$status"
