@@ -284,6 +284,12 @@ private:
     } catch (const json::parse_error &e) {
       refuse(res, 400, std::string("the body is not JSON: ") + e.what());
       return;
+    } catch (const json::exception &) {
+      // A number past what a double holds (1e400, or thousands of digits):
+      // the client's mistake, and its digits stay out of the answer and the
+      // log.
+      refuse(res, 400, "the body holds a number too large to read");
+      return;
     }
     if (!body.is_object()) {
       refuse(res, 400, "the body must be a JSON object");

@@ -143,6 +143,14 @@ bool Site::load(const std::string &dir, std::string &error) {
   const fs::path root = fs::canonical(dir, ec);
   for (auto it = fs::recursive_directory_iterator(root, ec);
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    // A hidden file or folder (.git, .env) is no page of the release: an
+    // operator who unpacked the site into a checkout or beside its secrets
+    // would serve them.
+    if (it->path().filename().string().front() == '.') {
+      if (it->is_directory(ec))
+        it.disable_recursion_pending();
+      continue;
+    }
     if (!it->is_regular_file(ec))
       continue;
     const fs::path &path = it->path();

@@ -948,6 +948,10 @@ class Hostile(unittest.TestCase):
         (cls.folder / "secret.txt").write_bytes(b"not for the page")
         (site / "leak.txt").symlink_to("../secret.txt")
         (site / "alias.html").symlink_to("index.html")
+        # What a checkout or a careless unpacking leaves beside the pages.
+        (site / ".env").write_bytes(b"PGPASSWORD=not for the page")
+        (site / ".git").mkdir()
+        (site / ".git" / "config").write_bytes(b"[remote]")
         cls.board = Board(str(cls.folder / "board.sqlite"), ["--site", str(site)])
         cls.addClassCleanup(cls.stop_board)
 
@@ -985,6 +989,7 @@ class Hostile(unittest.TestCase):
         def secretless(a):
             return b"not for the page" not in a[0][2]
 
+        huge_number = b'{"link":"x","name":"a","score":1' + b"0" * 500 + b'}'
         cases = [
             # (what, request bytes, statuses in order, check of the answers)
             # Ranges: cut to the copy sent, or 416; If-Range of another tag.
@@ -1032,6 +1037,8 @@ class Hostile(unittest.TestCase):
             # The page's files: nothing outside the site, however spelled.
             ("up from the root", request_bytes("GET", "/../secret.txt"), [404], secretless),
             ("up, escaped", request_bytes("GET", "/%2e%2e/secret.txt"), [404], secretless),
+            ("a hidden file", request_bytes("GET", "/.env"), [404], None),
+            ("a file in a hidden folder", request_bytes("GET", "/.git/config"), [404], None),
             ("a link inside the site", request_bytes("GET", "/alias.html"), [200],
              whole(None, page)),
             ("If-None-Match weak", request_bytes("GET", "/", [("If-None-Match", "W/" + etag)]),
@@ -1057,6 +1064,11 @@ class Hostile(unittest.TestCase):
             ("Application/JSON", request_bytes("POST", "/api/rounds", [
                 ("Content-Type", "Application/JSON"), ("Content-Length", len(link))], link),
              [422], None),
+            # A number no double holds was a 500 that wrote its digits to the log.
+            ("a number past a double", request_bytes("POST", "/api/rounds", [
+                ("Content-Type", "application/json"), ("Content-Length", len(huge_number))],
+                huge_number),
+             [400], lambda a: "0000" not in a[0][2].decode()),
         ]
         for what, raw, statuses, check in cases:
             with self.subTest(what):
