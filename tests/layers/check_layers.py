@@ -92,6 +92,15 @@ def includes_in(path):
     return found
 
 
+def sources(src):
+    """Each header and source file of src/: its path, its name below src/
+    and its room."""
+    for path in sorted(src.rglob("*")):
+        if path.suffix in (".h", ".cpp") and path.is_file():
+            relative = path.relative_to(src).as_posix()
+            yield path, relative, room_of(relative)
+
+
 def back_up_faults(src):
     """The includes of a layered room that run back up its own files."""
     headers = {}
@@ -108,11 +117,7 @@ def back_up_faults(src):
         return headers[header]
 
     faults = []
-    for path in sorted(src.rglob("*")):
-        if path.suffix not in (".h", ".cpp") or not path.is_file():
-            continue
-        relative = path.relative_to(src).as_posix()
-        room = room_of(relative)
+    for path, relative, room in sources(src):
         if room not in LAYERED_ROOMS:
             continue
         own = relative.rsplit(".", 1)[0] + ".h"
@@ -127,11 +132,7 @@ def back_up_faults(src):
 
 def faults_in(src):
     faults = []
-    for path in sorted(src.rglob("*")):
-        if path.suffix not in (".h", ".cpp") or not path.is_file():
-            continue
-        relative = path.relative_to(src).as_posix()
-        room = room_of(relative)
+    for path, relative, room in sources(src):
         if room not in ALLOWED:
             faults.append(f"{relative}: a file in no room; add its folder to {__file__}")
             continue
